@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     partidos.back().key += "#" + std::to_string(i);
   }
   for (const auto& f : Inicio::FILAS)
-    ini.poner_fila(std::string(f.clave), f.tipo == "partido" ? partidos : pelis, true);
+    ini.poner_fila(std::string(f.clave), f.tipo == inicio::TipoTarjeta::partido ? partidos : pelis, true);
   tk::llamar({"wm", "geometry", ".", "1280x720"});
   tk::actualizar();
   ini.layout();

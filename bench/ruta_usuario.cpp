@@ -150,7 +150,7 @@ class Ruta {
       const auto& cards = h.filas.at(f).cards;
       if (cards.empty()) return false;
       for (const auto& c : cards) {
-        if (c->tipo != "poster") continue;
+        if (c->tipo != inicio::TipoTarjeta::poster) continue;
         // Titles whose panel gives no picture, or a broken one, keep their initials.
         const auto& d = c->item.dato;
         const auto icono = d.find("icon");

@@ -35,27 +35,27 @@ Vista vista(const EntradaPartido& t, const BuscarEscudo& buscar) {
   Vista v;
   const deportes::RegistroMarcador* m = t.m ? &*t.m : nullptr;
   const deportes::EntradaGuia& e = t.e;
-  v.estado = std::string(relevancia::nombre(t.info.estado));
+  v.estado = t.info.estado;
   const std::vector<std::string> ls = relevancia::lados(e.evento);
   v.cara = !ls.empty() && (!m || m->cara_a_cara);
   v.nom1 = m && !m->nombre_local.empty() ? m->nombre_local : !ls.empty() ? ls[0] : "";
   v.nom2 = m && !m->nombre_visita.empty() ? m->nombre_visita : ls.size() > 1 ? ls[1] : "";
   // A score the scoreboard carries before the start (0 - 0) is not shown.
-  const std::string marc = v.estado == "pre" || !m ? "" : m->marcador;
+  const std::string marc = v.estado == relevancia::Estado::pre || !m ? "" : m->marcador;
   // One start time on the card: the scoreboard's, whose status line tells it too, else the guide's.
   const std::string& hora = m && !m->hora.empty() ? m->hora : e.hora;
   std::string texto = m && !m->texto.empty() ? m->texto
-                      : v.estado == "in"     ? "En juego"
-                      : v.estado == "post"   ? "Finalizado"
+                      : v.estado == relevancia::Estado::in ? "En juego"
+                      : v.estado == relevancia::Estado::post ? "Finalizado"
                       : !hora.empty()        ? "Hoy " + hora
                                              : "";
   const bool hay_fase = t.info.fase != relevancia::Fase::ninguna;
   if (hay_fase) texto = t.info.fase == relevancia::Fase::por_comenzar ? "Por comenzar" : "Demorado";
-  if (v.estado == "in") {
+  if (v.estado == relevancia::Estado::in) {
     v.badge = "●  EN VIVO";
     v.badge_bg = "rojo";
     v.badge_fg = "sobre";
-  } else if (v.estado == "post") {
+  } else if (v.estado == relevancia::Estado::post) {
     v.badge = "FINAL";
     v.badge_bg = "bg3";
     v.badge_fg = "t2";
@@ -138,16 +138,16 @@ std::string linea_estado(std::string_view sub, std::string_view can, bool sin_se
   return unir({std::string(sub), sin_senal ? std::string("sin señal") : std::string(can)}, "  ·  ");
 }
 
-std::optional<std::string> clave_recordatorio(std::string_view estado, std::string_view hora, std::string_view evento,
+std::optional<std::string> clave_recordatorio(relevancia::Estado estado, std::string_view hora, std::string_view evento,
                                               deportes::Fecha hoy, int ahora_min) {
-  if (!relevancia::recordable(estado, relevancia::minutos(hora), ahora_min)) return std::nullopt;
+  if (!relevancia::recordable(relevancia::nombre(estado), relevancia::minutos(hora), ahora_min)) return std::nullopt;
   return rec_clave(hoy, hora, evento);
 }
 
-AccionTarjeta accion_click(std::string_view tipo, std::string_view t, std::string_view estado,
+AccionTarjeta accion_click(TipoTarjeta tipo, std::string_view t, relevancia::Estado estado,
                            const relevancia::EventoDeportivo& ev, int ahora_min) {
-  if (tipo == "partido") {
-    if (estado == "pre" && !relevancia::puede_ver_ahora(ev, ahora_min, estado)) return AccionTarjeta::guia;
+  if (tipo == TipoTarjeta::partido) {
+    if (estado == relevancia::Estado::pre && !relevancia::puede_ver_ahora(ev, ahora_min, relevancia::nombre(estado))) return AccionTarjeta::guia;
     return AccionTarjeta::ver_partido;
   }
   if (t == "series") return AccionTarjeta::serie;
@@ -175,8 +175,8 @@ LookHero look_hero(bool hay_rec, bool activo, bool lejos, std::string_view b1, s
   return l;
 }
 
-FilaDeseada fila_deseada(std::string_view tipo, std::size_t n, bool visible_vacio, bool tiene_vacio) {
-  return {tipo == "partido" && n > 0, n > 0 || (visible_vacio && tiene_vacio)};
+FilaDeseada fila_deseada(TipoTarjeta tipo, std::size_t n, bool visible_vacio, bool tiene_vacio) {
+  return {tipo == TipoTarjeta::partido && n > 0, n > 0 || (visible_vacio && tiene_vacio)};
 }
 
 bool mantener_fila(bool vis, bool vis_nueva, const std::vector<std::string>& claves_cards,

@@ -24,12 +24,15 @@
 
 namespace inicio {
 
+// A home card's kind: a match, a channel or episode, a cover, or a row's see-all card.
+enum class TipoTarjeta { partido, canal, poster, todos };
+
 // The crest directory: a team's crest address (the rival tells namesakes apart), or "".
 using BuscarEscudo = std::function<std::string(std::string_view nombre, std::string_view rival)>;
 
 // What a match shows. Colours are palette names.
 struct Vista {
-  std::string estado;  // "pre", "in", "post" or ""
+  relevancia::Estado estado = relevancia::Estado::ninguno;
   std::string badge, badge_bg, badge_fg;
   bool tu = false;
   std::string liga_logo, comp, titulo, sub;
@@ -64,7 +67,7 @@ std::string linea_estado(std::string_view sub, std::string_view can, bool sin_se
 
 // The reminder key while a reminder applies (not started, a readable start hour later than
 // `ahora_min`), else none.
-std::optional<std::string> clave_recordatorio(std::string_view estado, std::string_view hora, std::string_view evento,
+std::optional<std::string> clave_recordatorio(relevancia::Estado estado, std::string_view hora, std::string_view evento,
                                               deportes::Fecha hoy, int ahora_min);
 
 // What a click on a card does.
@@ -76,7 +79,7 @@ enum class AccionTarjeta {
   reciente,     // play the channel or the episode
 };
 // `tipo`: the card kind; `t`: the item's kind (other cards); `estado`: the match's state.
-AccionTarjeta accion_click(std::string_view tipo, std::string_view t, std::string_view estado,
+AccionTarjeta accion_click(TipoTarjeta tipo, std::string_view t, relevancia::Estado estado,
                            const relevancia::EventoDeportivo& ev, int ahora_min);
 
 // ---- Hero buttons
@@ -105,7 +108,7 @@ struct FilaDeseada {
   bool extra = false;
   bool vis = false;
 };
-FilaDeseada fila_deseada(std::string_view tipo, std::size_t n, bool visible_vacio, bool tiene_vacio);
+FilaDeseada fila_deseada(TipoTarjeta tipo, std::size_t n, bool visible_vacio, bool tiene_vacio);
 // Whether the row keeps its cards and refills them: the same visibility, the same keys in the
 // same order (the see-all card left out) and a see-all card exactly when one is wanted.
 bool mantener_fila(bool vis, bool vis_nueva, const std::vector<std::string>& claves_cards,

@@ -424,7 +424,7 @@ ajustes::Estado Ajustes::_estado() const {
   e.cfg = app_.cfg();
   e.conectado = app_.sesion()->conectado();
   e.usuario = app_.cuenta().user();
-  const perfiles::RegistroPerfil p = app_.memoria()->perfil_actual();
+  const perfiles::RegistroPerfil p = app_.memoria()->perfil();
   e.perfil = p.nombre;
   e.infantil = p.infantil;
   e.parental = app_.memoria()->adultos_ocultos();

@@ -211,7 +211,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   // A hero tick moves to the next match: its texts change, the rows' do not, nothing is made.
   std::vector<std::string> filas_antes;
   for (const auto& t : por_dentro().filas.at("live").cards)
-    if (t->tipo == "partido") filas_antes.push_back(texto_item(cv, t->ids.at("nom")));
+    if (t->tipo == inicio::TipoTarjeta::partido) filas_antes.push_back(texto_item(cv, t->ids.at("nom")));
   const std::size_t idx = por_dentro().h_idx;
   por_dentro().tic_hero(por_dentro().gen);
   EXPECT_NE(por_dentro().h_idx, idx);
@@ -219,7 +219,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   EXPECT_NE(texto_item(cv, por_dentro().h.at("titulo")), titulo);
   std::vector<std::string> filas_despues;
   for (const auto& t : por_dentro().filas.at("live").cards)
-    if (t->tipo == "partido") filas_despues.push_back(texto_item(cv, t->ids.at("nom")));
+    if (t->tipo == inicio::TipoTarjeta::partido) filas_despues.push_back(texto_item(cv, t->ids.at("nom")));
   EXPECT_EQ(filas_despues, filas_antes);
   // With no placeholder left the pulse stops arming itself.
   por_dentro().tic_pulso(por_dentro().gen);
@@ -306,7 +306,7 @@ TEST_F(InicioApp, UnMinutoQueNoCambiaNadaNoSeDibuja) {
   // The clock reaches the start of a match still to come.
   std::optional<int> inicio;
   for (const auto& t : *por_dentro().tarjetas)
-    if (por_dentro().vista(*t).estado == "pre")
+    if (por_dentro().vista(*t).estado == relevancia::Estado::pre)
       if (auto m = relevancia::minutos(t->e.hora); m && *m > hora_chile::minutos()) inicio = std::min(inicio.value_or(*m), *m);
   ASSERT_TRUE(inicio) << "no match still to come";
   mediodia::desplazamiento() += (*inicio - hora_chile::minutos()) * 60.0 + 30;
@@ -626,7 +626,7 @@ TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
   EXPECT_EQ(cards.back()->tag, "f_live_todos");
   std::vector<Inicio::ItemFila> lista;
   for (const auto& t : cards)
-    if (t->tipo == "partido") lista.push_back(t->item);
+    if (t->tipo == inicio::TipoTarjeta::partido) lista.push_back(t->item);
   const std::size_t n_fila = tk::llamar({cv, "find", "withtag", "f_live"}).elementos().size();
 
   // The same matches with a new score: no canvas item is made or deleted, the cards stay and
@@ -709,14 +709,14 @@ TEST_F(InicioApp, ClicEnPartidoVerTodosYPelicula) {
   // A match without a channel in the account opens the guide.
   Inicio::Tarjeta sin_senal;
   for (const auto& t : vivo)
-    if (t->tipo == "partido" && t->item.partido->canales.empty()) sin_senal = t;
+    if (t->tipo == inicio::TipoTarjeta::partido && t->item.partido->canales.empty()) sin_senal = t;
   ASSERT_TRUE(sin_senal);
   clic_centro(*sin_senal);
   EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
   ASSERT_NO_FATAL_FAILURE(volver());
 
   // So does the see-all card.
-  ASSERT_EQ(por_dentro().filas.at("live").cards.back()->tipo, "todos");
+  ASSERT_EQ(por_dentro().filas.at("live").cards.back()->tipo, inicio::TipoTarjeta::todos);
   clic_centro(*por_dentro().filas.at("live").cards.back());
   EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
   ASSERT_NO_FATAL_FAILURE(volver());
@@ -745,7 +745,7 @@ TEST_F(InicioApp, LasTarjetasDePartidoMuestranLosEscudos) {
   const std::string url = a->guia()->buscar_escudo("Colo-Colo", "Everton");
   ASSERT_TRUE(url.starts_with("file://")) << url;
   for (const auto& t : cards) {
-    if (t->tipo != "partido") continue;
+    if (t->tipo != inicio::TipoTarjeta::partido) continue;
     for (const char* n : {"1", "2"}) {
       EXPECT_TRUE(t->fotos[std::string("i") + n]) << t->key << " side " << n;
       EXPECT_EQ(tk::llamar({cv, "itemcget", t->ids.at(std::string("s") + n), "-state"}).str(), "hidden")

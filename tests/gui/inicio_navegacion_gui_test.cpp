@@ -313,7 +313,7 @@ TEST_F(NavegacionInicio, ShiftRuedaDeslizaLaFilaBajoElPuntero) {
   const double v0 = vista();
   const int y = static_cast<int>(vod.y + vod.h / 2 - v0);
   const int x0 = static_cast<int>(caja(Inicio::fondo_de(tarjeta(vod.cards.front())))[0]);
-  const int paso_carta = ini().tam_de("poster").ancho + por_dentro().gap;
+  const int paso_carta = ini().tam_de(inicio::TipoTarjeta::poster).ancho + por_dentro().gap;
   // A backward turn brings later cards into view: two cards per notch.
   rueda(false, 300, y, 0x1);
   rueda(false, 300, y, 0x1);

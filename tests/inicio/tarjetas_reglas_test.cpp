@@ -204,46 +204,51 @@ TEST(TarjetaPartido, LineaDeEstadoYRecordatorio) {
   EXPECT_EQ(inicio::linea_estado("", "", false), "");
 
   const deportes::Fecha hoy{std::chrono::year{2026} / 12 / 18};
+  using E = relevancia::Estado;
   struct Caso {
-    const char* estado;
+    E estado;
     const char* hora;
     std::optional<std::string> clave;
   };
   // At 20:00 a reminder applies to a match that has not started and starts later.
-  const Caso casos[] = {{"pre", "20:31", "2026-12-18|20:31|A vs. B"},
-                        {"", "20:01", "2026-12-18|20:01|A vs. B"},
-                        {"pre", "20:00", std::nullopt},
-                        {"pre", "19:50", std::nullopt},
-                        {"pre", "", std::nullopt},
-                        {"pre", "xx:yy", std::nullopt},
-                        {"in", "21:00", std::nullopt},
-                        {"post", "21:00", std::nullopt}};
+  const Caso casos[] = {{E::pre, "20:31", "2026-12-18|20:31|A vs. B"},
+                        {E::ninguno, "20:01", "2026-12-18|20:01|A vs. B"},
+                        {E::pre, "20:00", std::nullopt},
+                        {E::pre, "19:50", std::nullopt},
+                        {E::pre, "", std::nullopt},
+                        {E::pre, "xx:yy", std::nullopt},
+                        {E::in, "21:00", std::nullopt},
+                        {E::post, "21:00", std::nullopt}};
   for (const auto& c : casos)
-    EXPECT_EQ(inicio::clave_recordatorio(c.estado, c.hora, "A vs. B", hoy, 20 * 60), c.clave) << c.estado << c.hora;
+    EXPECT_EQ(inicio::clave_recordatorio(c.estado, c.hora, "A vs. B", hoy, 20 * 60), c.clave)
+        << relevancia::nombre(c.estado) << c.hora;
 }
 
 TEST(TarjetaClic, AccionPorTarjetaEstadoYHora) {
   using A = inicio::AccionTarjeta;
+  using T = inicio::TipoTarjeta;
+  using E = relevancia::Estado;
   struct Caso {
-    const char* tipo;
+    T tipo;
     const char* t;
-    const char* estado;
+    E estado;
     const char* hora;
     A accion;
   };
   // At 20:00 Chile time.
   const Caso casos[] = {
-      {"partido", "", "pre", "20:31", A::guia},        {"partido", "", "pre", "20:30", A::ver_partido},
-      {"partido", "", "pre", "19:50", A::ver_partido}, {"partido", "", "pre", "", A::ver_partido},
-      {"partido", "", "in", "23:00", A::ver_partido},  {"partido", "", "post", "23:00", A::ver_partido},
-      {"poster", "series", "", "", A::serie},          {"canal", "series", "", "", A::serie},
-      {"poster", "vod", "", "", A::pelicula},          {"canal", "live", "", "", A::reciente},
-      {"canal", "ep", "", "", A::reciente},
+      {T::partido, "", E::pre, "20:31", A::guia},        {T::partido, "", E::pre, "20:30", A::ver_partido},
+      {T::partido, "", E::pre, "19:50", A::ver_partido}, {T::partido, "", E::pre, "", A::ver_partido},
+      {T::partido, "", E::in, "23:00", A::ver_partido},  {T::partido, "", E::post, "23:00", A::ver_partido},
+      {T::poster, "series", E::ninguno, "", A::serie},   {T::canal, "series", E::ninguno, "", A::serie},
+      {T::poster, "vod", E::ninguno, "", A::pelicula},   {T::canal, "live", E::ninguno, "", A::reciente},
+      {T::canal, "ep", E::ninguno, "", A::reciente},
   };
   for (const auto& c : casos) {
     relevancia::EventoDeportivo ev;
     ev.hora = c.hora;
-    EXPECT_EQ(inicio::accion_click(c.tipo, c.t, c.estado, ev, 20 * 60), c.accion) << c.tipo << c.t << c.estado << c.hora;
+    EXPECT_EQ(inicio::accion_click(c.tipo, c.t, c.estado, ev, 20 * 60), c.accion)
+        << static_cast<int>(c.tipo) << c.t << relevancia::nombre(c.estado) << c.hora;
   }
 }
 
@@ -280,7 +285,7 @@ TEST(Filas, MantenerOReconstruir) {
   using V = std::vector<std::string>;
   struct Caso {
     const char* nombre;
-    const char* tipo;
+    inicio::TipoTarjeta tipo;
     std::size_t n;
     bool visible_vacio, tiene_vacio;
     bool vis;      // the row's visibility now
@@ -289,21 +294,21 @@ TEST(Filas, MantenerOReconstruir) {
     bool mantener;
   };
   const Caso casos[] = {
-      {"mismas claves", "partido", 2, false, true, true, {"a", "b", "__todos__"}, {"a", "b"}, true},
-      {"otro orden", "partido", 2, false, true, true, {"a", "b", "__todos__"}, {"b", "a"}, false},
-      {"una más", "partido", 3, false, true, true, {"a", "b", "__todos__"}, {"a", "b", "c"}, false},
-      {"sin ver todos", "partido", 2, false, true, true, {"a", "b"}, {"a", "b"}, false},
-      {"póster sin ver todos", "poster", 2, false, false, true, {"a", "b"}, {"a", "b"}, true},
+      {"mismas claves", inicio::TipoTarjeta::partido, 2, false, true, true, {"a", "b", "__todos__"}, {"a", "b"}, true},
+      {"otro orden", inicio::TipoTarjeta::partido, 2, false, true, true, {"a", "b", "__todos__"}, {"b", "a"}, false},
+      {"una más", inicio::TipoTarjeta::partido, 3, false, true, true, {"a", "b", "__todos__"}, {"a", "b", "c"}, false},
+      {"sin ver todos", inicio::TipoTarjeta::partido, 2, false, true, true, {"a", "b"}, {"a", "b"}, false},
+      {"póster sin ver todos", inicio::TipoTarjeta::poster, 2, false, false, true, {"a", "b"}, {"a", "b"}, true},
       // Only the visibility changes: an empty live row leaving the sports mode.
-      {"solo visibilidad", "partido", 0, false, true, true, {}, {}, false},
-      {"vacía visible", "partido", 0, true, true, true, {}, {}, true},
-      {"nunca llena", "poster", 0, false, false, false, {}, {}, true},
+      {"solo visibilidad", inicio::TipoTarjeta::partido, 0, false, true, true, {}, {}, false},
+      {"vacía visible", inicio::TipoTarjeta::partido, 0, true, true, true, {}, {}, true},
+      {"nunca llena", inicio::TipoTarjeta::poster, 0, false, false, false, {}, {}, true},
       // A row without an empty notice never stays visible empty.
-      {"vacía sin aviso", "poster", 0, true, false, false, {}, {}, true},
+      {"vacía sin aviso", inicio::TipoTarjeta::poster, 0, true, false, false, {}, {}, true},
   };
   for (const auto& c : casos) {
     const auto q = inicio::fila_deseada(c.tipo, c.n, c.visible_vacio, c.tiene_vacio);
-    EXPECT_EQ(q.extra, std::string_view(c.tipo) == "partido" && c.n > 0) << c.nombre;
+    EXPECT_EQ(q.extra, c.tipo == inicio::TipoTarjeta::partido && c.n > 0) << c.nombre;
     EXPECT_EQ(inicio::mantener_fila(c.vis, q.vis, c.actuales, c.claves, q.extra), c.mantener) << c.nombre;
   }
 }

@@ -67,9 +67,7 @@ class Memoria {
   // Where the series card's "Continuar" goes, from the series' episodes.
   std::optional<catalogo::Continuar> serie_continuar(const ItemCatalogo& it, const catalogo::Json& eps_data) const;
 
-  // For the settings window: the current profile, whether adult content is hidden, and
-  // profile sync's row (its status text, its buttons and what they do).
-  perfiles::RegistroPerfil perfil_actual() const { return perfil(); }
+  // For the settings window: profile sync's row (its status text, its buttons and what they do).
   std::string estado_sync() const;
   std::vector<catalogo::BotonSync> botones_sync() const;
   void pulsar_sync(catalogo::AccionSync a);

@@ -44,7 +44,7 @@ std::string_view Inicio::VACIO_DE(std::string_view fila) {
   return {};
 }
 
-Inicio::Tam Inicio::tam_de(std::string_view tipo) const {
+Inicio::Tam Inicio::tam_de(inicio::TipoTarjeta tipo) const {
   for (const auto& [k, t] : tam_)
     if (k == tipo) return t;
   return {0, 0};
@@ -86,7 +86,7 @@ Inicio::Inicio(App& app_, std::string padre)
     FilaInicio r;
     r.clave = std::string(f.clave);
     r.tag = "f_" + r.clave;
-    r.tipo = std::string(f.tipo);
+    r.tipo = f.tipo;
     filas_.emplace(r.clave, std::move(r));
   }
   _crear_hero();

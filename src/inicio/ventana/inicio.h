@@ -48,7 +48,8 @@ class Inicio {
     int ancho, alto;
   };
   struct Fila {
-    std::string_view clave, titulo, tipo;
+    std::string_view clave, titulo;
+    inicio::TipoTarjeta tipo;
   };
 
   // Design pixels at 100 %; an instance keeps them converted with dp.
@@ -56,20 +57,22 @@ class Inicio {
   static constexpr int HERO_H = 300;
   static constexpr int GAP = 14;
   // Card size by card kind: match, channel, poster, see-all.
-  static constexpr std::array<std::pair<std::string_view, Tam>, 4> TAM = {{
-      {"partido", {292, 172}}, {"canal", {214, 112}}, {"poster", {132, 238}}, {"todos", {150, 172}}}};
+  static constexpr std::array<std::pair<inicio::TipoTarjeta, Tam>, 4> TAM = {{{inicio::TipoTarjeta::partido, {292, 172}},
+                                                                           {inicio::TipoTarjeta::canal, {214, 112}},
+                                                                           {inicio::TipoTarjeta::poster, {132, 238}},
+                                                                           {inicio::TipoTarjeta::todos, {150, 172}}}};
 
   // The rows top to bottom, with their title and kind of card.
   static constexpr std::array<Fila, 9> FILAS = {{
-      {"live", "En vivo ahora", "partido"},
-      {"luego", "Más tarde hoy", "partido"},
-      {"cont", "Continuar viendo", "canal"},
-      {"favs", "Tus favoritos", "canal"},
-      {"tend", "Lo más visto ahora", "poster"},
-      {"estrenos", "Estrenos", "poster"},
-      {"cartelera", "En cartelera", "poster"},
-      {"vod", "Películas agregadas recientemente", "poster"},
-      {"series", "Series agregadas recientemente", "poster"},
+      {"live", "En vivo ahora", inicio::TipoTarjeta::partido},
+      {"luego", "Más tarde hoy", inicio::TipoTarjeta::partido},
+      {"cont", "Continuar viendo", inicio::TipoTarjeta::canal},
+      {"favs", "Tus favoritos", inicio::TipoTarjeta::canal},
+      {"tend", "Lo más visto ahora", inicio::TipoTarjeta::poster},
+      {"estrenos", "Estrenos", inicio::TipoTarjeta::poster},
+      {"cartelera", "En cartelera", inicio::TipoTarjeta::poster},
+      {"vod", "Películas agregadas recientemente", inicio::TipoTarjeta::poster},
+      {"series", "Series agregadas recientemente", inicio::TipoTarjeta::poster},
   }};
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 2> VACIO = {{
       {"live", "Ahora no hay partidos en vivo."}, {"luego", "No quedan más partidos por hoy."}}};
@@ -86,7 +89,7 @@ class Inicio {
   Inicio(const Inicio&) = delete;
   Inicio& operator=(const Inicio&) = delete;
 
-  Tam tam_de(std::string_view tipo) const;
+  Tam tam_de(inicio::TipoTarjeta tipo) const;
 
   // One item of a row: a match, or a local record. Its key identifies it within its row.
   struct ItemFila {
@@ -102,7 +105,7 @@ class Inicio {
     std::string key;   // the item's key; "__todos__" on the see-all card
     std::string tag;   // the row tag, "_" and the index; the row tag and "_todos" on the see-all card
     std::string rtag;  // the row tag; empty on the see-all card
-    std::string tipo;  // "partido", "canal", "poster" or "todos"
+    inicio::TipoTarjeta tipo = inicio::TipoTarjeta::canal;
     int w = 0;
     int x = 0;  // left edge of its slot before the row's slide
     ItemFila item;
@@ -117,7 +120,8 @@ class Inicio {
     bool vivo = true;
   };
   struct FilaInicio {
-    std::string clave, tag, tipo;
+    std::string clave, tag;
+    inicio::TipoTarjeta tipo = inicio::TipoTarjeta::canal;
     int y = 0, h = 0, off = 0;
     double offf = 0.0, meta = 0.0;
     std::vector<std::shared_ptr<TarjetaInicio>> cards;
@@ -305,7 +309,7 @@ class Inicio {
   // --- cards and hero buttons (inicio_tarjetas.cpp)
   // What a match shows, on its card and in the hero.
   inicio::Vista _vista(const inicio::EntradaPartido& t) const;
-  Tarjeta _card_crear(const std::string& k, const std::string& tipo, int x, int y, int i, ItemFila it);
+  Tarjeta _card_crear(const std::string& k, inicio::TipoTarjeta tipo, int x, int y, int i, ItemFila it);
   Tarjeta _card_todos(const std::string& k, int x, int y, std::size_t n);
   // The card's top-left corner now, read from its background.
   std::pair<double, double> _xy(const TarjetaInicio& t) const;
@@ -321,7 +325,7 @@ class Inicio {
 
   // The page's sizes in screen pixels, scaled once when the page is made.
   int margen_, hero_h_, gap_, hero_base_;
-  std::array<std::pair<std::string_view, Tam>, 4> tam_;
+  std::array<std::pair<inicio::TipoTarjeta, Tam>, 4> tam_;
 
   // --- links and geometry
   App& app_;

@@ -210,7 +210,7 @@ void Inicio::_pintar_esqueletos() {
 void Inicio::_esqueleto_fila(const std::string& k) {
   FilaInicio& f = filas_.at(k);
   if (!f.cards.empty() || f.sk) return;
-  const Tam s = tam_de("partido");
+  const Tam s = tam_de(inicio::TipoTarjeta::partido);
   const double w = s.ancho, hh = s.alto;
   const Obj cuerpo = Obj::lista({Obj(f.tag), "skc", "sk_" + k});
   const Obj dentro = Obj::lista({Obj(f.tag), "sk", "sk_" + k});
@@ -262,7 +262,7 @@ std::string Inicio::_lo_que_decide_el_reloj() const {
       const inicio::Vista v = _vista(*t);
       const auto k = inicio::clave_recordatorio(v.estado, t->e.hora, t->e.evento, hoy, ahora);
       r += k ? *k : std::string("-");
-      r += relevancia::puede_ver_ahora(t->ev, ahora, v.estado) ? "|1\n" : "|0\n";
+      r += relevancia::puede_ver_ahora(t->ev, ahora, relevancia::nombre(v.estado)) ? "|1\n" : "|0\n";
     }
   }
   return r;

@@ -235,8 +235,8 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
   const int ahora = hora_chile::minutos();
   const auto ini = relevancia::minutos(e.hora);
   hero_rec_k_.reset();
-  if (relevancia::recordable(v.estado, ini, ahora)) hero_rec_k_ = inicio::rec_clave(hora_chile::hoy(), e.hora, e.evento);
-  hero_lejos_ = hero_rec_k_ && !relevancia::puede_ver_ahora(t->ev, ahora, v.estado);
+  if (relevancia::recordable(relevancia::nombre(v.estado), ini, ahora)) hero_rec_k_ = inicio::rec_clave(hora_chile::hoy(), e.hora, e.evento);
+  hero_lejos_ = hero_rec_k_ && !relevancia::puede_ver_ahora(t->ev, ahora, relevancia::nombre(v.estado));
   std::vector<std::shared_ptr<tk::Foto>> fotos;
   const auto medir = [](const std::string& f, std::string_view s) { return tk::medir(Obj(F[f]), s); };
 
@@ -288,7 +288,7 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
     if (medir("hero_s", titulo) > a_tit) titulo = app::recortar(titulo, F["hero_s"], a_tit);
   }
   _c({"itemconfigure", items_hero_["titulo"], "-text", Obj(titulo), "-font", Obj(F[fuente]), "-width", 0});
-  _c({"itemconfigure", items_hero_["sub"], "-text", Obj(v.sub), "-fill", Obj(C[v.estado == "in" ? "rojo_h" : "t2"])});
+  _c({"itemconfigure", items_hero_["sub"], "-text", Obj(v.sub), "-fill", Obj(C[v.estado == relevancia::Estado::in ? "rojo_h" : "t2"])});
   _c({"itemconfigure", items_hero_["can"], "-text", Obj(app::recortar(v.can_hero, F["small"], h_txt_ancho_))});
 
   hero_b1_ = t->canales.empty() ? "Ver en la Guía" : "▶  Ver ahora";

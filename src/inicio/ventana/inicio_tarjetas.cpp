@@ -101,10 +101,10 @@ void Inicio::_tarjeta_evento(const std::vector<Obj>& a) {
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-Inicio::Tarjeta Inicio::_card_crear(const std::string& k, const std::string& tipo, int x, int y, int i, ItemFila it) {
+Inicio::Tarjeta Inicio::_card_crear(const std::string& k, inicio::TipoTarjeta tipo, int x, int y, int i, ItemFila it) {
   FilaInicio& f = filas_.at(k);
   const Tam s = tam_de(tipo);
-  if (s.ancho <= 0) throw std::out_of_range("tarjeta sin tamaño: " + tipo);
+  if (s.ancho <= 0) throw std::out_of_range("tarjeta sin tamaño: " + std::to_string(static_cast<int>(tipo)));
   auto t = std::make_shared<TarjetaInicio>();
   t->key = it.key;
   t->tag = f.tag + "_" + std::to_string(i);
@@ -119,7 +119,7 @@ Inicio::Tarjeta Inicio::_card_crear(const std::string& k, const std::string& tip
   const int w = s.ancho, h = s.alto, mitad = w / 2;
   ids["bg"] = app::rrect(lienzo_, x, y, x + w, y + h, dp(12),
                          {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-width", 1, "-tags", lt});
-  if (tipo == "partido") {
+  if (tipo == inicio::TipoTarjeta::partido) {
     ids["bdg_r"] = app::rrect(lienzo_, x + dp(14), y + dp(14), x + dp(80), y + dp(33), dp(5),
                               {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", lt});
     ids["bdg_t"] = _txt(x + dp(47), y + dp(24), "", F["small_b"], C["blanco"], "center", tags);
@@ -141,7 +141,7 @@ Inicio::Tarjeta Inicio::_card_crear(const std::string& k, const std::string& tip
     _enlazar_tarjeta(campana, "<Enter>", "campana_entra");
     _enlazar_tarjeta(campana, "<Leave>", "campana_sale");
     por_tag_[campana] = t;
-  } else if (tipo == "canal") {
+  } else if (tipo == inicio::TipoTarjeta::canal) {
     ids["caja"] = app::rrect(lienzo_, x + dp(14), y + dp(14), x + dp(78), y + dp(78), dp(10),
                              {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", lt});
     ids["ini"] = _txt(x + dp(46), y + dp(46), "", F["medio"], C["t2"], "center", tags);
@@ -207,13 +207,13 @@ void Inicio::_card_set(const Tarjeta& t) {
   };
   const std::string vacio = vacio_->nombre();
 
-  if (t->tipo == "partido") {
+  if (t->tipo == inicio::TipoTarjeta::partido) {
     if (!t->item.partido) return;
     const inicio::EntradaPartido& p = *t->item.partido;
     const inicio::Vista v = _vista(p);
     const bool sin_senal = p.canales.empty();
     const auto [x0, y0] = _xy(*t);
-    poner("bdg_t", {{"-text", v.badge}, {"-fill", C[!sin_senal || v.estado == "in" ? v.badge_fg : "t2"]}});
+    poner("bdg_t", {{"-text", v.badge}, {"-fill", C[!sin_senal || v.estado == relevancia::Estado::in ? v.badge_fg : "t2"]}});
     t->rec_k = inicio::clave_recordatorio(v.estado, p.e.hora, p.e.evento, hora_chile::hoy(), hora_chile::minutos());
     const bool activo_rec = t->rec_k && app_.recordatorios()->rec_activo(*t->rec_k);
     // A one-colour bell: the colour emoji would draw the same whatever its fill, which is what
@@ -263,7 +263,7 @@ void Inicio::_card_set(const Tarjeta& t) {
     return;
   }
 
-  const bool poster = t->tipo == "poster";
+  const bool poster = t->tipo == inicio::TipoTarjeta::poster;
   const app::TamImagen tam = app::TamImagen::lado(poster ? dp(190) : dp(60));
   const auto& d = t->item.dato;
   const std::string tt = catalogo::texto_de(d, "t");
@@ -300,11 +300,11 @@ void Inicio::_card_set(const Tarjeta& t) {
 
 Inicio::Tarjeta Inicio::_card_todos(const std::string& k, int x, int y, std::size_t) {
   const FilaInicio& f = filas_.at(k);
-  const Tam s = tam_de("todos");
+  const Tam s = tam_de(inicio::TipoTarjeta::todos);
   auto t = std::make_shared<TarjetaInicio>();
   t->key = std::string(inicio::CLAVE_TODOS);
   t->tag = f.tag + "_todos";
-  t->tipo = "todos";
+  t->tipo = inicio::TipoTarjeta::todos;
   t->w = s.ancho;
   t->x = x - f.off;
   t->item.key = t->key;
@@ -342,7 +342,7 @@ void Inicio::_card_hover(const Tarjeta& t, bool dentro) {
     return;
   }
   hover_c_ = dentro ? t : nullptr;
-  const bool sin_senal = t->tipo == "partido" && t->item.partido && t->item.partido->canales.empty();
+  const bool sin_senal = t->tipo == inicio::TipoTarjeta::partido && t->item.partido && t->item.partido->canales.empty();
   _c({"itemconfigure", t->ids.at("bg"), "-outline", Obj(C[dentro ? (sin_senal ? "t3" : "rojo") : "line"])});
   const std::string cursor = dentro ? "hand2" : "";
   if (_c({"cget", "-cursor"}).str() != cursor) _c({"configure", "-cursor", Obj(cursor)});
@@ -358,9 +358,9 @@ void Inicio::_card_rec(const Tarjeta& t) {
 
 void Inicio::_card_click(const Tarjeta& t) {
   const std::string tt = catalogo::texto_de(t->item.dato, "t");
-  std::string estado;
+  relevancia::Estado estado = relevancia::Estado::ninguno;
   relevancia::EventoDeportivo ev;
-  if (t->tipo == "partido") {
+  if (t->tipo == inicio::TipoTarjeta::partido) {
     if (!t->item.partido) return;
     estado = _vista(*t->item.partido).estado;
     ev = t->item.partido->ev;
@@ -411,7 +411,7 @@ void Inicio::_poner_fila(const std::string& k, std::vector<ItemFila> items, bool
   const int n = static_cast<int>(items.size());
   // The row keeps its slide, within the new row's range.
   int contenido = n > 0 ? n * s.ancho + (n - 1) * gap_ : 0;
-  if (quiere.extra) contenido += gap_ + tam_de("todos").ancho;
+  if (quiere.extra) contenido += gap_ + tam_de(inicio::TipoTarjeta::todos).ancho;
   f.meta = inicio::meta_fila(std::max(ancho_lienzo_, 640), margen_, contenido);
   f.offf = inicio::desliz_tras_reconstruir(f.offf, f.meta);
   f.off = static_cast<int>(inicio::desliz_tras_reconstruir(f.off, f.meta));

@@ -89,7 +89,7 @@ Mascara::Mascara(OpcionesMascara o) : opciones_(std::move(o)), dueno_(std::make_
     }
     ui::titular(*dueno_, top_, titulo_.empty() ? std::string("Kuvo TV") : titulo_ + " · Kuvo TV");
     tk::llamar({"wm", "attributes", Obj(top_), "-topmost", 1});
-    tk::llamar({"wm", "protocol", Obj(top_), "WM_DELETE_WINDOW", dueno_->script([this] { _accion("volver"); })});
+    tk::llamar({"wm", "protocol", Obj(top_), "WM_DELETE_WINDOW", dueno_->script([this] { _accion(AccionMascara::volver); })});
 
     tk::llamar({"toplevel", Obj(vtop_), "-background", "black", "-borderwidth", 0, "-highlightthickness", 0});
     tk::llamar({"wm", "withdraw", Obj(vtop_)});
@@ -218,7 +218,7 @@ void Mascara::cambiar_tam(std::optional<double> tam) {
     throw;
   }
   tk::llamar({"raise", Obj(vtop_)});
-  if (auto it = opciones_.acciones.find("tam"); it != opciones_.acciones.end() && it->second) it->second(tam_);
+  if (auto it = opciones_.acciones.find(AccionMascara::tam); it != opciones_.acciones.end() && it->second) it->second(tam_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -348,15 +348,32 @@ void Mascara::cerrar() {
 // ---------------------------------------------------------------------------------------------
 // Input
 
-void Mascara::_accion(const std::string& nombre, double arg) {
-  if (auto it = opciones_.acciones.find(nombre); it != opciones_.acciones.end() && it->second) {
+std::optional<AccionMascara> accion_de(std::string_view nombre) {
+  static constexpr std::array<std::pair<std::string_view, AccionMascara>, 9> NOMBRES = {{
+      {"play", AccionMascara::play},
+      {"ant", AccionMascara::ant},
+      {"sig", AccionMascara::sig},
+      {"vol_mas", AccionMascara::vol_mas},
+      {"vol_menos", AccionMascara::vol_menos},
+      {"mute", AccionMascara::mute},
+      {"volver", AccionMascara::volver},
+      {"cerrar", AccionMascara::cerrar},
+      {"doble", AccionMascara::doble},
+  }};
+  for (const auto& [n, a] : NOMBRES)
+    if (n == nombre) return a;
+  return std::nullopt;
+}
+
+void Mascara::_accion(AccionMascara que, double arg) {
+  if (auto it = opciones_.acciones.find(que); it != opciones_.acciones.end() && it->second) {
     it->second(arg);
     return;
   }
   // A close nobody listens to still goes back through "volver", so the owner always learns
   // that the mask is gone; only a mask without owner closes itself.
-  if (nombre == "cerrar") {
-    if (auto it = opciones_.acciones.find("volver"); it != opciones_.acciones.end() && it->second) it->second(0);
+  if (que == AccionMascara::cerrar) {
+    if (auto it = opciones_.acciones.find(AccionMascara::volver); it != opciones_.acciones.end() && it->second) it->second(0);
     else cerrar();
   }
 }
@@ -366,14 +383,14 @@ void Mascara::_tecla(const tk::Evento& e) {
   if (!t) return;
   using Q = teclas::Que;
   switch (t->que) {
-    case Q::volver: return _accion("volver");
-    case Q::play_pausa: return _accion("play");
-    case Q::vol_mas: return _accion("vol_mas");
-    case Q::vol_menos: return _accion("vol_menos");
-    case Q::siguiente: return _accion("sig");
-    case Q::anterior: return _accion("ant");
-    case Q::pantalla_completa: return _accion("doble");
-    case Q::mudo: return _accion("mute");
+    case Q::volver: return _accion(AccionMascara::volver);
+    case Q::play_pausa: return _accion(AccionMascara::play);
+    case Q::vol_mas: return _accion(AccionMascara::vol_mas);
+    case Q::vol_menos: return _accion(AccionMascara::vol_menos);
+    case Q::siguiente: return _accion(AccionMascara::sig);
+    case Q::anterior: return _accion(AccionMascara::ant);
+    case Q::pantalla_completa: return _accion(AccionMascara::doble);
+    case Q::mudo: return _accion(AccionMascara::mute);
     default: return;
   }
 }
@@ -387,7 +404,7 @@ void Mascara::_mover(const tk::Evento& e) {
 
 void Mascara::_doble(const tk::Evento& e) {
   if (_es_arte(e.W) && boton_en(az_.zonas, e.x, e.y)) return _presionar(e);
-  _accion("doble");
+  _accion(AccionMascara::doble);
 }
 
 void Mascara::_rueda(const tk::Evento& e) {
@@ -399,7 +416,7 @@ void Mascara::_rueda(const tk::Evento& e) {
     return;
   }
   const long n = rueda::pasos_rueda(rueda_vol(), e.delta);
-  auto it = opciones_.acciones.find("vol_rueda");
+  auto it = opciones_.acciones.find(AccionMascara::vol_rueda);
   if (it == opciones_.acciones.end() || !it->second) return;
   for (long i = 0; i < std::abs(n); ++i) it->second(n > 0 ? 1 : -1);
 }
@@ -425,7 +442,8 @@ void Mascara::_arrastrar(const tk::Evento& e) {
 
 void Mascara::_soltar(const tk::Evento&) {
   const auto a = std::exchange(arrastre_, std::nullopt);
-  if (a && !a->movido && a->accion) _accion(*a->accion);
+  if (a && !a->movido && a->accion)
+    if (const auto que = accion_de(*a->accion)) _accion(*que);
 }
 
 }  // namespace mascara

@@ -11,8 +11,7 @@
 // drawing into the window it was given and playback never stops.
 //
 // Input: keys, the wheel, double clicks and button clicks leave as named actions through the
-// map the owner hands over ("play", "ant", "sig", "vol_mas", "vol_menos", "vol_rueda" with ±1,
-// "mute", "volver", "cerrar", "doble", "tam" with the new size). A press on a button fires it
+// map the owner hands over (`AccionMascara`: vol_rueda with ±1, tam with the new size). A press on a button fires it
 // on release unless the pointer travelled 4 pixels first, which makes it a drag of the whole
 // mask. The right button cycles the size 1.0 → 0.75 → 0.55; Control+wheel moves one size.
 //
@@ -34,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,9 +47,14 @@ struct EstadoRueda;
 
 namespace mascara {
 
-// Action name to callback; the argument is the wheel step or the new size where one is sent,
-// else 0.
-using Acciones = std::map<std::string, std::function<void(double)>>;
+// What the mask asks of its owner.
+enum class AccionMascara { play, ant, sig, vol_mas, vol_menos, vol_rueda, mute, volver, cerrar, doble, tam };
+// The action of an art button's name ("play", "ant", "sig", "vol_mas", "vol_menos", "mute",
+// "volver", "cerrar", "doble"), or none for a button that asks nothing.
+std::optional<AccionMascara> accion_de(std::string_view nombre);
+
+// Action to callback; the argument is the wheel step or the new size where one is sent, else 0.
+using Acciones = std::map<AccionMascara, std::function<void(double)>>;
 
 struct OpcionesMascara {
   std::string parent = ".";
@@ -111,7 +116,7 @@ class Mascara {
   void _armar(std::optional<std::pair<int, int>> pos);
   void _pintar(const std::optional<std::string>& encima, bool forzar = false);
   void _pintar_argb();
-  void _accion(const std::string& nombre, double arg = 0);
+  void _accion(AccionMascara que, double arg = 0);
   void _tecla(const tk::Evento& e);
   void _mover(const tk::Evento& e);
   void _doble(const tk::Evento& e);

@@ -92,19 +92,19 @@ void Superficie::_mascara_entrar() {
                                              {static_cast<int>(820 * k), static_cast<int>(760 * k)});
 
   mascara::Acciones acc;
-  acc["play"] = [this](double) { app_.reproductor()->play_pausa(); };
-  acc["ant"] = [this](double) { app_.reproductor()->siguiente(-1); };
-  acc["sig"] = [this](double) { app_.reproductor()->siguiente(1); };
-  acc["vol_mas"] = [this](double) { cambiar_vol(5); };
-  acc["vol_menos"] = [this](double) { cambiar_vol(-5); };
-  acc["vol_rueda"] = [this](double s) { cambiar_vol(static_cast<int>(5 * s)); };
-  acc["mute"] = [this](double) { toggle_mute(); };
+  acc[mascara::AccionMascara::play] = [this](double) { app_.reproductor()->play_pausa(); };
+  acc[mascara::AccionMascara::ant] = [this](double) { app_.reproductor()->siguiente(-1); };
+  acc[mascara::AccionMascara::sig] = [this](double) { app_.reproductor()->siguiente(1); };
+  acc[mascara::AccionMascara::vol_mas] = [this](double) { cambiar_vol(5); };
+  acc[mascara::AccionMascara::vol_menos] = [this](double) { cambiar_vol(-5); };
+  acc[mascara::AccionMascara::vol_rueda] = [this](double s) { cambiar_vol(static_cast<int>(5 * s)); };
+  acc[mascara::AccionMascara::mute] = [this](double) { toggle_mute(); };
   // Leaving destroys the mask whose handler is running: it waits for the handler to end, on a
   // timer, which the mask's own flushes of idle work never run.
-  acc["volver"] = [this](double) { dueno_->despues(0, [this] { _mascara_salir(); }); };
-  acc["cerrar"] = [this](double) { dueno_->despues(0, [this] { _mascara_salir(true); }); };
-  acc["doble"] = [this](double) { dueno_->despues(0, [this] { _mascara_salir(false, true); }); };
-  acc["tam"] = [this](double t) { _mascara_tam(t); };
+  acc[mascara::AccionMascara::volver] = [this](double) { dueno_->despues(0, [this] { _mascara_salir(); }); };
+  acc[mascara::AccionMascara::cerrar] = [this](double) { dueno_->despues(0, [this] { _mascara_salir(true); }); };
+  acc[mascara::AccionMascara::doble] = [this](double) { dueno_->despues(0, [this] { _mascara_salir(false, true); }); };
+  acc[mascara::AccionMascara::tam] = [this](double t) { _mascara_tam(t); };
 
   mascara::OpcionesMascara o;
   o.tema = tema;
