@@ -51,6 +51,7 @@ Accion decidir(const Tecla& t, const Preguntas& p) {
     case Q::aspecto: return Accion::aspecto;
     case Q::desde_inicio: return vod ? Accion::desde_inicio : Accion::ninguna;
     case Q::paneles: return Accion::paneles;
+    case Q::opciones: return t.tipo == Tipo::nada ? Accion::ninguna : Accion::opciones;
     // Bound on their own, before any key reaches here; the mask's never come.
     case Q::zonas:
     case Q::buscar:

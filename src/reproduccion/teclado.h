@@ -49,6 +49,7 @@ enum class Accion {
   aspecto,        // next picture format
   desde_inicio,
   paneles,
+  opciones,       // the video's options menu
 };
 
 struct Tecla {

@@ -13,7 +13,7 @@ using D = Donde;
 using Q = Que;
 
 // The order of each place's rows is the README's.
-constexpr std::array<Tecla, 25> TABLA = {{
+constexpr std::array<Tecla, 27> TABLA = {{
     {D::ventana, Q::play_pausa, "space", 0, "", "plays or pauses"},
     {D::ventana, Q::pantalla_completa, "f F11", 0, "", "full screen"},
     {D::ventana, Q::escape, "Escape", 0, "",
@@ -34,6 +34,9 @@ constexpr std::array<Tecla, 25> TABLA = {{
     {D::ventana, Q::zonas, "Tab", 0, "ISO_Left_Tab", "moves between the rail, the lists and the player"},
     {D::ventana, Q::buscar, "k", CONTROL, "", "the search box"},
     {D::ventana, Q::mascara, "m", CONTROL, "", "the mask mini-player"},
+    {D::ventana, Q::opciones, "Menu", 0, "", ""},
+    {D::ventana, Q::opciones, "F10", MAYUSCULAS, "",
+     "open the video's options menu, the one a right click on the picture opens"},
     {D::mascara, Q::volver, "Escape", 0, "", ""},
     {D::mascara, Q::volver, "m", CONTROL, "", "go back to the main window"},
     {D::mascara, Q::play_pausa, "space", 0, "", "plays or pauses"},
@@ -89,7 +92,7 @@ std::string nombre_simbolo(const std::string& s, unsigned mods, bool en_readme) 
     n = s;
     if (n.size() == 1) n[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(n[0])));
   }
-  return (mods & CONTROL ? "Ctrl+" : "") + n;
+  return std::string(mods & CONTROL ? "Ctrl+" : "") + (mods & MAYUSCULAS ? (en_readme ? "Shift+" : "Mayús+") : "") + n;
 }
 
 // "A", "A or B", "A, B or C".
@@ -152,7 +155,7 @@ std::string nombre(Que que) { return nombre(de(Donde::ventana, que)); }
 
 std::vector<std::string> patrones(const Tecla& t) {
   std::vector<std::string> r;
-  const std::string mod = t.mods & CONTROL ? "Control-" : "KeyPress-";
+  const std::string mod = t.mods & CONTROL ? "Control-" : t.mods & MAYUSCULAS ? "Shift-" : "KeyPress-";
   for (const std::string& s : simbolos(t)) {
     r.push_back("<" + mod + s + ">");
     // With Caps Lock on, Tk reports the capital letter.

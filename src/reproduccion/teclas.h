@@ -12,7 +12,8 @@
 
 namespace teclas {
 
-// X11's modifier bit a row may ask for; a row that asks for none takes any.
+// X11's modifier bits a row may ask for; a row that asks for none takes any.
+inline constexpr unsigned MAYUSCULAS = 0x1;
 inline constexpr unsigned CONTROL = 0x4;
 
 enum class Donde : unsigned char {
@@ -38,6 +39,7 @@ enum class Que : unsigned char {
   zonas,         // the keyboard zones, one step
   buscar,        // the search box
   mascara,       // the mask mini-player opened
+  opciones,      // the video's options menu, as a right click on the picture opens it
   volver,        // from the mask back to the main window
 };
 
@@ -45,7 +47,7 @@ struct Tecla {
   Donde donde;
   Que que;
   std::string_view simbolos;  // Tk's key symbols, separated by spaces, named in the README and tips
-  unsigned mods = 0;          // the modifier bits that must be held (CONTROL or none)
+  unsigned mods = 0;          // the modifier bits that must be held (CONTROL, MAYUSCULAS or none)
   std::string_view tambien;   // symbols that also press it, never named
   // What the README says the keys do; empty: the row is named together with the next one
   // ("Up and Down change the volume").

@@ -262,45 +262,38 @@ TEST_F(TecladoVentanas, TabRecorreLosBotonesDeUnaFilaComoSeLeen) {
   EXPECT_TRUE(bombear_hasta([&] { return foco() == pin; }, 3000)) << "Shift+Tab back: " << foco();
 }
 
-// The multiview by keys alone: from the control bar's "⋯" on a live channel, its "Varios
-// canales a la vez…" opens it with the keyboard, and Escape leaves it.
+// The multiview by keys alone: the Menu key (or Shift+F10) opens the video's options menu as a
+// right click on the picture does, with the keyboard; its "Varios canales a la vez…" opens the
+// multiview, and Escape leaves it.
 class MultivistaPorTeclado : public VentanaMedios {
  protected:
   MultivistaPorTeclado() : VentanaMedios(panel_vivo(4, 4)) {}
 };
 
-TEST_F(MultivistaPorTeclado, SeAbreDesdeLaBarraYSeDejaConEscape) {
+TEST_F(MultivistaPorTeclado, SeAbreDesdeElMenuDelVideoYSeDejaConEscape) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
-  Controles& c = *a->controles();
-  tk::llamar({"focus", "-force", "."});
-  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-  for (int i = 0; i < 8 && c.zona() != "controles"; ++i) {
-    tecla_x("Tab");
-    nucleo::bombear_durante(150);
-  }
-  ASSERT_EQ(c.zona(), "controles");
-  const std::string mas = a->esqueleto()->arbol().barra_ctrl()->btn_mas()->ruta();
-  for (int i = 0; i < 20 && c.boton_teclado() != mas; ++i) {
-    tecla_x("Right");
-    nucleo::bombear_durante(80);
-  }
-  ASSERT_EQ(c.boton_teclado(), mas) << "the ring on \"⋯\"";
-  tecla_x("Return");
   Emergentes& em = *a->emergentes();
-  ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
-  const std::string fila = con_texto(em.ultimo_menu(), "Varios canales a la vez…");
-  ASSERT_FALSE(fila.empty()) << "the panel offers the multiview";
   Multivista& mv = *a->multivista();
-  // Up from the first row goes round to the last one, the multiview's.
-  tecla_x("Up");
-  nucleo::bombear_durante(100);
-  tecla_x("Return");
-  ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && tk::mapeado(mv.ventana()); }, 20000));
-  EXPECT_TRUE(bombear_hasta([&] { return con_teclado(mv.ventana()); })) << donde_teclado();
-  tecla_x("Escape");
-  EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
-  EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  for (const char* k : {"Menu", "shift+F10"}) {
+    SCOPED_TRACE(k);
+    tk::llamar({"focus", "-force", "."});
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+    tecla_x(k);
+    ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
+    ASSERT_FALSE(con_texto(em.ultimo_menu(), "Varios canales a la vez…").empty()) << "the menu offers the multiview";
+    // Up from the first row goes round to the last, "Guardar captura de imagen"; the one
+    // above it, past the separator, is the multiview's.
+    tecla_x("Up");
+    tecla_x("Up");
+    tecla_x("Return");
+    ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && tk::mapeado(mv.ventana()); }, 20000));
+    EXPECT_TRUE(bombear_hasta([&] { return con_teclado(mv.ventana()); })) << donde_teclado();
+    tecla_x("Escape");
+    EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
+    EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+    ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  }
 }
 
 // A theme chosen while a channel plays waits for the playing to stop; the multiview opened then

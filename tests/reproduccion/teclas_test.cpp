@@ -32,6 +32,7 @@ teclado::Accion esperada(teclas::Que q, teclado::Tipo tipo) {
     case Q::aspecto: return A::aspecto;
     case Q::desde_inicio: return vod ? A::desde_inicio : A::ninguna;
     case Q::paneles: return A::paneles;
+    case Q::opciones: return tipo == teclado::Tipo::nada ? A::ninguna : A::opciones;
     case Q::zonas:
     case Q::buscar:
     case Q::mascara:
@@ -89,7 +90,8 @@ TEST(Teclas, NombresYPatrones) {
   // The README names the keys in its own words, each row once.
   const std::string r = teclas::readme(96);
   for (const char* trozo : {"Space plays or pauses", "N or Page Down the next item", "Up and Down change the volume",
-                            "Escape and Ctrl+M go back to the main window"})
+                            "Escape and Ctrl+M go back to the main window",
+                            "Menu and Shift+F10 open the video's options menu"})
     EXPECT_NE(r.find(trozo), std::string::npos) << trozo;
   for (std::size_t i = 0, j; i < r.size(); i = j + 1) {
     j = r.find('\n', i);

@@ -34,8 +34,7 @@
 //   SenalVivo: live-signal watchdog, reconnection ladder, the on-video band.
 //     -> controles, esqueleto, guia, navegacion, reproductor, superficie
 //   Superficie: video frame, volume, aspect, full screen, the mask.
-//     -> barra_tv, controles, emergentes, envio_tv, esqueleto, multivista, navegacion, pip, reproductor,
-//        senal, sesion
+//     -> barra_tv, controles, emergentes, envio_tv, esqueleto, navegacion, pip, reproductor, senal, sesion
 //   PaginaGuia: the sports guide page, its rows and signal queue, its keyboard cursor.
 //     -> controles, esqueleto, inicio, navegacion, recordatorios, reproductor
 //   PaginaEstadisticas: the statistics page, its league, live table, team panel and searches.

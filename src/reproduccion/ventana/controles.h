@@ -167,6 +167,7 @@ class Controles {
   bool _evento_ajeno(const tk::Evento& e) const;
   void _foco_buscar();
   void _escape();
+  void _menu_video();
   bool _nav_activa(bool tab = false) const;
   bool _nav_tecla(const std::string& k, const tk::Evento& e);
   void _hint_flechas();

@@ -107,6 +107,14 @@ void Controles::atajos() {
     d.enlazar("all", s, [this](const tk::Evento& e) {
       if (_tecla(e)) e.cortar = true;
     }, false);
+  // Tk's own F10 binding on `all` (menu-bar traversal again) outranks a bare key press there.
+  for (const teclas::Tecla& t : teclas::tabla()) {
+    if (t.donde != teclas::Donde::ventana || t.que != teclas::Que::opciones) continue;
+    for (const std::string& s : teclas::patrones(t))
+      d.enlazar("all", s, [this](const tk::Evento& e) {
+        if (_tecla(e)) e.cortar = true;
+      }, false);
+  }
   for (const char* s : {"<<NextWindow>>", "<<PrevWindow>>"}) tk::llamar({"bind", "all", s, ""});
   std::vector<std::string> tab = teclas::patrones(teclas::de(teclas::Donde::ventana, teclas::Que::zonas));
   tab.emplace_back("<Shift-Tab>");
@@ -212,8 +220,24 @@ bool Controles::_ejecutar_tecla(int accion) {
     case A::aspecto: s.ciclar_aspecto(); break;
     case A::desde_inicio: r.desde_inicio(); break;
     case A::paneles: app_.navegacion()->toggle_paneles(); break;
+    case A::opciones: _menu_video(); break;
   }
   return true;
+}
+
+// Where a right click in the middle of the picture opens it; the middle of the window when the
+// picture is not on view.
+void Controles::_menu_video() {
+  std::string w = ".";
+  if (app_.esqueleto() && app_.esqueleto()->construido()) {
+    const std::string v = app_.esqueleto()->browse().video();
+    if (tk::mapeado(v)) w = v;
+  }
+  const auto n = [&](const char* q) { return tk::llamar({"winfo", q, Obj(w)}).entero(); };
+  tk::Evento e;
+  e.X = n("rootx") + n("width") / 2;
+  e.Y = n("rooty") + n("height") / 2;
+  app_.emergentes()->menu_contextual_video(e);
 }
 
 void Controles::_escape() {

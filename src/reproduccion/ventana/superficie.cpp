@@ -473,11 +473,6 @@ std::vector<FilaPanel> Superficie::_filas_mas() {
     vel.sub = [this] { return std::pair{std::string("Velocidad"), app_.emergentes()->filas_velocidad()}; };
     filas.push_back(std::move(vel));
   }
-  // The video's right-click menu offers it too; here the keyboard reaches it from the bar.
-  if (r.actual() && r.actual()->tipo() == TipoItem::vivo && app_.multivista())
-    filas.push_back(FilaPanel{"Varios canales a la vez…", [this] {
-      if (auto it = app_.reproductor()->actual(); it && app_.multivista()) app_.multivista()->multivista(it);
-    }, false, {}});
   return filas;
 }
 
