@@ -375,8 +375,10 @@ TEST_F(ContratoTeclado, CadaVentanaCumpleElContrato) {
   info.tamano = 1000;
   comprobar({"NUEVA VERSIÓN DISPONIBLE", [&] { ActualizacionPorDentro(*a->actualizacion()).aviso_actualizacion(info); },
              [] { return ventana_que_empieza(".dialogo_act"); }, "Escape", principal, {}, ""});
+  // Its download starts by itself and its one button cancels it: it opens held by the window,
+  // so that a second Return cannot cancel.
   comprobar({"ACTUALIZAR KUVO TV", [&] { a->actualizacion()->ventana_actualizacion(info, false); },
-             [] { return ventana_que_empieza(".dialogo_act"); }, "Escape", principal, {}, ""});
+             [] { return ventana_que_empieza(".dialogo_act"); }, "Escape", principal, {}, "", {}, false});
 
   // The account's dialog, by keys from the account menu: Return on "Aceptar" closes it and
   // does not open the menu again.

@@ -891,7 +891,8 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
   app_.emergentes()->centrar_en_app(top, tk::llamar({"winfo", "reqwidth", Obj(top)}).entero(),
                                    tk::llamar({"winfo", "reqheight", Obj(top)}).entero(), false);
   app_.emergentes()->traer(top);
-  app_.emergentes()->contrato_teclado(top, {.aceptar = [cerrar] { cerrar(true); }, .cancelar = [cerrar] { cerrar(false); }});
+  app_.emergentes()->contrato_teclado(
+      top, {.aceptar = [cerrar] { cerrar(true); }, .cancelar = [cerrar] { cerrar(false); }, .primero = listo->ruta()});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -181,8 +181,6 @@ void Actualizacion::_aviso_actualizacion(const InfoActualizacion& info) {
     if (abrir) ventana_actualizacion(info, false);
   };
   tk::llamar({"wm", "protocol", Obj(w), "WM_DELETE_WINDOW", ventana_dueno_->script([cerrar_aviso] { cerrar_aviso(false); })});
-  app_.emergentes()->contrato_teclado(
-      w, {.aceptar = [cerrar_aviso] { cerrar_aviso(true); }, .cancelar = [cerrar_aviso] { cerrar_aviso(false); }});
   cabecera(w, "↓ NUEVA VERSIÓN DISPONIBLE", app::C["blanco"]);
   std::string texto = std::string(app::NOMBRE_APP) + " " + info.version + " está lista.";
   if (const std::string n = ui::notas_act(info); !n.empty()) texto += "\n\n" + n;
@@ -196,6 +194,10 @@ void Actualizacion::_aviso_actualizacion(const InfoActualizacion& info) {
   tk::llamar({"pack", Obj(luego->ruta()), "-side", "right", "-padx", Obj::lista({10, 0})});
   auto ahora = boton(pie, "Actualizar ahora", true, 18, [cerrar_aviso] { cerrar_aviso(true); });
   tk::llamar({"pack", Obj(ahora->ruta()), "-side", "right"});
+  // The keyboard starts on the default button, so that Return updates.
+  app_.emergentes()->contrato_teclado(w, {.aceptar = [cerrar_aviso] { cerrar_aviso(true); },
+                                          .cancelar = [cerrar_aviso] { cerrar_aviso(false); },
+                                          .primero = ahora->ruta()});
   ui::ajustar_alto(app_, w);
 }
 
@@ -227,7 +229,9 @@ void Actualizacion::ventana_actualizacion(const InfoActualizacion& info, bool ob
     tk::llamar({"wm", "protocol", Obj(w), "WM_DELETE_WINDOW", ventana_dueno_->script(salir)});
   } else {
     tk::llamar({"wm", "protocol", Obj(w), "WM_DELETE_WINDOW", ventana_dueno_->script(cancelar)});
-    app_.emergentes()->contrato_teclado(w, {.cancelar = cancelar});
+    // The download starts by itself and its only button cancels it: the keyboard stays on the
+    // window, so that a second Return does not stop what the first one started.
+    app_.emergentes()->contrato_teclado(w, {.cancelar = cancelar, .primero = w});
   }
   if (obligatoria)
     cabecera(w, "⚠ ACTUALIZACIÓN IMPORTANTE", app::C["error"]);
