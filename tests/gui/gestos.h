@@ -18,6 +18,19 @@ inline void clic(const std::string& w) {
   tk::actualizar();
 }
 
+// The first widget under `raiz`, depth first, that shows `texto`; "" when none.
+inline std::string con_texto(const std::string& raiz, const std::string& texto) {
+  for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
+    try {
+      if (tk::llamar({h, "cget", "-text"}).str() == texto) return h.str();
+    } catch (const tk::Error&) {
+      // A widget without text.
+    }
+    if (std::string r = con_texto(h.str(), texto); !r.empty()) return r;
+  }
+  return {};
+}
+
 // The text a label or a button shows.
 inline std::string texto_de(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
 

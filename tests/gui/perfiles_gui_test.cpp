@@ -59,6 +59,18 @@ class PerfilesGui : public con_inicio::ConInicio {
     ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
   }
 
+  // The sync back end, trusted for the test's length, with the account "kuvo" active.
+  struct BackEndConfiado {
+    fakes::BackEndFalso be;
+    BackEndConfiado() {
+      const std::string url = be.url_sync();
+      app::BACKEND = url.substr(0, url.find("/functions/"));
+      red::poner_bundle(be.ca_pem());
+      be.poner_activo("kuvo", true);
+    }
+    ~BackEndConfiado() { red::poner_bundle({}); }
+  };
+
   Perfiles& pf() { return *a->perfiles_ui(); }
   std::string estado() const { return tk::llamar({"set", a->var_estado()}).str(); }
 
@@ -415,14 +427,8 @@ TEST_F(PerfilesGui, BienvenidaTrasSieteSegundosGuardaLosDeportes) {
 // A profile made in the window of one program shows in the window of a second program signed
 // in to the same account, through the back end.
 TEST_F(PerfilesGui, UnPerfilCreadoEnUnProgramaLlegaAlOtro) {
-  fakes::BackEndFalso be;
-  const std::string url = be.url_sync();
-  app::BACKEND = url.substr(0, url.find("/functions/"));
-  red::poner_bundle(be.ca_pem());
-  be.poner_activo("kuvo", true);
-  struct Quitar {
-    ~Quitar() { red::poner_bundle({}); }
-  } quitar;
+  BackEndConfiado fondo;
+  fakes::BackEndFalso& be = fondo.be;
 
   entrar_con({});
   ASSERT_TRUE(bombear_hasta([&] { return a->cfg()->get("sync_on") == true; }, 60000))
@@ -449,14 +455,8 @@ TEST_F(PerfilesGui, UnPerfilCreadoEnUnProgramaLlegaAlOtro) {
 // does, not at the next minute's exchange; a second program signed in to the same account
 // then comes up in it.
 TEST_F(PerfilesGui, UnTemaElegidoSaleEnSegundosYLlegaAlOtro) {
-  fakes::BackEndFalso be;
-  const std::string url = be.url_sync();
-  app::BACKEND = url.substr(0, url.find("/functions/"));
-  red::poner_bundle(be.ca_pem());
-  be.poner_activo("kuvo", true);
-  struct Quitar {
-    ~Quitar() { red::poner_bundle({}); }
-  } quitar;
+  BackEndConfiado fondo;
+  fakes::BackEndFalso& be = fondo.be;
   const auto tema_en_la_nube = [&] {
     const auto doc = be.documento("kuvo");
     const auto p = doc.find("perfiles");

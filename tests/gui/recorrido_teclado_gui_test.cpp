@@ -15,6 +15,7 @@
 #include "reproduccion/ventana/controles.h"
 #include "soporte/procesos.h"
 #include "teclado_x.h"
+#include "gestos.h"
 #include "tk/tk.h"
 #include "ui/ajustes.h"
 #include "ui/barra_superior.h"
@@ -54,17 +55,6 @@ nlohmann::json fila_tabla(const std::string& id, const std::string& nombre, int 
                                  {{"name", "points"}, {"displayValue", std::to_string(30 - rank)}}})}};
 }
 
-// The widget under `raiz` that shows `texto`, "" when none.
-std::string mostrando(const std::string& raiz, const std::string& texto) {
-  for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
-    try {
-      if (tk::llamar({h, "cget", "-text"}).str() == texto) return h.str();
-    } catch (const tk::Error&) {
-    }
-    if (std::string r = mostrando(h.str(), texto); !r.empty()) return r;
-  }
-  return {};
-}
 
 class RecorridoTeclado : public VentanaMedios {
  protected:
@@ -209,7 +199,7 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
   pulsar({"Right", "Return"});
   Perfiles& pf = *a->perfiles_ui();
   ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && con_teclado(pf.ventana()); })) << donde_teclado();
-  const std::string agregar = mostrando(pf.ventana(), "+ Agregar perfil");
+  const std::string agregar = gestos::con_texto(pf.ventana(), "+ Agregar perfil");
   ASSERT_FALSE(agregar.empty());
   for (int i = 0; i < 8 && tk::llamar({"focus"}).str() != agregar; ++i) pulsar({"Tab"});
   ASSERT_EQ(tk::llamar({"focus"}).str(), agregar) << "Tab reached the button";

@@ -2,6 +2,7 @@
 // the keyboard there): keys typed through the X server, as a user types them, reach each window
 // the program opens, and when it closes they reach the window under it again.
 #include "inicio_teclado.h"
+#include "gestos.h"
 
 #include "perfiles/ventana/perfiles_ventana.h"
 #include "reproduccion/ventana/controles.h"
@@ -203,18 +204,7 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
 // buttons are made again after every action, the one that opened the window included.)
 TEST_F(TecladoGui, TrasLasLicenciasEscapeCierraLosAjustes) {
   ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
-  // The labels and buttons under `w` showing `texto`.
-  const std::function<std::string(const std::string&, const std::string&)> con_texto =
-      [&](const std::string& w, const std::string& texto) -> std::string {
-    for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) {
-      try {
-        if (tk::llamar({h, "cget", "-text"}).str() == texto) return h.str();
-      } catch (const tk::Error&) {
-      }
-      if (std::string r = con_texto(h.str(), texto); !r.empty()) return r;
-    }
-    return {};
-  };
+  using gestos::con_texto;
   for (const char* cierre : {"Escape", "Return", "clic"}) {
     SCOPED_TRACE(cierre);
     a->ajustes()->ventana_ajustes("Ayuda y acerca de");

@@ -45,17 +45,7 @@ void clic_x(const std::string& w) {
                      std::to_string(e("rooty") + e("height") / 2), "click", "1"});
 }
 
-// The widget under `raiz` that shows `texto`, "" when none.
-std::string con_texto(const std::string& raiz, const std::string& texto) {
-  for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
-    try {
-      if (tk::llamar({h, "cget", "-text"}).str() == texto) return h.str();
-    } catch (const tk::Error&) {
-    }
-    if (std::string r = con_texto(h.str(), texto); !r.empty()) return r;
-  }
-  return {};
-}
+using gestos::con_texto;
 
 void tecla_x(const char* k) { teclado_x::teclas({k}); }
 
