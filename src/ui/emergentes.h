@@ -230,7 +230,7 @@ class Emergentes {
   std::map<std::string, std::string> emergentes_unicas_;
   std::set<std::string> sin_marco_;  // popups framed off through the window manager
   std::set<std::string> escondidas_;
-  // Windows placed while the main window was not shown yet: centred on it once it shows.
+  // Dialogs placed while the main window was not shown yet: centred on it once it shows.
   struct PorCentrar {
     int w, h;
     bool tamano, tercio;

@@ -1,10 +1,21 @@
 #!/bin/sh
 # The comment check against small trees: a sound one passes, and each kind of residue fails.
-# Foreign names in the cases are written in two quoted halves, so that this file holds none.
+# The foreign names of the cases are read from the check's own list, so that this file holds none.
 # Usage: probar_comentarios.sh <comprobar_comentarios.sh>
 set -u
 comprobar=$1
 . "$(dirname "$0")/casos.sh"
+
+# ajena <n>: the n-th name the check's header quotes ("a.b"); ajena_libre <n>: the n-th of the
+# bare names it lists after them ("X or Y, Z").
+ajena() { grep -o '"[A-Za-z]*\.[A-Za-z.]*"' "$comprobar" | sed -n "${1}p" | tr -d '"'; }
+ajena_libre() { grep -o '[A-Z][a-z]*llow or [A-Z]*, [A-Z][a-z]*' "$comprobar" | sed 's/ or /,/; s/, /,/' | cut -d, -f"$1"; }
+sub=$(ajena 1) bandera=$(ajena 2) digito=$(ajena 3) ruta=$(ajena 4) lectura=$(ajena 5)
+imagen=$(ajena_libre 1) imagen_corta=$(ajena_libre 2) lenguaje=$(ajena_libre 3)
+lenguaje_min=$(printf '%s' "$lenguaje" | tr '[:upper:]' '[:lower:]')
+for v in "$sub" "$bandera" "$digito" "$ruta" "$lectura" "$imagen" "$imagen_corta" "$lenguaje"; do
+  [ -n "$v" ] || { echo "probar_comentarios: la lista de la comprobación cambió de forma" >&2; exit 1; }
+done
 
 # arbol <name> <text>: a project whose one file src/a.cpp holds the text.
 arbol() {
@@ -13,21 +24,21 @@ arbol() {
   echo "$tmp/$1"
 }
 
-espera 0 "comentarios en palabras propias" "$(arbol sano '// Cuts the text at each match (https://example.org/a).
+espera 0 "comentarios en palabras propias" "$(arbol sano "// Cuts the text at each match (https://example.org/a).
 int f(int, [[maybe_unused]] int b) { return 0; }  // store.size() and entre.sub are words of ours
-std::string u = "re.sub"; // the string holds it, not the comment
-(void)hecho;  // a player still in a running call is left to the process end')"
-espera 1 "re. en un comentario" "$(arbol re '// re.sub with a template.')"
-espera 1 "str. en un comentario" "$(arbol str 'bool d(char c);  // str.isdigit')"
-espera 1 "Pillow en un comentario" "$(arbol pillow '/* as Pillow does */')"
-espera 1 "Python en un bloque de varias líneas" "$(arbol python '/*
- * what Python gives
- */')"
-espera 1 "una bandera de otro lenguaje, en mayúsculas" "$(arbol bandera 'enum B { ignorar = 1 };  // re.IGNORECASE')"
-espera 1 "una función de ruta ajena en un comentario" "$(arbol ruta '// Joins the parts as os.pa''th.jo''in does.')"
-espera 1 "una función de lectura ajena en un comentario" "$(arbol json '// Reads numbers as js''on.lo''ads does.')"
-espera 1 "PIL en un comentario" "$(arbol pil '// Scales as PIL'"'"'s resize.')"
-espera 1 "otro lenguaje en minúsculas" "$(arbol python_min '// Escapes like py''thon'"'"'s json.')"
+std::string u = \"$sub\"; // the string holds it, not the comment
+(void)hecho;  // a player still in a running call is left to the process end")"
+espera 1 "una función ajena en un comentario" "$(arbol funcion "// $sub with a template.")"
+espera 1 "otra función ajena, al final del código" "$(arbol funcion_final "bool d(char c);  // $digito")"
+espera 1 "una biblioteca ajena en un comentario" "$(arbol biblioteca "/* as $imagen does */")"
+espera 1 "otro lenguaje en un bloque de varias líneas" "$(arbol lenguaje "/*
+ * what $lenguaje gives
+ */")"
+espera 1 "una bandera de otro lenguaje, en mayúsculas" "$(arbol bandera "enum B { ignorar = 1 };  // $bandera")"
+espera 1 "una función de ruta ajena en un comentario" "$(arbol ruta "// Joins the parts as $ruta does.")"
+espera 1 "una función de lectura ajena en un comentario" "$(arbol lectura "// Reads numbers as $lectura does.")"
+espera 1 "el nombre corto de una biblioteca ajena" "$(arbol biblioteca_corta "// Scales as $imagen_corta's resize.")"
+espera 1 "otro lenguaje en minúsculas" "$(arbol lenguaje_min "// Escapes like $lenguaje_min's json.")"
 espera 1 "valor acallado sin motivo" "$(arbol void 'void f(int x) {
   (void)x;
 }')"
