@@ -59,6 +59,13 @@ class TecladoMedios : public VentanaMedios {
     a->cfg()->set("bienvenida_ok", true);
   }
   Emergentes& em() { return *a->emergentes(); }
+  // M typed while the multiview holds the keyboard leaves the hidden main player's sound alone.
+  void m_sin_llegar_al_principal() {
+    const bool mudo_antes = a->superficie()->silenciado();
+    teclas({"m"});
+    nucleo::bombear_durante(300);
+    EXPECT_EQ(a->superficie()->silenciado(), mudo_antes) << "M reached the hidden main player";
+  }
   // A click of the pointer in the middle of `w`, through the X server.
   static void clic_x(const std::string& w) {
     tk::actualizar();
@@ -126,10 +133,7 @@ TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElSelector) {
   ASSERT_TRUE(bombear_hasta([&] { return mv.canal(1) && mv.canal(1)->id() == c->id(); }));
   EXPECT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
 
-  const bool mudo_antes = a->superficie()->silenciado();
-  teclas({"m"});
-  nucleo::bombear_durante(300);
-  EXPECT_EQ(a->superficie()->silenciado(), mudo_antes) << "M reached the hidden main player";
+  m_sin_llegar_al_principal();
   teclas({"Escape"});
   EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
 }
@@ -169,10 +173,7 @@ TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElMenuDeUnCuadro) {
     ASSERT_TRUE(bombear_hasta([&] { return !em().menu_abierto(); }));
     EXPECT_FALSE(mv.ventana().empty()) << "the key that closed the menu also left the multiview";
     EXPECT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
-    const bool mudo_antes = a->superficie()->silenciado();
-    teclas({"m"});
-    nucleo::bombear_durante(300);
-    EXPECT_EQ(a->superficie()->silenciado(), mudo_antes) << "M reached the hidden main player";
+    m_sin_llegar_al_principal();
   }
   teclas({"Escape"});
   EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
