@@ -248,6 +248,7 @@ struct Servidor::Impl {
   std::size_t tope_conexiones = 8;
   bool solo_del_usuario = false;
   std::chrono::milliseconds plazo_peticion{10'000};
+  std::function<void()> antes_de_leer;
 
   // The plain server's open connections, each on its thread.
   struct Conexion {
@@ -257,6 +258,7 @@ struct Servidor::Impl {
     // Since when the connection has been on its request (from its accept, or from its last
     // answer); 0: none yet.
     std::atomic<Reloj::rep> leyendo_desde{0};
+    bool cortada = false;  // dropped for a newcomer; guarded by mc
   };
   std::mutex mc;
   std::condition_variable libre;   // a connection ended, or the server is stopping
@@ -307,6 +309,7 @@ struct Servidor::Impl {
 
   // A request waits at most `espera` for its first byte, then has `plazo_peticion` to arrive whole.
   void atender(Conexion& c) {
+    if (antes_de_leer) antes_de_leer();
     FlujoPlano f(c.fd, plano->por_lectura(), plano->por_escritura());
     const std::size_t max = std::max<std::size_t>(plano->max_peticiones(), 1);
     for (std::size_t n = 0; n < max && !parando.load(); ++n) {
@@ -355,11 +358,13 @@ struct Servidor::Impl {
         Conexion* lenta = nullptr;
         for (auto& c : conexiones) {
           const auto d = c.leyendo_desde.load();
-          if (!c.terminada && d != 0 && (!lenta || d < lenta->leyendo_desde.load())) lenta = &c;
+          if (!c.terminada && !c.cortada && d != 0 && (!lenta || d < lenta->leyendo_desde.load())) lenta = &c;
         }
-        if (lenta)
+        // One already dropped whose thread has not yet ended frees no place by a second drop.
+        if (lenta) {
           ::shutdown(lenta->fd, SHUT_RDWR);
-        else  // every place is busy answering: the newcomer waits its turn
+          lenta->cortada = true;
+        } else  // every place is busy answering: the newcomer waits its turn
           libre.wait(l, [&] {
             return parando.load() || std::any_of(conexiones.begin(), conexiones.end(), [](const Conexion& c) { return c.terminada.load(); });
           });
@@ -526,6 +531,8 @@ void Servidor::ruta(const std::string& metodo, const std::string& patron, Maneja
 
 void Servidor::solo_del_usuario() { impl_->solo_del_usuario = true; }
 
+void Servidor::antes_de_leer(std::function<void()> antes) { impl_->antes_de_leer = std::move(antes); }
+
 int Servidor::iniciar(int puerto, const std::string& direccion) {
   auto& i = *impl_;
   if (i.hilo.joinable()) return i.puerto;
@@ -536,6 +543,9 @@ int Servidor::iniciar(int puerto, const std::string& direccion) {
     i.puerto = i.svr->bind_to_port(direccion, puerto) ? puerto : -1;
   if (i.puerto <= 0) throw std::runtime_error("No se pudo abrir el puerto local " + std::to_string(puerto) + ".");
   if (i.plano) {
+    // The library's queue of 5 drops a burst's connections, and each one dropped retries only
+    // a second or more later; the accepting loop takes them from a deep queue at once instead.
+    ::listen(i.plano->escucha(), SOMAXCONN);
     i.hilo = std::thread([&i] {
       i.aceptar();
       i.terminado = true;

@@ -81,6 +81,10 @@ class Servidor {
   // peer's socket, as the system lists it) are closed unread. Before `iniciar`.
   void solo_del_usuario();
 
+  // Plain HTTP: runs on each connection's own thread before the connection reads anything,
+  // so a caller can hold threads that start late. Before `iniciar`.
+  void antes_de_leer(std::function<void()> antes);
+
   // Binds `direccion` (port 0: any free one), starts serving and returns the port.
   // Throws std::runtime_error when the port cannot be bound.
   int iniciar(int puerto = 0, const std::string& direccion = "127.0.0.1");

@@ -9,17 +9,21 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +55,86 @@ TEST(Servidor, PeticionesQueGoteanNoBloquean) {
   }, 20s, "que el servidor corte cada petición que gotea"));
   // A good request on a connection of its own still gets its answer after a trickling one is cut.
   EXPECT_EQ(cli.enviar(p).estado, 200);
+}
+
+// A peer that connects and then says nothing. Its connect does not wait for the server.
+class Mudo {
+ public:
+  explicit Mudo(int puerto) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(puerto));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    (void)::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  }
+  ~Mudo() { ::close(fd_); }
+  Mudo(const Mudo&) = delete;
+  Mudo& operator=(const Mudo&) = delete;
+  bool conectado() const {
+    pollfd p{fd_, POLLOUT, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT);
+  }
+  // The server closed or reset it.
+  bool cortado() const {
+    char b;
+    const ssize_t n = ::recv(fd_, &b, 1, MSG_DONTWAIT);
+    return conectado() && (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK));
+  }
+
+ private:
+  int fd_;
+};
+
+// A burst of slow peers accepted before any of their threads has begun to read: the oldest
+// make room as the burst comes, so a good request after it is answered well within the 10 s
+// the trailer page's poll may miss, and no more than the places stay open.
+TEST(Servidor, RafagaLentaAntesDeQueSusHilosLean) {
+  constexpr int POR_CLASE = 16;
+  constexpr int PLAZAS = 4;  // the trailer page's server
+  // Each connection's thread waits, before it reads, until the burst's threads have all begun
+  // (at most 1 s).
+  std::mutex m;
+  std::condition_variable cv;
+  int empezadas = 0;
+  red::Servidor srv(PLAZAS);
+  srv.antes_de_leer([&] {
+    std::unique_lock l(m);
+    ++empezadas;
+    cv.notify_all();
+    cv.wait_for(l, 1s, [&] { return empezadas >= 2 * POR_CLASE; });
+  });
+  srv.ruta("GET", "/", [](const red::PeticionEntrante&, red::RespuestaSaliente& r) { r.cuerpo = "hola"; });
+  const int puerto = srv.iniciar();
+  std::vector<std::unique_ptr<Mudo>> mudos;
+  std::vector<std::unique_ptr<Goteo>> goteos;
+  for (int i = 0; i < POR_CLASE; ++i) {
+    mudos.push_back(std::make_unique<Mudo>(puerto));
+    goteos.push_back(std::make_unique<Goteo>(puerto));
+  }
+  auto cortados = [&] {
+    return std::count_if(mudos.begin(), mudos.end(), [](const auto& c) { return c->cortado(); }) +
+           std::count_if(goteos.begin(), goteos.end(), [](const auto& c) { return c->cortado(); });
+  };
+  // The good request comes once the server has taken the whole burst.
+  EXPECT_TRUE(soporte::esperar([&] {
+    std::lock_guard l(m);
+    return empezadas >= 2 * POR_CLASE;
+  }, 10s, "que el servidor acepte la ráfaga entera"));
+
+  red::Cliente cli;
+  red::Peticion p;
+  p.url = srv.url() + "/";
+  p.opciones.plazo = 5s;
+  const auto antes = std::chrono::steady_clock::now();
+  const auto r = cli.enviar(p);
+  const auto tardo = std::chrono::steady_clock::now() - antes;
+  EXPECT_EQ(r.estado, 200);
+  EXPECT_EQ(r.cuerpo, "hola");
+  EXPECT_LT(tardo, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(tardo).count() << " ms";
+  // Long before any slow request is overdue, all but the places' worth have been dropped.
+  EXPECT_TRUE(soporte::esperar([&] { return cortados() >= 2 * POR_CLASE - PLAZAS; }, 3s,
+                               "que la ráfaga se corte hasta dejar solo las plazas"))
+      << cortados() << " cortados";
 }
 
 // Another local user's process (one that read the page's address off the process list) gets
