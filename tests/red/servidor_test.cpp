@@ -126,7 +126,8 @@ TEST(Servidor, RafagaLentaAntesDeQueSusHilosLean) {
   p.url = srv.url() + "/";
   p.opciones.plazo = 5s;
   const auto antes = std::chrono::steady_clock::now();
-  const auto r = cli.enviar(p);
+  red::Respuesta r;
+  EXPECT_NO_THROW(r = cli.enviar(p));
   const auto tardo = std::chrono::steady_clock::now() - antes;
   EXPECT_EQ(r.estado, 200);
   EXPECT_EQ(r.cuerpo, "hola");
