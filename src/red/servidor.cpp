@@ -82,6 +82,10 @@ Corte cortar(const httplib::Ranges& rangos, std::uint64_t total) {
 
 using Reloj = std::chrono::steady_clock;
 
+// The plain server's connection whose thread this is: its handler, once it runs, marks the
+// connection as past its request.
+thread_local std::atomic<Reloj::rep>* leyendo_en_este_hilo = nullptr;
+
 // Waits up to `ms` for `eventos` on `fd`; false on time-out or error.
 bool esperar_fd(int fd, short eventos, long long ms) {
   if (ms < 0) ms = 0;
@@ -256,12 +260,12 @@ struct Servidor::Impl {
     std::thread hilo;
     std::atomic<bool> terminada{false};
     // Since when the connection has been on its request (from its accept, or from its last
-    // answer); 0: none yet.
+    // answer); 0: its answer is being made or written.
     std::atomic<Reloj::rep> leyendo_desde{0};
     bool cortada = false;  // dropped for a newcomer; guarded by mc
   };
   std::mutex mc;
-  std::condition_variable libre;   // a connection ended, or the server is stopping
+  std::condition_variable libre;   // a connection ended or finished an answer, or the server is stopping
   std::list<Conexion> conexiones;  // guarded by mc
   std::atomic<bool> terminado{false};  // the listening thread has returned
   int puerto = 0;
@@ -310,6 +314,7 @@ struct Servidor::Impl {
   // A request waits at most `espera` for its first byte, then has `plazo_peticion` to arrive whole.
   void atender(Conexion& c) {
     if (antes_de_leer) antes_de_leer();
+    leyendo_en_este_hilo = &c.leyendo_desde;
     FlujoPlano f(c.fd, plano->por_lectura(), plano->por_escritura());
     const std::size_t max = std::max<std::size_t>(plano->max_peticiones(), 1);
     for (std::size_t n = 0; n < max && !parando.load(); ++n) {
@@ -320,10 +325,15 @@ struct Servidor::Impl {
       bool cerrada = false;
       // Reading ends once the handler runs; the answer is bounded by the time-out per write.
       const bool ok = plano->atender(f, n + 1 == max, cerrada);
-      c.leyendo_desde = std::max<Reloj::rep>(Reloj::now().time_since_epoch().count(), 1);
+      {
+        std::lock_guard l(mc);
+        c.leyendo_desde = std::max<Reloj::rep>(Reloj::now().time_since_epoch().count(), 1);
+      }
+      libre.notify_all();  // a newcomer waiting for a place may now take this one's
       f.plazo(Reloj::time_point::max());
       if (!ok || cerrada) break;
     }
+    leyendo_en_este_hilo = nullptr;
     ::shutdown(c.fd, SHUT_RDWR);
     {
       std::lock_guard l(mc);
@@ -333,7 +343,7 @@ struct Servidor::Impl {
   }
 
   // With every place taken, the connection that has spent longest on one unfinished request
-  // makes room; with none such the newcomer is turned away.
+  // makes room; with none such the newcomer waits for a place.
   void aceptar() {
     const int escucha = plano->escucha();
     while (!parando.load()) {
@@ -354,7 +364,7 @@ struct Servidor::Impl {
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &si, sizeof si);
       std::unique_lock l(mc);
       recoger();
-      if (conexiones.size() >= tope_conexiones) {
+      while (!parando.load() && conexiones.size() >= tope_conexiones) {
         Conexion* lenta = nullptr;
         for (auto& c : conexiones) {
           const auto d = c.leyendo_desde.load();
@@ -364,10 +374,11 @@ struct Servidor::Impl {
         if (lenta) {
           ::shutdown(lenta->fd, SHUT_RDWR);
           lenta->cortada = true;
-        } else  // every place is busy answering: the newcomer waits its turn
-          libre.wait(l, [&] {
-            return parando.load() || std::any_of(conexiones.begin(), conexiones.end(), [](const Conexion& c) { return c.terminada.load(); });
-          });
+          break;
+        }
+        // Every place is busy answering: the newcomer waits until one ends or finishes its answer.
+        libre.wait(l);
+        recoger();
       }
       if (parando.load()) {
         ::close(fd);
@@ -412,6 +423,7 @@ struct Servidor::Impl {
   }
 
   void responder(const httplib::Request& q, httplib::Response& r, const Manejador& manejador) {
+    if (leyendo_en_este_hilo) *leyendo_en_este_hilo = 0;
     PeticionEntrante p;
     p.metodo = q.method;
     p.ruta = q.path;

@@ -62,7 +62,8 @@ struct Tls {
 class Servidor {
  public:
   // Plain HTTP. `hilos`: connections served at once, each on a thread of its own; when all
-  // are taken, the one longest on an unfinished request is dropped for a newcomer. Each
+  // are taken, the one longest on an unfinished request is dropped for a newcomer (one whose
+  // answer is being written is not; while every one is, the newcomer waits). Each
   // request must arrive whole within `plazo_peticion` of its first byte (the first one of a
   // connection also waits that long for its first byte).
   explicit Servidor(int hilos = 8, std::chrono::milliseconds plazo_peticion = std::chrono::seconds(10));

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -136,6 +137,128 @@ TEST(Servidor, RafagaLentaAntesDeQueSusHilosLean) {
   EXPECT_TRUE(soporte::esperar([&] { return cortados() >= 2 * POR_CLASE - PLAZAS; }, 3s,
                                "que la ráfaga se corte hasta dejar solo las plazas"))
       << cortados() << " cortados";
+}
+
+// A connection whose answer is being written is past its request: a burst of silent peers
+// into a full server drops them, not the answer a player is reading.
+TEST(Servidor, RafagaNoCortaUnaRespuestaEnCurso) {
+  constexpr int PLAZAS = 4;
+  constexpr int MUDOS = 8;
+  std::atomic<int> empezadas{0};
+  std::atomic<bool> escribiendo{false};
+  red::Servidor srv(PLAZAS);
+  srv.antes_de_leer([&] { ++empezadas; });
+  srv.ruta("GET", "/segmento", [&](const red::PeticionEntrante&, red::RespuestaSaliente& r) {
+    r.longitud = 6;
+    r.flujo = [&](red::Escritor& e) {
+      if (!e.escribir("abc")) return false;
+      escribiendo = true;
+      // The rest goes once the whole burst has been taken.
+      (void)soporte::esperar([&] { return empezadas >= 1 + MUDOS; }, 10s);
+      (void)e.escribir("def");  // false here says the body is whole
+      return true;
+    };
+  });
+  srv.iniciar();
+  auto segmento = std::async(std::launch::async, [&] {
+    red::Cliente cli;
+    red::Peticion p;
+    p.url = srv.url() + "/segmento";
+    p.opciones.plazo = 20s;
+    return cli.enviar(p).cuerpo;
+  });
+  ASSERT_TRUE(soporte::esperar([&] { return escribiendo.load(); }, 10s, "que empiece la respuesta"));
+  std::vector<std::unique_ptr<Mudo>> mudos;
+  for (int i = 0; i < MUDOS; ++i) mudos.push_back(std::make_unique<Mudo>(srv.puerto()));
+  std::string cuerpo;
+  EXPECT_NO_THROW(cuerpo = segmento.get());
+  EXPECT_EQ(cuerpo, "abcdef");
+  EXPECT_TRUE(soporte::esperar([&] {
+    return std::count_if(mudos.begin(), mudos.end(), [](const auto& c) { return c->cortado(); }) >= MUDOS - (PLAZAS - 1);
+  }, 3s, "que los mudos hagan sitio entre ellos"));
+}
+
+// A raw loopback connection to the server under test.
+int conectar(int puerto) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(puerto));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 ? fd : (::close(fd), -1);
+}
+
+// All that comes on `fd` until the server closes it or `plazo` passes.
+std::string leer_hasta_cierre(int fd, std::chrono::milliseconds plazo) {
+  const auto fin = std::chrono::steady_clock::now() + plazo;
+  std::string todo;
+  for (;;) {
+    const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (resta.count() <= 0 || ::poll(&p, 1, static_cast<int>(resta.count())) != 1) return todo;
+    char b[4096];
+    const ssize_t n = ::recv(fd, b, sizeof b, 0);
+    if (n <= 0) return todo;
+    todo.append(b, static_cast<std::size_t>(n));
+  }
+}
+
+// Connections the kernel holds for the server's listening socket on `puerto`, not yet accepted.
+int sin_aceptar(int puerto) {
+  std::FILE* f = std::fopen("/proc/net/tcp", "re");
+  if (!f) return -1;
+  char linea[512];
+  int cola = -1;
+  while (std::fgets(linea, sizeof linea, f)) {
+    unsigned p = 0, estado = 0;
+    unsigned long tx = 0, rx = 0;
+    if (std::sscanf(linea, " %*d: %*8s:%X %*s %X %lX:%lX", &p, &estado, &tx, &rx) == 4 && estado == 0x0A &&
+        static_cast<int>(p) == puerto)
+      cola = static_cast<int>(rx);
+  }
+  std::fclose(f);
+  return cola;
+}
+
+// With its one place writing an answer, a newcomer waits: the answer goes out whole, and the
+// newcomer takes the place as soon as the answer ends, though the peer at once begins a
+// request it never finishes.
+TEST(Servidor, RecienLlegadoEsperaAQueTermineLaRespuesta) {
+  std::atomic<bool> escribiendo{false}, seguir{false};
+  red::Servidor srv(1);
+  srv.ruta("GET", "/segmento", [&](const red::PeticionEntrante&, red::RespuestaSaliente& r) {
+    r.longitud = 6;
+    r.flujo = [&](red::Escritor& e) {
+      if (!e.escribir("abc")) return false;
+      escribiendo = true;
+      (void)soporte::esperar([&] { return seguir.load(); }, 10s);
+      (void)e.escribir("def");  // false here says the body is whole
+      return true;
+    };
+  });
+  srv.ruta("GET", "/", [](const red::PeticionEntrante&, red::RespuestaSaliente& r) { r.cuerpo = "hola"; });
+  const int puerto = srv.iniciar();
+  const int reproductor = conectar(puerto);
+  ASSERT_GE(reproductor, 0);
+  const std::string pedidos = "GET /segmento HTTP/1.1\r\nHost: x\r\n\r\nGET / HTTP/1.1\r\nHo";
+  ASSERT_EQ(::send(reproductor, pedidos.data(), pedidos.size(), MSG_NOSIGNAL), static_cast<ssize_t>(pedidos.size()));
+  ASSERT_TRUE(soporte::esperar([&] { return escribiendo.load(); }, 10s, "que empiece la respuesta"));
+
+  const int nuevo = conectar(puerto);
+  ASSERT_GE(nuevo, 0);
+  const std::string pedido = "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  ASSERT_EQ(::send(nuevo, pedido.data(), pedido.size(), MSG_NOSIGNAL), static_cast<ssize_t>(pedido.size()));
+  ASSERT_TRUE(soporte::esperar([&] { return sin_aceptar(puerto) == 0; }, 10s, "que el servidor tome al recién llegado"));
+  seguir = true;
+  const auto antes = std::chrono::steady_clock::now();
+  const std::string respuesta = leer_hasta_cierre(nuevo, 5s);
+  const auto tardo = std::chrono::steady_clock::now() - antes;
+  EXPECT_TRUE(respuesta.starts_with("HTTP/1.1 200") && respuesta.ends_with("hola")) << respuesta;
+  EXPECT_LT(tardo, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(tardo).count() << " ms";
+  const std::string segmento = leer_hasta_cierre(reproductor, 5s);
+  EXPECT_TRUE(segmento.starts_with("HTTP/1.1 200") && segmento.find("\r\n\r\nabcdef") != std::string::npos) << segmento;
+  ::close(nuevo);
+  ::close(reproductor);
 }
 
 // Another local user's process (one that read the page's address off the process list) gets
