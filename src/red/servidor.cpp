@@ -423,7 +423,10 @@ struct Servidor::Impl {
   }
 
   void responder(const httplib::Request& q, httplib::Response& r, const Manejador& manejador) {
-    if (leyendo_en_este_hilo) *leyendo_en_este_hilo = 0;
+    if (leyendo_en_este_hilo) {
+      std::lock_guard l(mc);  // the accepting loop picks whom to drop under it
+      *leyendo_en_este_hilo = 0;
+    }
     PeticionEntrante p;
     p.metodo = q.method;
     p.ruta = q.path;
