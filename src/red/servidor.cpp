@@ -504,8 +504,10 @@ struct Servidor::Impl {
       if (*llamado) return false;  // it wrote less than it announced
       *llamado = true;
       EscritorSink e(*this, sink, total, desde, desde + n);
-      const bool completo = (*flujo)(e);
-      return e.enviados == n && (completo || e.visto < total);
+      // Once the slice is whole the stream's answer does not matter: writes past it report
+      // false so that it stops, and the connection serves the next request.
+      (*flujo)(e);
+      return e.enviados == n;
     });
   }
 };

@@ -44,7 +44,8 @@ struct RespuestaSaliente {
   std::string tipo = "text/plain; charset=utf-8";
   std::string cuerpo;
   // When set, the body is written by this function instead of `cuerpo`, chunked unless
-  // `longitud` is given. Returning false (or writing less than `longitud`) drops the connection.
+  // `longitud` is given. Writing less than `longitud`, or a chunked stream returning false,
+  // drops the connection.
   // An `estado` of 206 answers the request's one byte range: the server cuts the body (in
   // memory, or a stream with `longitud`, which still writes from its first byte) and adds
   // Content-Range; a range past the end becomes 416, anything else the whole body with 200.

@@ -384,6 +384,44 @@ TEST(Servidor, CuerpoEnFlujoPorTrozosYConLongitud) {
   EXPECT_THROW(cli.get(srv.url() + "/corto"), red::ErrorRed);
 }
 
+// A stream that writes its whole announced body keeps the connection for the next request,
+// whether it ends on its own or stops when told the body is whole (as a segment copier does).
+TEST(Servidor, UnFlujoEnteroDejaLaConexionParaLaSiguiente) {
+  red::Servidor srv;
+  srv.ruta("GET", "/hasta_el_final", [](const red::PeticionEntrante&, red::RespuestaSaliente& r) {
+    r.longitud = 6;
+    r.flujo = [](red::Escritor& e) { return e.escribir("abc") && e.escribir("def"); };
+  });
+  srv.ruta("GET", "/sin_mirar", [](const red::PeticionEntrante&, red::RespuestaSaliente& r) {
+    r.longitud = 6;
+    r.flujo = [](red::Escritor& e) {
+      e.escribir("abcdef");
+      return true;
+    };
+  });
+  srv.ruta("GET", "/corto", [](const red::PeticionEntrante&, red::RespuestaSaliente& r) {
+    r.longitud = 10;
+    r.flujo = [](red::Escritor& e) { return e.escribir("abc"); };
+  });
+  const int puerto = srv.iniciar();
+  const auto peticion = [](const std::string& camino, const std::string& extra = "") {
+    return "GET " + camino + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n";
+  };
+  const auto respuestas = [](const std::string& s) {
+    std::size_t n = 0;
+    for (auto i = s.find("HTTP/1.1 200"); i != std::string::npos; i = s.find("HTTP/1.1 200", i + 1)) ++n;
+    return n;
+  };
+  for (const std::string camino : {"/hasta_el_final", "/sin_mirar"}) {
+    SCOPED_TRACE(camino);
+    const std::string r = fakes::conversar(puerto, {peticion(camino), peticion(camino, "Connection: close\r\n")});
+    EXPECT_EQ(respuestas(r), 2u) << r;
+  }
+  // A body cut short still drops the connection: the client must not wait for the rest.
+  const std::string r = fakes::conversar(puerto, {peticion("/corto"), peticion("/corto", "Connection: close\r\n")});
+  EXPECT_LE(respuestas(r), 1u) << r;
+}
+
 // Each piece of a stream reaches the client before the next is written, even for text a
 // client would take compressed.
 TEST(Servidor, FlujoNoSeRetiene) {
