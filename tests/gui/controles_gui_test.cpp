@@ -13,7 +13,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "fakes/xtream_falso.h"
 #include "perfiles/perfiles.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "catalogo/ventana/memoria.h"
 #include "fakes/xtream_falso_medios.h"
 #include "reproduccion/apertura.h"
@@ -573,15 +573,15 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
   ASSERT_NO_FATAL_FAILURE(ver(c.uno));
   EXPECT_EQ(corazon(), lleno) << "tras reiniciar";
 
-  auto [lista, error] = perfiles::agregar(a->memoria()->lista_perfiles(), "Nico");
+  auto [lista, error] = perfiles::agregar(a->perfiles()->lista_perfiles(), "Nico");
   ASSERT_FALSE(error) << *error;
   a->cfg()->set("perfiles", perfiles::a_json(lista));
   const std::string nico = lista.back().id;
-  a->perfiles_ui()->cambiar_perfil(nico, true);
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id() == nico; }));
+  a->perfiles()->cambiar_perfil(nico, true);
+  ASSERT_TRUE(bombear_hasta([&] { return a->perfiles()->perfil_id() == nico; }));
   EXPECT_EQ(corazon(), vacio) << "en un perfil sin favoritos";
-  a->perfiles_ui()->cambiar_perfil("", true);
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id().empty(); }));
+  a->perfiles()->cambiar_perfil("", true);
+  ASSERT_TRUE(bombear_hasta([&] { return a->perfiles()->perfil_id().empty(); }));
   EXPECT_EQ(corazon(), lleno) << "de vuelta al perfil principal";
 }
 

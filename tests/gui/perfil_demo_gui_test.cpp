@@ -14,7 +14,7 @@
 #include "gui/inicio_por_dentro.h"
 #include "inicio/ventana/inicio.h"
 #include "perfiles/perfiles.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "ui/barra_superior.h"
 #include "ui/lista.h"
@@ -41,8 +41,8 @@ class PerfilDemo : public con_demo::ConDemo {
                   nlohmann::ordered_json::parse(R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Ana"}])"));
   }
   void cambiar(const std::string& pid) {
-    a->perfiles_ui()->cambiar_perfil(pid);
-    ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id() == pid; }));
+    a->perfiles()->cambiar_perfil(pid);
+    ASSERT_TRUE(bombear_hasta([&] { return a->perfiles()->perfil_id() == pid; }));
     tk::actualizar();
   }
   const ui::Lista& items() { return *a->esqueleto()->browse().lista_items(); }
@@ -155,7 +155,7 @@ TEST_F(PerfilDemo, LasCampanasDelInicioSonLasDelPerfil) {
 TEST_F(PerfilDemo, UnPerfilInfantilVeLaGuiaConLosCanalesDeLaCuenta) {
   // The household's switch off: the child profile's lists come again under its filter.
   a->cfg()->set("parental", false);
-  auto [lista, error] = perfiles::agregar(a->memoria()->lista_perfiles(), "Nico", true);
+  auto [lista, error] = perfiles::agregar(a->perfiles()->lista_perfiles(), "Nico", true);
   ASSERT_FALSE(error) << *error;
   a->cfg()->set("perfiles", perfiles::a_json(lista));
   const auto* b = a->esqueleto()->rail().boton("guia");

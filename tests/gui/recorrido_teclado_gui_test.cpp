@@ -11,7 +11,7 @@
 #include "deportes/ventana/pagina_estadisticas.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "fakes/api_deportes_falsa.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "reproduccion/ventana/controles.h"
 #include "soporte/procesos.h"
 #include "teclado_x.h"
@@ -197,7 +197,7 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
   EXPECT_EQ(c().zona(), "barra");
   // In the profiles window Tab reaches "+ Agregar perfil"; a name typed and Return add one.
   pulsar({"Right", "Return"});
-  Perfiles& pf = *a->perfiles_ui();
+  Perfiles& pf = *a->perfiles();
   ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && con_teclado(pf.ventana()); })) << donde_teclado();
   const std::string agregar = gestos::con_texto(pf.ventana(), "+ Agregar perfil");
   ASSERT_FALSE(agregar.empty());

@@ -4,7 +4,7 @@
 #include "inicio_teclado.h"
 #include "gestos.h"
 
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "reproduccion/ventana/controles.h"
 #include "servicio/ventana/acerca.h"
 #include "soporte/procesos.h"
@@ -78,7 +78,7 @@ TEST_F(TecladoGui, CadaVentanaTomaElTecladoYLoDevuelveAlCerrar) {
   teclas({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(caras); })) << "Escape closed the face chooser";
   // Back in the main window, unless the welcome dialog came meanwhile.
-  Perfiles& pf = *a->perfiles_ui();
+  Perfiles& pf = *a->perfiles();
   EXPECT_TRUE(bombear_hasta([&] { return con_teclado(".") || !pf.bienvenida().empty(); })) << donde_teclado();
 
   ASSERT_TRUE(bombear_hasta([&] { return !pf.bienvenida().empty() && tk::mapeado(pf.bienvenida()); }, 60000));
@@ -179,7 +179,7 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
   teclas({"Right"});
   ASSERT_TRUE(bombear_hasta([&] { return barra.cursor() == 1; }));
   teclas({"Return"});
-  Perfiles& pf = *a->perfiles_ui();
+  Perfiles& pf = *a->perfiles();
   ASSERT_TRUE(bombear_hasta([&] { return pf.abierta(); })) << "Return on the profile chip";
   nucleo::bombear_durante(300);
   teclas({"Escape"});

@@ -72,7 +72,7 @@ PaginaEstadisticas::PaginaEstadisticas(App& app)
       d_largo_(std::make_unique<tk::Dueno>()) {
   st_.liga = est::LIGAS().front();
   st_.deporte = st_.liga.deporte;
-  app.eventos().perfil_cambiado.escuchar([this] { cambio_de_perfil(); });
+  app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { cambio_de_perfil(); });
 }
 
 PaginaEstadisticas::~PaginaEstadisticas() { _quitar_traza(); }

@@ -16,6 +16,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "inicio/detalle_reglas.h"
 #include "inicio/ficha_extra.h"
+#include "perfiles/ventana/perfiles.h"
 #include "red/http.h"
 #include "reproduccion/retomar_logica.h"
 #include "reproduccion/ventana/controles.h"
@@ -288,7 +289,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
         std::map<std::string, std::string> cats;
         for (const auto& [k, n] : app_.navegacion()->nombres_cat())
           if (k.first == sec) cats[k.second] = n;
-        auto loc = post_play::sugerir(t->it, ix->items(), cats, {}, app_.memoria()->adultos_ocultos(), 8, ix.get());
+        auto loc = post_play::sugerir(t->it, ix->items(), cats, {}, app_.perfiles()->adultos_ocultos(), 8, ix.get());
         if (!loc.empty()) ficha_extra_[kx] = EntradaExtra{"", std::move(loc), true};
       }
     } catch (...) {
@@ -907,7 +908,7 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
   std::map<std::string, std::string> cats;
   for (const auto& [c, n] : app_.navegacion()->nombres_cat())
     if (c.first == sec) cats[c.second] = n;
-  const bool parental = app_.memoria()->adultos_ocultos();
+  const bool parental = app_.perfiles()->adultos_ocultos();
   const auto carpeta = carpeta_ficha();
   red::Cliente* cli = app_.cliente_http();
   const auto reg = detalle_it_;

@@ -33,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 class App;
+struct CambioPerfil;
 
 namespace ui {
 class BarraScroll;
@@ -160,6 +161,10 @@ class Inicio {
 
   // The card's background item, which the ring surrounds and the highlight fills.
   static int fondo_de(const TarjetaInicio& t);
+
+  // Another profile is in use: its scene, and the whole home again when it shows, as on
+  // arriving there (its cards' bells are the profile's too).
+  void cambio_de_perfil(const CambioPerfil& c);
 
   // --- background and masks
   void ambiente();
