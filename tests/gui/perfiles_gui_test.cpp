@@ -432,7 +432,7 @@ TEST_F(PerfilesGui, UnPerfilCreadoEnUnProgramaLlegaAlOtro) {
 
   entrar_con({});
   ASSERT_TRUE(bombear_hasta([&] { return a->cfg()->get("sync_on") == true; }, 60000))
-      << "se une solo al entrar; pedidos " << be.peticiones().size() << ", estado " << a->memoria()->sincronizacion()._sync_estado
+      << "se une solo al entrar; pedidos " << be.peticiones().size() << ", estado " << a->memoria()->sincronizacion().estado()
       << "\n" << log();
   abrir_por_chip();
   crear_perfil("Lupe", false);

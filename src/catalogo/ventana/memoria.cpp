@@ -258,7 +258,7 @@ void Memoria::_borrar_historial() {
 
 bool Memoria::_sync_encendido() const { return app::json_verdadero(app_.cfg()->get("sync_on", false)); }
 
-std::string Memoria::estado_sync() const { return sync_ ? sync_->_sync_estado : std::string(); }
+std::string Memoria::estado_sync() const { return sync_ ? sync_->estado() : std::string(); }
 
 std::vector<catalogo::BotonSync> Memoria::botones_sync() const {
   return sync_ ? sync_->botones_sync() : std::vector<catalogo::BotonSync>{};
