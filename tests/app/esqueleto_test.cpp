@@ -149,7 +149,7 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   RailPorDentro(r).rail_hover("conexion", false);
   EXPECT_EQ(tk::llamar({con->fila, "cget", "-background"}).str(), app::C["bg2"]);
   // The keyboard ring on the fourth button only.
-  ControlesPorDentro::zona(*a->controles()) = "rail";
+  ControlesPorDentro::zona(*a->controles()) = teclado::Zona::rail;
   ControlesPorDentro::cursor_rail(*a->controles()) = 3;
   r.rail_bordes();
   for (std::size_t i = 0; i < r.botones().size(); ++i) {

@@ -382,11 +382,11 @@ TEST_F(ContratoTeclado, CadaVentanaCumpleElContrato) {
 
   // The account's dialog, by keys from the account menu: Return on "Aceptar" closes it and
   // does not open the menu again.
-  for (int i = 0; i < 4 && a->controles()->zona() != "barra"; ++i) {
+  for (int i = 0; i < 4 && a->controles()->zona() != teclado::Zona::barra; ++i) {
     tecla("Tab");
     nucleo::bombear_durante(150);
   }
-  ASSERT_EQ(a->controles()->zona(), "barra");
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
   comprobar({"MI CUENTA",
              [&] {
                tecla("Return");
@@ -462,11 +462,11 @@ TEST_F(ContratoTeclado, ElAvisoDeUnPerfilInfantil) {
   // An item of the home holds the main window's keyboard, so that a Return that leaked would play it.
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-  for (int i = 0; i < 6 && a->controles()->zona() != "contenido"; ++i) {
+  for (int i = 0; i < 6 && a->controles()->zona() != teclado::Zona::contenido; ++i) {
     tecla("Tab");
     nucleo::bombear_durante(150);
   }
-  ASSERT_EQ(a->controles()->zona(), "contenido");
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::contenido);
   tecla("Down");
   nucleo::bombear_durante(200);
   const std::string aj = ajustes_en("Familia");
@@ -564,11 +564,11 @@ TEST_F(ContratoTeclado, RecordarDatosYCerrarSesionPorTeclado) {
   ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::inicio; }));
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-  for (int i = 0; i < 4 && a->controles()->zona() != "barra"; ++i) {
+  for (int i = 0; i < 4 && a->controles()->zona() != teclado::Zona::barra; ++i) {
     tecla("Tab");
     nucleo::bombear_durante(150);
   }
-  ASSERT_EQ(a->controles()->zona(), "barra");
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
   tecla("Return");
   Emergentes& em = *a->emergentes();
   ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();

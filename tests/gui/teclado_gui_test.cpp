@@ -157,11 +157,11 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
   ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
   const Controles& c = *a->controles();
   const BarraSuperior& barra = a->esqueleto()->barra();
-  for (int i = 0; i < 4 && c.zona() != "barra"; ++i) {
+  for (int i = 0; i < 4 && c.zona() != teclado::Zona::barra; ++i) {
     teclas({"Tab"});
     nucleo::bombear_durante(150);
   }
-  ASSERT_EQ(c.zona(), "barra");
+  ASSERT_EQ(c.zona(), teclado::Zona::barra);
   EXPECT_EQ(barra.cursor(), 0);
   EXPECT_EQ(tk::llamar({barra.chip_cuenta(), "cget", "-highlightthickness"}).entero(), 2) << "the chip shows the ring";
 
@@ -196,7 +196,7 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
   teclas({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aj) && con_teclado("."); })) << donde_teclado();
   teclas({"Down"});
-  EXPECT_TRUE(bombear_hasta([&] { return c.zona() == "contenido" && barra.cursor() == -1; }));
+  EXPECT_TRUE(bombear_hasta([&] { return c.zona() == teclado::Zona::contenido && barra.cursor() == -1; }));
 }
 
 // The licences window opened from its row of the settings window, by keys alone, and closed in

@@ -198,11 +198,11 @@ TEST_F(TecladoVentanas, LaVentanaDePerfilesSeAbreCadaVezSobreLaPrincipal) {
     if (v.por_clic) {
       clic_x(chip);
     } else {
-      for (int i = 0; i < 4 && a->controles()->zona() != "barra"; ++i) {
+      for (int i = 0; i < 4 && a->controles()->zona() != teclado::Zona::barra; ++i) {
         tecla("Tab");
         nucleo::bombear_durante(150);
       }
-      ASSERT_EQ(a->controles()->zona(), "barra");
+      ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
       const BarraSuperior& barra = a->esqueleto()->barra();
       for (int i = 0; i < 4 && barra.cursor() != 1; ++i) {
         tecla(barra.cursor() > 1 ? "Left" : "Right");

@@ -456,7 +456,7 @@ void Navegacion::ir(Seccion destino, bool limpiar_busqueda) {
   app_.detalle()->ocultar_detalle();
   const bool construido = app_.esqueleto() && app_.esqueleto()->construido();
   if (s != seccion_) {
-    app_.controles()->poner_zona_lista(es_media(s) ? "cat" : "items");
+    app_.controles()->poner_zona_lista(es_media(s) ? teclado::ZonaLista::cat : teclado::ZonaLista::items);
     if (construido) {
       app_.esqueleto()->browse().lista_cat()->marcar_teclado(false);
       app_.esqueleto()->browse().lista_items()->marcar_teclado(false);

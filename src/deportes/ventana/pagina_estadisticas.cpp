@@ -176,7 +176,7 @@ void PaginaEstadisticas::crear_pagina_stats() {
     try {
       d_pagina_->enlazar(st_entrada_, k, [this, atras = std::string_view(k) != "<Tab>"](const tk::Evento& e) {
         e.cortar = true;
-        if (app_.controles()) app_.controles()->ciclo_desde("columna", atras ? -1 : 1);
+        if (app_.controles()) app_.controles()->ciclo_desde(teclado::Zona::columna, atras ? -1 : 1);
       });
     } catch (const tk::Error&) {  // the box went with a rebuild of the page
     }

@@ -243,7 +243,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   _mostrar_detalle();
   const PaginaBrowse& b = app_.esqueleto()->browse();
   detalle_it_ = reg;
-  app_.controles()->poner_zona_lista(eps.is_object() && !eps.empty() ? "eps" : "detalle");
+  app_.controles()->poner_zona_lista(eps.is_object() && !eps.empty() ? teclado::ZonaLista::eps : teclado::ZonaLista::detalle);
   for (const auto& l : {b.lista_cat(), b.lista_items()})
     if (l) l->marcar_teclado(false);
   tk::destruir_hijos(b.f_detalle());
@@ -547,7 +547,7 @@ void Detalle::_serie(const std::shared_ptr<Tarjeta>& t) {
       [this](long i, int, int) { _click_ep(i); }, C["bg"]);
   lista_eps_->set_ambiente(false);
   tk::llamar({"pack", Obj(lista_eps_->ruta()), "-fill", "both", "-expand", 1});
-  lista_eps_->al_tocar([this] { app_.controles()->set_zona_lista("eps", false); });
+  lista_eps_->al_tocar([this] { app_.controles()->set_zona_lista(teclado::ZonaLista::eps, false); });
 
   t->temporadas = dr::temporadas(t->eps);
   serie_eps_cola_ = app::Json::array();
