@@ -417,7 +417,7 @@ class App {
   std::unique_ptr<app::Pool> pool_muro_;      // poster-wall pictures (4)
   std::unique_ptr<app::Pool> pool_esc_;       // crests and logos (3)
   // The jobs of ejecutar (8). ejecutar reads the pointer from any thread, ~App empties it:
-  // both under _trabajos_mtx.
+  // both under trabajos_mtx_.
   std::unique_ptr<app::Pool> pool_trabajos_;
   std::unique_ptr<app::Rotas> rotas_;
   std::unique_ptr<app::CacheImagenes> imagenes_;
