@@ -5,6 +5,7 @@
 // account can play.
 #include "con_demo.h"
 
+#include "catalogo/historial.h"
 #include "catalogo/ventana/memoria.h"
 #include "deportes/estadisticas.h"
 #include "deportes/ventana/pagina_estadisticas.h"
@@ -198,12 +199,23 @@ TEST_F(PerfilDemo, LasEstadisticasSiguenAlEquipoDelPerfil) {
     if (a->navegacion()->seccion() != Seccion::estadisticas) clic(a->esqueleto()->rail().boton("stats")->fila);
     return en(ligas.front().id);
   }, 30000)) << a->stats()->estado().liga.id;
-  // The main profile has starred a team of another league than the first.
+  // The main profile has starred a team of another league than the first. It comes back by
+  // hand, then because Ana was deleted on another device while in use (as profile sync
+  // leaves the settings before it tells the window).
   a->cfg()->set("stats_fav", nlohmann::json{{"liga", otra}, {"nombre", "Equipo"}});
-  ASSERT_NO_FATAL_FAILURE(cambiar("p1"));
-  EXPECT_TRUE(bombear_hasta([&] { return en(ligas.front().id); }, 30000)) << "Ana has starred nothing";
-  ASSERT_NO_FATAL_FAILURE(cambiar(""));
-  EXPECT_TRUE(bombear_hasta([&] { return en(otra); }, 30000));
+  for (const bool quitado_fuera : {false, true}) {
+    SCOPED_TRACE(quitado_fuera ? "Ana deleted elsewhere" : "back by hand");
+    ASSERT_NO_FATAL_FAILURE(cambiar("p1"));
+    EXPECT_TRUE(bombear_hasta([&] { return en(ligas.front().id); }, 30000)) << "Ana has starred nothing";
+    if (quitado_fuera) {
+      a->cfg()->set("perfil", "");
+      catalogo::quitar_perfil_local(*a->cfg(), "p1");
+      a->perfiles()->tras_perfil_quitado_fuera();
+    } else {
+      ASSERT_NO_FATAL_FAILURE(cambiar(""));
+    }
+    EXPECT_TRUE(bombear_hasta([&] { return en(otra); }, 30000));
+  }
 }
 
 }  // namespace

@@ -199,9 +199,8 @@ class SelectorTema;
 class Ajustes;
 class PaginaConexion;
 
-// A profile switch as its listeners see it.
+// A profile switch as its listeners see it (the profile now in use is Perfiles's to tell).
 struct CambioPerfil {
-  std::string_view id;   // the profile now in use, "" for the main one
   bool parental_cambia;  // the adult filter differs from the old profile's: the lists load again
 };
 

@@ -451,7 +451,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   }
   app_.guardar_config();
   _aplicar_sonidos();
-  app_.eventos().perfil_cambiado.avisar({pid, adultos_ocultos() != parental_antes});
+  app_.eventos().perfil_cambiado.avisar({adultos_ocultos() != parental_antes});
   app_.estado("Hola, " + nombre + ". Estás en tu perfil.");
   if (tema_nuevo) app_.aplicar_tema(*tema_nuevo);
 }
@@ -461,7 +461,7 @@ void Perfiles::tras_perfil_quitado_fuera() {
   app_.cfg()->set("perfil_ts", plataforma::segundos_epoca());
   _aplicar_sonidos();
   // The profile sync loads the lists again itself when the filter changed.
-  app_.eventos().perfil_cambiado.avisar({perfil_id(), false});
+  app_.eventos().perfil_cambiado.avisar({false});
 }
 
 void Perfiles::_aplicar_sonidos() { app::SONIDOS.activar(verdadero(app_.cfg()->get("sonidos", true), true)); }
