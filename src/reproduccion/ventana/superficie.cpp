@@ -1,5 +1,6 @@
 #include "reproduccion/ventana/superficie.h"
 
+#include "app/config.h"
 #include "app/constantes.h"
 #include "app/registro.h"
 #include "app/ventana/app.h"
