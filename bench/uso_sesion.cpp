@@ -8,7 +8,7 @@
 // Needs an X display (xvfb-run -a bench_uso_sesion); writes only into a temporary folder.
 #include "cifras.h"
 #include "ventana_demo.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "reproduccion/ventana/pip.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/procesos.h"
@@ -109,7 +109,7 @@ class Uso {
     // Two profile switches and two theme changes in the whole session, with nothing playing
     // (a theme chosen while something plays waits for the stop).
     if (i == 1 || i == 3) {
-      a_.perfiles_ui()->cambiar_perfil(i == 1 ? "p1" : "", true);
+      a_.perfiles()->cambiar_perfil(i == 1 ? "p1" : "", true);
       esperar(2000);
     }
     if (i == 2 || i == 4) {

@@ -163,9 +163,9 @@ class EscritorConfig {
   const AlFallarEn al_fallar_;
   std::mutex cerrojo_;
   std::condition_variable aviso_;
-  std::optional<std::string> pendiente_;  // guarded by m_
-  bool escribiendo_ = false;              // guarded by m_
-  bool fin_ = false;                      // guarded by m_
+  std::optional<std::string> pendiente_;  // guarded by cerrojo_
+  bool escribiendo_ = false;              // guarded by cerrojo_
+  bool fin_ = false;                      // guarded by cerrojo_
   std::thread hilo_;                      // last: starts once the rest is ready
 };
 

@@ -47,7 +47,7 @@ class Pool {
 
   int num_hilos_;
   std::shared_ptr<Estado> estado_;  // shared with the threads, which may outlive an abandoned pool
-  std::vector<std::thread> hilos_;  // guarded by e_->mtx
+  std::vector<std::thread> hilos_;  // guarded by estado_->mtx
 };
 
 // Who a callback belongs to: when it has gone by the time the callback would run, the

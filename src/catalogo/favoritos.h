@@ -14,7 +14,7 @@ namespace catalogo {
 // A new entry: "t", "id", "n", "icon", "ext", "cid", "k" (the name case-folded now), "acc".
 Json registro_favorito(const DatosItem& it, std::string_view acc);
 
-// `fav_keys`: the item keys of the entries of `acc`.
+// The item keys of the entries of `acc` (the set the window keeps of the favourites).
 std::unordered_set<std::string> claves_favoritas(const Json& favoritos, std::string_view acc);
 
 // `toggle_fav` on the list itself: removes every entry of `acc` with the item's key, or, when

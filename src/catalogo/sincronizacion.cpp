@@ -229,18 +229,18 @@ void Sincronizacion::_sync_avance_vivo() {
   const auto rep = entorno_.reproduccion ? entorno_.reproduccion() : std::nullopt;
   const std::string t = rep ? sp::texto_de(miembro(rep->actual, "t")) : std::string();
   if (!_sync_on() || !entorno_.conectado() || !rep || (t != "vod" && t != "ep")) {
-    _av_prev.reset();
-    _pulso_dormido = true;
+    av_prev_.reset();
+    pulso_dormido_ = true;
     return;
   }
   t_pulso_.armar(PULSO_MS, [this] { _sync_avance_vivo(); });
   try {
-    const auto prev = _av_prev;
+    const auto prev = av_prev_;
     const double ahora = static_cast<double>(entorno_.reloj_ms()) / 1000.0;
-    _av_prev = {rep->pos, rep->pausado};
+    av_prev_ = {rep->pos, rep->pausado};
     const std::int64_t esperado = rep->pausado ? 0 : PULSO_MS;
     const bool urgente = prev && (prev->second != rep->pausado || std::llabs(rep->pos - prev->first - esperado) > 10'000);
-    if (!urgente && (rep->pausado || ahora - _av_ult < 30)) return;
+    if (!urgente && (rep->pausado || ahora - av_ult_ < 30)) return;
     if (rep->largo <= 0 || rep->pos <= 15'000 || rep->largo - rep->pos < 30'000) return;
     const std::string k = clave_progreso(clave(rep->actual), perfil_id(*entorno_.cfg));
     Json& d = entorno_.cfg->doc();
@@ -249,7 +249,7 @@ void Sincronizacion::_sync_avance_vivo() {
     if (!d["progreso_ts"].is_object()) d["progreso_ts"] = Json::object();
     d["progreso_len"][k] = rep->largo;
     d["progreso_ts"][k] = ahora_corregido_ms();
-    _av_ult = ahora;
+    av_ult_ = ahora;
     pedir_pronto(urgente ? 500 : 1000);
   } catch (const std::exception& ex) {
     if (entorno_.registrar) entorno_.registrar(std::string("avance en vivo: ") + ex.what());
@@ -264,15 +264,15 @@ void Sincronizacion::al_iniciar_sesion() {
 }
 
 void Sincronizacion::reproduccion_empezo() {
-  if (!_sync_bucle_vivo || !_pulso_dormido || entorno_.cerrando()) return;
-  _pulso_dormido = false;
+  if (!bucle_vivo_ || !pulso_dormido_ || entorno_.cerrando()) return;
+  pulso_dormido_ = false;
   t_pulso_.armar(PULSO_MS, [this] { _sync_avance_vivo(); });
 }
 
 void Sincronizacion::_sync_conectar() {
   if (!entorno_.conectado()) return;
-  if (!_sync_bucle_vivo) {
-    _sync_bucle_vivo = true;
+  if (!bucle_vivo_) {
+    bucle_vivo_ = true;
     t_pulso_.armar(PULSO_MS, [this] { _sync_avance_vivo(); });
   } else {
     reproduccion_empezo();
@@ -281,9 +281,9 @@ void Sincronizacion::_sync_conectar() {
       _sync_cuerpo({{"accion", "estado"}}),
       [this](Json r) {
         if (!r.is_object() || !verdadero(miembro(r, "ok"))) return _sync_fallo(miembro(r, "motivo"));
-        _sync_origen = r.contains("origen") && r["origen"].is_string() ? std::optional(r["origen"].get<std::string>())
+        origen_ = r.contains("origen") && r["origen"].is_string() ? std::optional(r["origen"].get<std::string>())
                                                                        : std::nullopt;
-        _sync_version = sp::entero(miembro(r, "version"));
+        version_ = sp::entero(miembro(r, "version"));
         _sync_reloj(r);
         _sync_canal(miembro(r, "rt"));
         const bool activo = verdadero(miembro(r, "activo"));
@@ -323,11 +323,11 @@ void Sincronizacion::cerrar_canal() {
 
 void Sincronizacion::_sync_reconecto(bool conectado) {
   if (!conectado) {
-    _vivo_cayo = true;
+    vivo_cayo_ = true;
     return;
   }
-  if (_vivo_cayo && _sync_on() && !entorno_.cerrando()) {
-    _vivo_cayo = false;
+  if (vivo_cayo_ && _sync_on() && !entorno_.cerrando()) {
+    vivo_cayo_ = false;
     pedir_pronto(300);
   }
 }
@@ -335,21 +335,21 @@ void Sincronizacion::_sync_reconecto(bool conectado) {
 void Sincronizacion::_sync_evento(const std::optional<std::string>& ev, const Json& p) {
   if (entorno_.cerrando() || !entorno_.conectado()) return;
   const std::string o = sp::texto_de(miembro(p, "o"));
-  if (!o.empty() && _sync_origen && o == *_sync_origen) return;
+  if (!o.empty() && origen_ && o == *origen_) return;
   if (ev == "apagado") {
     if (_sync_on()) _sync_apagar_local(APAGADO_FUERA);
     return;
   }
   if (ev == "activado" && !_sync_on()) return _sync_unirse();
   if (ev == "cambio" || ev == "activado") {
-    if (_sync_on() && sp::entero(miembro(p, "v")) > _sync_version) pedir_pronto(300);
+    if (_sync_on() && sp::entero(miembro(p, "v")) > version_) pedir_pronto(300);
   }
 }
 
 void Sincronizacion::_sync_unirse() {
   _sync_respaldar();
   entorno_.cfg->set("sync_on", true);
-  _sync_estado = "juntando…";
+  estado_ = "juntando…";
   entorno_.guardar();
   entorno_.estado("Tus perfiles ahora se sincronizan con tus otros equipos (se activó en otro equipo).");
   _sync_ahora(true);
@@ -385,7 +385,7 @@ void Sincronizacion::_sync_activar() {
   if (!entorno_.confirmar_activar || !entorno_.confirmar_activar()) return;
   _sync_respaldar();
   entorno_.cfg->set("sync_on", true);
-  _sync_estado = "juntando…";
+  estado_ = "juntando…";
   entorno_.guardar();
   _sync_ahora(true, true);
 }
@@ -443,7 +443,7 @@ void Sincronizacion::_sync_apagar_local(std::string_view msg) {
   } else if (sombras.is_null()) {
     entorno_.cfg->doc().erase("sync_sombra");
   }
-  _sync_estado.clear();
+  estado_.clear();
   entorno_.guardar();
   entorno_.estado(msg);
 }
@@ -455,7 +455,7 @@ void Sincronizacion::_sync_tema(const std::string& tid) {
 }
 
 void Sincronizacion::_sync_fallo(const Json& motivo) {
-  _sync_estado = texto_fallo(motivo);
+  estado_ = texto_fallo(motivo);
   if (entorno_.registrar) entorno_.registrar("sincronizar: " + (verdadero(motivo) ? sp::texto_de(motivo) : std::string("sin red")));
 }
 
@@ -463,11 +463,11 @@ void Sincronizacion::_sync_fallo(const Json& motivo) {
 // One exchange
 
 void Sincronizacion::_sync_ahora(bool primera, bool activar) {
-  if (!_sync_bucle) {
-    _sync_bucle = true;
+  if (!bucle_) {
+    bucle_ = true;
     t_bucle_.armar(BUCLE_MS, [this] { _bucle(); });
   }
-  if (!_sync_on() || !entorno_.conectado() || _sync_corriendo) return;
+  if (!_sync_on() || !entorno_.conectado() || corriendo_) return;
   Contexto c;
   c.bu = _sync_bu();
   c.activo = entorno_.perfil_id();
@@ -487,11 +487,11 @@ void Sincronizacion::_sync_ahora(bool primera, bool activar) {
   Json campos = {{"doc", std::move(doc)}, {"primera", primera}};
   if (activar) campos["accion"] = "activar";
   const Json cuerpo = _sync_cuerpo(campos);
-  _sync_corriendo = true;
+  corriendo_ = true;
   entorno_.enviar(
       cuerpo, [this, c](Json r) { _ok(r, c); },
       [this] {
-        _sync_corriendo = false;
+        corriendo_ = false;
         _sync_fallo(nullptr);
       });
 }
@@ -504,15 +504,15 @@ void Sincronizacion::_bucle() {
 }
 
 void Sincronizacion::_ok(const Json& r, const Contexto& c) {
-  _sync_corriendo = false;
+  corriendo_ = false;
   if (!r.is_object() || !verdadero(miembro(r, "ok"))) return _sync_fallo(miembro(r, "motivo"));
   if (const Json& o = miembro(r, "origen"); o.is_string() && !o.get_ref<const std::string&>().empty()) {
-    _sync_origen = o.get<std::string>();
+    origen_ = o.get<std::string>();
   }
   _sync_reloj(r);
   _sync_canal(miembro(r, "rt"));
   if (const Json& a = miembro(r, "activo"); a.is_boolean() && !a.get<bool>()) return _sync_apagar_local(APAGADO_FUERA);
-  _sync_version = sp::entero(miembro(r, "version"));
+  version_ = sp::entero(miembro(r, "version"));
   if (!(sp::locales(entorno_.cfg->doc(), c.bu, c.activo) == c.locs)) return pedir_pronto();
   _fusionar_respuesta(r, c);
 }
@@ -530,7 +530,7 @@ void Sincronizacion::_fusionar_respuesta(const Json& r, const Contexto& c) {
   entorno_.cfg->doc() = std::move(f.cfg.doc());
   if (f.activo_quitado && entorno_.perfil_activo_quitado) entorno_.perfil_activo_quitado();
   if (f.parental_cambio && entorno_.recargar) entorno_.recargar();
-  _sync_estado = texto_sincronizado(f.n, entorno_.hora ? entorno_.hora() : std::string());
+  estado_ = texto_sincronizado(f.n, entorno_.hora ? entorno_.hora() : std::string());
   entorno_.guardar();
   if (f.cambio) {
     if (entorno_.recalc_favs) entorno_.recalc_favs();

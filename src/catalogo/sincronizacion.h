@@ -133,17 +133,11 @@ class Sincronizacion {
   std::vector<BotonSync> botones_sync() const;
   void pulsar(AccionSync a);
 
-  // State, UI thread.
-  std::string _sync_estado;
-  std::optional<std::string> _sync_origen;
-  std::int64_t _sync_version = 0;
-  bool _sync_corriendo = false;
-  bool _sync_bucle = false;
-  bool _sync_bucle_vivo = false;
-  bool _pulso_dormido = false;  // the progress pulse found nothing to follow and stopped
-  bool _vivo_cayo = false;
-  std::optional<std::pair<std::int64_t, bool>> _av_prev;
-  double _av_ult = 0;
+  // --- state, for the settings row and the tests
+  // The settings row's status text, "" before anything was exchanged.
+  const std::string& estado() const { return estado_; }
+  // An exchange is on its way: a request is out and its reply not merged yet.
+  bool corriendo() const { return corriendo_; }
   const vivo::Canal* canal() const { return vivo_canal_.get(); }
 
  private:
@@ -179,6 +173,17 @@ class Sincronizacion {
 
   Entorno entorno_;
   ProgramaSync programa_;
+  // State, UI thread.
+  std::string estado_;
+  std::optional<std::string> origen_;
+  std::int64_t version_ = 0;
+  bool corriendo_ = false;
+  bool bucle_ = false;
+  bool bucle_vivo_ = false;
+  bool pulso_dormido_ = false;  // the progress pulse found nothing to follow and stopped
+  bool vivo_cayo_ = false;
+  std::optional<std::pair<std::int64_t, bool>> av_prev_;
+  double av_ult_ = 0;
   app::TemporizadorUnico t_bucle_, t_pulso_, t_conectar_;
   std::pair<std::string, std::string> prueba_;  // (server, user and password; proof), memory only
   std::string url_canal_;                        // the address the open channel was made for

@@ -39,9 +39,9 @@ class Cuadrilla {
   const std::size_t tope_;
   mutable std::mutex cerrojo_;
   std::condition_variable aviso_;
-  std::deque<Tarea> cola_;          // guarded by m_
-  std::vector<std::thread> hilos_;  // guarded by m_
-  bool fin_ = false;                // guarded by m_
+  std::deque<Tarea> cola_;          // guarded by cerrojo_
+  std::vector<std::thread> hilos_;  // guarded by cerrojo_
+  bool fin_ = false;                // guarded by cerrojo_
 };
 
 }  // namespace deportes

@@ -11,7 +11,7 @@
 // one side's key words are found among the other event's words (Spanish place names also by
 // their English form when merging sources); tennis compares each side's last key word only.
 //
-// Every function here is pure except the two memos of _claves and palabras_eq, which are
+// Every function here is pure except the two memos of claves_evento and palabras_eq, which are
 // safe from any thread. The scoreboard fetches live in espn.h, the crests in escudos.h.
 #pragma once
 

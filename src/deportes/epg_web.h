@@ -144,9 +144,9 @@ class Cargador {
   const Descarga descarga_;
   std::mutex cerrojo_;
   std::condition_variable aviso_;
-  std::map<std::string, Cargada> cargadas_;  // guarded by m_
-  std::map<std::string, double> fallos_;     // guarded by m_
-  std::set<std::string> en_curso_;           // guarded by m_
+  std::map<std::string, Cargada> cargadas_;  // guarded by cerrojo_
+  std::map<std::string, double> fallos_;     // guarded by cerrojo_
+  std::set<std::string> en_curso_;           // guarded by cerrojo_
 };
 
 Cargador& cargador();  // the program's one

@@ -124,9 +124,9 @@ class Escudos {
   Mapa mapa_;   // written once under d_una_
   Amb amb_;  // written once under amb_una_
   mutable std::mutex cerrojo_memoria_;
-  Mapa extra_;                               // guarded by m_
-  std::unordered_set<std::string> buscando_;  // guarded by m_
-  std::unordered_map<std::string, double> fallidos_;  // guarded by m_
+  Mapa extra_;                               // guarded by cerrojo_memoria_
+  std::unordered_set<std::string> buscando_;  // guarded by cerrojo_memoria_
+  std::unordered_map<std::string, double> fallidos_;  // guarded by cerrojo_memoria_
   std::mutex cerrojo_;                       // one store (map entry and file) at a time
   std::atomic<bool> cerrar_{false};
   deportes::Cuadrilla obreros_{CUPO, EN_ESPERA};  // last: stopped first

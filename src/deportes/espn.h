@@ -113,10 +113,10 @@ class ApiEspn {
 
   Config config_;
   mutable std::mutex cerrojo_;
-  std::map<Clave, Guardada> cache_;                     // guarded by m_
-  std::map<Clave, double> fallos_;                      // guarded by m_
-  std::map<Clave, std::shared_ptr<std::mutex>> locks_;  // guarded by m_; each held across its request
-  std::uint64_t entradas_ = 0;                          // guarded by m_
+  std::map<Clave, Guardada> cache_;                     // guarded by cerrojo_
+  std::map<Clave, double> fallos_;                      // guarded by cerrojo_
+  std::map<Clave, std::shared_ptr<std::mutex>> locks_;  // guarded by cerrojo_; each held across its request
+  std::uint64_t entradas_ = 0;                          // guarded by cerrojo_
   Cuadrilla obreros_{HILOS_ESPN};
 };
 

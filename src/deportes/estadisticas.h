@@ -278,7 +278,7 @@ class Estadisticas {
   };
   Config config_;
   mutable std::mutex cerrojo_;
-  std::map<std::string, Guardada> cache_;  // guarded by m_; address -> last good answer
+  std::map<std::string, Guardada> cache_;  // guarded by cerrojo_; address -> last good answer
 };
 
 }  // namespace estadisticas

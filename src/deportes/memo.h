@@ -46,8 +46,8 @@ class Memo {
  private:
   const std::size_t maximo_;
   std::mutex cerrojo_;
-  std::list<std::pair<std::string, std::shared_ptr<const V>>> orden_;  // guarded by m_; newest first
-  std::unordered_map<std::string, typename decltype(orden_)::iterator> indice_;  // guarded by m_
+  std::list<std::pair<std::string, std::shared_ptr<const V>>> orden_;  // guarded by cerrojo_; newest first
+  std::unordered_map<std::string, typename decltype(orden_)::iterator> indice_;  // guarded by cerrojo_
 };
 
 }  // namespace deportes

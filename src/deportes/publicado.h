@@ -31,7 +31,7 @@ class Publicado {
 
  private:
   mutable std::mutex cerrojo_;
-  std::shared_ptr<const T> valor_;  // guarded by m_
+  std::shared_ptr<const T> valor_;  // guarded by cerrojo_
 };
 
 }  // namespace deportes

@@ -18,7 +18,7 @@
 // titles (`calzan`: the same title or original title, year within one when both have one,
 // one item per title and year) and add them to the local rows of post_play.
 //
-// Everything that may send blocks: background threads only. `_clave`, `imdb_de`, `partes` and
+// Everything that may send blocks: background threads only. `clave_de_ficha`, `imdb_de`, `partes` and
 // `caratula_en_cache` never use the network (the last reads at most one small file).
 #pragma once
 

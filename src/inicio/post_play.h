@@ -110,7 +110,7 @@ class Indices {
 
  private:
   std::mutex cerrojo_;
-  std::map<std::string, std::pair<const void*, std::shared_ptr<const Indice>>> por_sec_;  // guarded by m_
+  std::map<std::string, std::pair<const void*, std::shared_ptr<const Indice>>> por_sec_;  // guarded by cerrojo_
 };
 
 // The rows for `actual`. Without `indice` one is built from `items` and `cat_nombre`.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <ostream>
 #include <vector>
 
 namespace teclado {
@@ -15,6 +16,32 @@ constexpr std::array<std::string_view, 12> NAV_TECLAS = {"up",     "down",     "
                                                          "prior",  "next",     "home", "end",   "tab",    "iso_left_tab"};
 
 }  // namespace
+
+std::string_view nombre(Zona z) {
+  switch (z) {
+    case Zona::rail: return "rail";
+    case Zona::search: return "search";
+    case Zona::barra: return "barra";
+    case Zona::columna: return "columna";
+    case Zona::controles: return "controles";
+    case Zona::contenido: return "contenido";
+  }
+  return "?";
+}
+
+std::string_view nombre(ZonaLista z) {
+  switch (z) {
+    case ZonaLista::cat: return "cat";
+    case ZonaLista::items: return "items";
+    case ZonaLista::eps: return "eps";
+    case ZonaLista::detalle: return "detalle";
+  }
+  return "?";
+}
+
+std::ostream& operator<<(std::ostream& o, Zona z) { return o << nombre(z); }
+
+std::ostream& operator<<(std::ostream& o, ZonaLista z) { return o << nombre(z); }
 
 bool es_nav(std::string_view k) { return std::find(NAV_TECLAS.begin(), NAV_TECLAS.end(), k) != NAV_TECLAS.end(); }
 
@@ -69,7 +96,7 @@ PasoEscape paso_escape(const EstadoEscape& e) {
   if (e.menu) return PasoEscape::menu;
   if (e.banda_skip) return PasoEscape::banda_skip;
   if (e.pantalla_completa) return PasoEscape::pantalla;
-  if (e.zona == "rail" || e.zona == "barra" || e.zona == "columna") return PasoEscape::rail;
+  if (e.zona == Zona::rail || e.zona == Zona::barra || e.zona == Zona::columna) return PasoEscape::rail;
   if (e.seccion == Seccion::guia && e.guia_kb) return PasoEscape::guia;
   if (e.detalle) return PasoEscape::detalle;
   if (e.seccion != Seccion::inicio && e.seccion != Seccion::conexion && e.seccion != Seccion::guia && e.hay_busqueda)
@@ -84,14 +111,14 @@ bool nav_activa(const EstadoNav& e, bool tab) {
   return e.panels;
 }
 
-std::string zona_ciclo(std::string_view zona, int d, bool con_rail, bool con_columna, bool con_controles) {
-  std::vector<std::string> orden;
-  if (con_rail) orden.emplace_back("rail");
-  orden.emplace_back("search");
-  orden.emplace_back("barra");
-  if (con_columna) orden.emplace_back("columna");
-  if (con_controles) orden.emplace_back("controles");
-  orden.emplace_back("contenido");
+Zona zona_ciclo(Zona zona, int d, bool con_rail, bool con_columna, bool con_controles) {
+  std::vector<Zona> orden;
+  if (con_rail) orden.push_back(Zona::rail);
+  orden.push_back(Zona::search);
+  orden.push_back(Zona::barra);
+  if (con_columna) orden.push_back(Zona::columna);
+  if (con_controles) orden.push_back(Zona::controles);
+  orden.push_back(Zona::contenido);
   const int n = static_cast<int>(orden.size());
   int pos = n - 1;
   for (int i = 0; i < n; ++i)

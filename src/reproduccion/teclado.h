@@ -16,10 +16,24 @@
 #include "catalogo/seccion.h"
 
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
 namespace teclado {
+
+// The keyboard zones of the main window: the rail, the search box, the top bar's chips and
+// buttons, the statistics page's left column, the control bar's buttons (while something
+// plays) and the content.
+enum class Zona { rail, search, barra, columna, controles, contenido };
+// Where the content's keyboard cursor is: the categories, the items, the detail card's
+// episodes or the card itself.
+enum class ZonaLista { cat, items, eps, detalle };
+// Their words, for logs and test messages.
+std::string_view nombre(Zona z);
+std::string_view nombre(ZonaLista z);
+std::ostream& operator<<(std::ostream& o, Zona z);
+std::ostream& operator<<(std::ostream& o, ZonaLista z);
 
 inline constexpr unsigned MOD_SHIFT = 0x1;
 inline constexpr unsigned MOD_CONTROL = 0x4;
@@ -86,7 +100,7 @@ struct EstadoEscape {
   bool menu = false;  // a popup menu or option panel is open
   bool banda_skip = false;
   bool pantalla_completa = false;
-  std::string zona;  // "rail", "search", "barra", "columna", "contenido"
+  Zona zona = Zona::contenido;
   Seccion seccion = Seccion::conexion;
   bool guia_kb = false;
   bool detalle = false;  // the detail card is on screen
@@ -103,12 +117,10 @@ struct EstadoNav {
 };
 bool nav_activa(const EstadoNav& e, bool tab);
 
-// The zone `d` steps (+1, -1) from `zona` in the cycle rail, search, barra (the top bar's
-// chips and buttons), columna (the statistics page's left column, while that page shows),
-// contenido, wrapping; a zone not on screen is left out; a zone outside the cycle counts as
-// the last.
-std::string zona_ciclo(std::string_view zona, int d, bool con_rail, bool con_columna = false,
-                       bool con_controles = false);
+// The zone `d` steps (+1, -1) from `zona` in the cycle rail, search, barra, columna (while
+// the statistics page shows), controles (while something plays), contenido, wrapping; a zone
+// not on screen is left out, and counts as the last when the cycle starts from it.
+Zona zona_ciclo(Zona zona, int d, bool con_rail, bool con_columna = false, bool con_controles = false);
 
 // The rail cursor after "up", "down", "home" or "end" over `n` buttons (no wrap); other keys
 // leave it.

@@ -22,7 +22,7 @@
 // checked, however the user-writable folder changes meanwhile. `instalar` starts that copy
 // detached with "--silent --actualizar=1" and the running program's prefix.
 //
-// Threads: `revisar`, `_ver`, `b64d` and `notas_texto` are pure, any thread. `descargar`
+// Threads: `revisar`, `partes_version`, `b64d` and `notas_texto` are pure, any thread. `descargar`
 // and `preparar` block on the network and the disk: workers only; their callbacks run on
 // the calling thread. `instalar` only creates the process. Failures the user should read
 // are ActError, whose text is shown word for word.

@@ -187,7 +187,7 @@ class Reproductor {
   void _vigilar_latido(int n, std::unique_lock<std::mutex>& l);
   unsigned long _buscar_ventana();
   void _limpiar_cerrojo() const;
-  bool _alguno_vivo();  // under m_
+  bool _alguno_vivo();  // under cerrojo_
 
   const std::filesystem::path perfil_dir_;
   const std::optional<Navegador> nav_;
@@ -198,20 +198,20 @@ class Reproductor {
   std::condition_variable aviso_;  // a raised `gen_` or `parar_`
   std::unique_ptr<red::Servidor> srv_;  // made by the first abrir (its thread), then read-only
   int puerto_ = 0;                      // the same
-  std::string pagina_id_, pagina_;      // guarded by m_: the page of the last browser start
-  // guarded by m_: the token of that page's address, which is on the browser's command line
+  std::string pagina_id_, pagina_;      // guarded by cerrojo_: the page of the last browser start
+  // guarded by cerrojo_: the token of that page's address, which is on the browser's command line
   // and so opens the page once; empty once used
   std::string entrada_;
-  std::string actual_;                  // guarded by m_: the video the page must show
-  AlCerrar al_cerrar_;                  // guarded by m_
-  int gen_ = 0;                         // guarded by m_: raised at every start and close
-  bool activo_ = false;                 // guarded by m_
-  bool parar_ = false;                  // guarded by m_
-  Rect rect_;                           // guarded by m_
-  unsigned long ventana_ = 0;           // guarded by m_: the window found for gen_
-  std::vector<int> hijos_;              // guarded by m_: browser processes we started, alive
-  std::optional<std::chrono::steady_clock::time_point> latido_;  // guarded by m_: last "actual"
-  std::string direccion_;               // guarded by m_
+  std::string actual_;                  // guarded by cerrojo_: the video the page must show
+  AlCerrar al_cerrar_;                  // guarded by cerrojo_
+  int gen_ = 0;                         // guarded by cerrojo_: raised at every start and close
+  bool activo_ = false;                 // guarded by cerrojo_
+  bool parar_ = false;                  // guarded by cerrojo_
+  Rect rect_;                           // guarded by cerrojo_
+  unsigned long ventana_ = 0;           // guarded by cerrojo_: the window found for gen_
+  std::vector<int> hijos_;              // guarded by cerrojo_: browser processes we started, alive
+  std::optional<std::chrono::steady_clock::time_point> latido_;  // guarded by cerrojo_: last "actual"
+  std::string direccion_;               // guarded by cerrojo_
   std::unique_ptr<app::Pool> pool_;     // watching and closing
 };
 

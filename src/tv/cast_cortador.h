@@ -109,8 +109,8 @@ class Cortador {
   std::string resto_;
 
   mutable std::mutex cerrojo_;
-  std::vector<Segmento> segs_;  // guarded by m_, oldest first
-  std::uint64_t seq_ = 0;       // guarded by m_
+  std::vector<Segmento> segs_;  // guarded by cerrojo_, oldest first
+  std::uint64_t seq_ = 0;       // guarded by cerrojo_
 };
 
 }  // namespace cast_casa

@@ -57,7 +57,7 @@ std::optional<int> leer_error_upnp(std::string_view cuerpo);
 
 // SetAVTransportURI, then Play when it was accepted; with `desde_s` > 0, then a Seek there
 // (REL_TIME), asked again a few times a second apart while the renderer is still starting. The
-// answer is Play's: a renderer that cannot jump still plays. Throws as `_soap`.
+// answer is Play's: a renderer that cannot jump still plays. Throws as `pedir_soap`.
 RespuestaDlna dlna_reproducir(const DispositivoCasa& dev, const std::string& url, const std::string& mime,
                               const std::string& titulo, int desde_s = 0);
 // The Seek target of `s` seconds: "H:MM:SS", hours unbounded.

@@ -15,7 +15,7 @@
 #include "inicio/ventana/inicio.h"
 #include "kuvo/ventana/mascota.h"
 #include "perfiles/perfiles.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "reproduccion/ventana/supervision.h"
 #include "servicio/ventana/actualizacion.h"
@@ -424,10 +424,10 @@ ajustes::Estado Ajustes::_estado() const {
   e.cfg = app_.cfg();
   e.conectado = app_.sesion()->conectado();
   e.usuario = app_.cuenta().user();
-  const perfiles::RegistroPerfil p = app_.memoria()->perfil();
+  const perfiles::RegistroPerfil p = app_.perfiles()->perfil();
   e.perfil = p.nombre;
   e.infantil = p.infantil;
-  e.parental = app_.memoria()->adultos_ocultos();
+  e.parental = app_.perfiles()->adultos_ocultos();
   e.sync_estado = app_.memoria()->estado_sync();
   Memoria* m = app_.memoria();
   for (const auto& b : m->botones_sync()) {
@@ -448,7 +448,7 @@ ajustes::Acciones Ajustes::_acciones() {
   App& a = app_;
   ajustes::Acciones r;
   r.info_cuenta = [&a] { a.acerca()->info_cuenta(); };
-  r.perfiles = [&a] { a.perfiles_ui()->ventana_perfiles(); };
+  r.perfiles = [&a] { a.perfiles()->ventana_perfiles(); };
   r.recargar = [&a] { a.sesion()->recargar(); };
   r.cambiar_cuenta = [&a] { a.navegacion()->ir(Seccion::conexion); };
   r.cerrar_sesion = [this] { _cerrar_sesion(); };
@@ -456,15 +456,15 @@ ajustes::Acciones Ajustes::_acciones() {
   r.alternar_anim = [this] { _alternar_anim(); };
   r.alternar_sonidos = [this] { _alternar_sonidos(); };
   r.cambiar_modo_inicio = [this](const std::string& m) { _cambiar_modo_inicio(m); };
-  r.mis_deportes = [&a] { a.perfiles_ui()->elegir_mis_deportes(); };
+  r.mis_deportes = [&a] { a.perfiles()->elegir_mis_deportes(); };
   r.recordatorios = [&a] { a.recordatorios()->ventana_recordatorios(); };
   r.alternar_aviso_cerrado = [&a] { a.recordatorios()->alternar_aviso_cerrado(); };
   r.alternar_aviso_diario = [&a] { a.recordatorios()->alternar_aviso_diario(); };
   r.alternar_kuvo = [&a] { a.mascota()->alternar_otros_partidos(); };
   r.elegir_kuvo_deportes = [&a] { a.mascota()->elegir_deportes(); };
   r.elegir_kuvo_cuando = [&a] { a.mascota()->elegir_cuando(); };
-  r.alternar_parental = [&a] { a.perfiles_ui()->alternar_control_parental(); };
-  r.cambiar_pin = [&a] { a.perfiles_ui()->cambiar_pin(); };
+  r.alternar_parental = [&a] { a.perfiles()->alternar_control_parental(); };
+  r.cambiar_pin = [&a] { a.perfiles()->cambiar_pin(); };
   r.borrar_historial = [&a] { a.memoria()->borrar_historial(); };
   r.alternar_agrupar = [this] { _alternar_agrupar(); };
   r.alternar_sigues = [&a] { a.supervision()->alternar_pregunta_sigues(); };

@@ -10,6 +10,7 @@
 #include "imagen/foto.h"
 #include "imagen/imagen.h"
 #include "mascaras/temas.h"
+#include "perfiles/ventana/perfiles.h"
 #include "tk/tk.h"
 #include "ui/barra_superior.h"
 #include "ui/esqueleto.h"
@@ -33,7 +34,7 @@ void Avatares::pintar_perfil() {
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const BarraSuperior& b = app_.esqueleto()->barra();
   if (!tk::existe(b.av_perfil())) return;
-  const perfiles::RegistroPerfil p = app_.memoria()->perfil();
+  const perfiles::RegistroPerfil p = app_.perfiles()->perfil();
   tk::llamar({Obj(b.av_perfil()), "delete", "all"});
   const int s = app::dp(36);
   if (auto f = img_kuvo(p.avatar, s)) {
@@ -44,7 +45,7 @@ void Avatares::pintar_perfil() {
   }
   tk::llamar({Obj(b.lbl_perfil()), "configure", "-text", Obj(p.nombre)});
   tk::llamar({Obj(b.lbl_perfil_sub()), "configure", "-text",
-              app_.memoria()->lista_perfiles().size() > 1 ? "Cambiar perfil" : "Perfiles y tu kuvo"});
+              app_.perfiles()->lista_perfiles().size() > 1 ? "Cambiar perfil" : "Perfiles y tu kuvo"});
 }
 
 void Avatares::dibujar_avatar(std::string_view) {

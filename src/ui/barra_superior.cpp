@@ -1,6 +1,6 @@
 #include "ui/barra_superior.h"
 
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 
 #include "app/ventana/app.h"
 #include "app/constantes.h"
@@ -84,7 +84,7 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
   for (const auto& w : {chip_perfil_, av_perfil_, ptxt, lbl_perfil_, lbl_perfil_sub_}) {
     d.enlazar(w, "<Button-1>", [this](const tk::Evento&) {
       app::sonido();
-      app_.emergentes()->alternar_emergente("perfiles", [this] { app_.perfiles_ui()->ventana_perfiles(); });
+      app_.emergentes()->alternar_emergente("perfiles", [this] { app_.perfiles()->ventana_perfiles(); });
     });
     d.enlazar(w, "<Enter>", [this](const tk::Evento&) {
       tk::llamar({Obj(lbl_perfil_sub_), "configure", "-foreground", C["rojo"]});
@@ -159,7 +159,7 @@ void BarraSuperior::marcar_teclado(int i) const {
 
 void BarraSuperior::activar(int i) const {
   if (i == 0) _menu_cuenta();
-  else if (i == 1) app_.emergentes()->alternar_emergente("perfiles", [this] { app_.perfiles_ui()->ventana_perfiles(); });
+  else if (i == 1) app_.emergentes()->alternar_emergente("perfiles", [this] { app_.perfiles()->ventana_perfiles(); });
   else if (i == 2) app_.ajustes()->alternar();
 }
 

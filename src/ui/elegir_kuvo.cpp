@@ -5,6 +5,7 @@
 #include "app/constantes.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
+#include "perfiles/ventana/perfiles.h"
 #include "ui/emergentes.h"
 #include "catalogo/ventana/memoria.h"
 #include "perfiles/perfiles.h"
@@ -55,7 +56,7 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   tk::llamar({"wm", "overrideredirect", Obj(ventana_), 1});
   tk::llamar({"wm", "transient", Obj(ventana_), "."});
   tk::llamar({"wm", "attributes", Obj(ventana_), "-topmost", 1});
-  const perfiles::RegistroPerfil p = app_.memoria()->perfil();
+  const perfiles::RegistroPerfil p = app_.perfiles()->perfil();
 
   const std::string cab = ventana_ + ".cab";
   tk::llamar({"frame", Obj(cab), "-height", app::dp(40), "-background", C["bg3"]});
@@ -154,7 +155,7 @@ void ElegirKuvo::cerrar() {
 
 void ElegirKuvo::elegir(int n) {
   app::sonido();
-  auto lista = perfiles::fijar_avatar(app_.memoria()->lista_perfiles(), app_.memoria()->perfil_id(), n);
+  auto lista = perfiles::fijar_avatar(app_.perfiles()->lista_perfiles(), app_.perfiles()->perfil_id(), n);
   app_.cfg()->set("perfiles", perfiles::a_json(lista));
   app_.cfg()->set("avatar_elegido", true);
   app_.guardar_config();

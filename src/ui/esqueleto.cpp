@@ -45,6 +45,13 @@ Esqueleto::Esqueleto(App& app)
     : app_(app), avatares_(std::make_unique<Avatares>(app)), elegir_(std::make_unique<ElegirKuvo>(app)) {
   app.eventos().sesion_abierta.escuchar([this](std::string_view user) { mostrar_cuenta(user); });
   app.eventos().sesion_cerrada.escuchar([this] { mostrar_cuenta(""); });
+  app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) {
+    try {
+      avatares_->pintar_perfil();
+    } catch (...) {
+      app_.log_exc_lim("pintar_perfil");
+    }
+  });
 }
 
 Esqueleto::~Esqueleto() = default;

@@ -37,7 +37,7 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
       [&nav](const std::string& cv, long i, double y, int w, bool r) { nav.dib_cat(cv, i, y, w, r); },
       [&nav](long i, int x, int w) { nav.click_cat(i, x, w); }, C["bg2"]);
   tk::llamar({"pack", Obj(lista_cat_->ruta()), "-fill", "both", "-expand", 1, "-pady", Obj::lista({0, 6})});
-  lista_cat_->al_tocar([this] { app_.controles()->set_zona_lista("cat", false); });
+  lista_cat_->al_tocar([this] { app_.controles()->set_zona_lista(teclado::ZonaLista::cat, false); });
 
   col_items_ = pagina_ + ".items";
   tk::llamar({"frame", Obj(col_items_), "-background", C["bg"], "-width", app::dpp(350)});
@@ -86,7 +86,7 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
       [&nav](long i, int x, int w) { nav.click_item(i, x, w); }, C["bg"]);
   lista_items_->antes_de_muro([this] { app_.imagenes()->limpiar_visibles(); });
   tk::llamar({"pack", Obj(lista_items_->ruta()), "-fill", "both", "-expand", 1, "-pady", Obj::lista({0, 6})});
-  lista_items_->al_tocar([this] { app_.controles()->set_zona_lista("items", false); });
+  lista_items_->al_tocar([this] { app_.controles()->set_zona_lista(teclado::ZonaLista::items, false); });
 
   col_video_ = pagina_ + ".video";
   tk::llamar({"frame", Obj(col_video_), "-background", C["negro"]});

@@ -88,7 +88,7 @@ void Rail::rail_click(const std::string& clave) {
   if (const auto s = seccion_de(clave)) app_.navegacion()->ir(*s);
   // The box takes the keyboard once the click is over: the window's own click handling,
   // which runs after this, gives the keyboard back to the window.
-  if (clave == "search") app_.after(0, [&app = app_] { app.controles()->zona_ir("search"); });
+  if (clave == "search") app_.after(0, [&app = app_] { app.controles()->zona_ir(teclado::Zona::search); });
 }
 
 void Rail::_rail_hover(const std::string& clave, bool dentro) {
@@ -113,7 +113,7 @@ void Rail::marcar_rail(Seccion sel) {
 void Rail::rail_bordes() {
   for (std::size_t n = 0; n < rail_btn_.size(); ++n) {
     const auto& b = rail_btn_[n].second;
-    const bool anillo = app_.controles()->zona() == "rail" && static_cast<int>(n) == app_.controles()->cursor_rail();
+    const bool anillo = app_.controles()->zona() == teclado::Zona::rail && static_cast<int>(n) == app_.controles()->cursor_rail();
     const std::string color = anillo ? C["rojo"] : tk::llamar({Obj(b.fila), "cget", "-background"}).str();
     tk::llamar({Obj(b.fila), "configure", "-highlightbackground", Obj(color)});
   }

@@ -10,6 +10,7 @@
 #include "app/ventana/escala.h"
 #include "catalogo/cache.h"
 #include "catalogo/ventana/memoria.h"
+#include "perfiles/ventana/perfiles.h"
 #include "perfiles/perfiles.h"
 #include "catalogo/ventana/sesion.h"
 #include "fakes/xtream_falso.h"
@@ -148,7 +149,7 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   RailPorDentro(r).rail_hover("conexion", false);
   EXPECT_EQ(tk::llamar({con->fila, "cget", "-background"}).str(), app::C["bg2"]);
   // The keyboard ring on the fourth button only.
-  ControlesPorDentro::zona(*a->controles()) = "rail";
+  ControlesPorDentro::zona(*a->controles()) = teclado::Zona::rail;
   ControlesPorDentro::cursor_rail(*a->controles()) = 3;
   r.rail_bordes();
   for (std::size_t i = 0; i < r.botones().size(); ++i) {
@@ -380,7 +381,7 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   ASSERT_TRUE(bombear_hasta([&] { return e.elegir().abierto(); }));
   e.elegir().elegir(4);
   EXPECT_FALSE(e.elegir().abierto());
-  EXPECT_EQ(a->memoria()->perfil().avatar, 4);
+  EXPECT_EQ(a->perfiles()->perfil().avatar, 4);
   EXPECT_EQ(a->cfg()->get("avatar_elegido"), true);
   EXPECT_EQ(tk::llamar({e.barra().av_perfil(), "type", "all"}).str(), "image");
   // Nothing written holds the password.

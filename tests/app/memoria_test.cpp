@@ -12,7 +12,7 @@
 #include "gui/sesion_por_dentro.h"
 #include "gui/app_por_dentro.h"
 #include "perfiles/perfiles.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "plataforma/secretos.h"
 #include "ui/btn.h"
 #include "app/memoria_por_dentro.h"
@@ -198,13 +198,13 @@ TEST_F(MemoriaVentana, PerfilInfantilConPinNoSeBorraSinElPin) {
   // The PIN question comes first and is cancelled: nothing is asked or wiped after it.
   bool preguntado = false;
   paso_ = [this, &preguntado] {
-    const std::string d = app_->perfiles_ui()->dialogo_pin();
+    const std::string d = app_->perfiles()->dialogo_pin();
     if (d.empty() || !tk::llamar({"winfo", "viewable", d}).entero()) {
       t_ = app_->after(10, paso_);
       return;
     }
     preguntado = true;
-    EXPECT_TRUE(nucleo::tecla(app_->perfiles_ui()->entrada_pin(), "<Escape>"));
+    EXPECT_TRUE(nucleo::tecla(app_->perfiles()->entrada_pin(), "<Escape>"));
   };
   t_ = app_->after(10, paso_);
   MemoriaPorDentro(*app_->memoria()).borrar_historial();
@@ -263,7 +263,7 @@ TEST_F(AjustesAlArrancar, CrecerPorLasAccionesDelUsuarioNoPierdeNadaAlReiniciar)
   ASSERT_EQ(app_->memoria()->clave_cuenta(), acc);
 
   // Profiles up to their count; one more is refused with its reason.
-  perfiles::Lista lista = app_->memoria()->lista_perfiles();
+  perfiles::Lista lista = app_->perfiles()->lista_perfiles();
   for (std::size_t i = lista.size(); i < perfiles::MAX; ++i) {
     auto [nueva, motivo] = perfiles::agregar(lista, Json("Perfil " + std::to_string(i)));
     ASSERT_FALSE(motivo) << *motivo;
@@ -277,8 +277,8 @@ TEST_F(AjustesAlArrancar, CrecerPorLasAccionesDelUsuarioNoPierdeNadaAlReiniciar)
   int aceptados = 0, rechazados = 0, vistos = 0;
   for (const auto& perfil : lista) {
     SCOPED_TRACE(perfil.nombre);
-    app_->perfiles_ui()->cambiar_perfil(perfil.id, true);
-    ASSERT_EQ(app_->memoria()->perfil_id(), perfil.id);
+    app_->perfiles()->cambiar_perfil(perfil.id, true);
+    ASSERT_EQ(app_->perfiles()->perfil_id(), perfil.id);
     int rechazos_aqui = 0;
     for (int i = 0; rechazos_aqui < 2; ++i) {
       ASSERT_LT(i, 40) << "la lista nunca se llena";
@@ -297,7 +297,7 @@ TEST_F(AjustesAlArrancar, CrecerPorLasAccionesDelUsuarioNoPierdeNadaAlReiniciar)
   }
   EXPECT_GT(aceptados, 0);
   // Taking one out still works, and makes no room for more once full.
-  app_->perfiles_ui()->cambiar_perfil("", true);
+  app_->perfiles()->cambiar_perfil("", true);
   app_->memoria()->toggle_fav(peli(0, 2000));
   EXPECT_FALSE(app_->memoria()->es_fav(peli(0, 2000)));
   app_->guardar_config();

@@ -2,7 +2,7 @@
 // name without its leading underscore. Made afresh wherever it is used; it holds a reference.
 #pragma once
 
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 
 #include <utility>
 

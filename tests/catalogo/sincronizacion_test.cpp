@@ -144,12 +144,12 @@ TEST(Sincronizacion, DosEquiposSeCuentanUnFavoritoYUnAvancePorElTimbre) {
 
   // A switches sync on for the account; B, signing in afterwards, joins by itself.
   a.s->pulsar(AccionSync::activar);
-  ASSERT_TRUE(hasta({&a}, [&] { return a.s->_sync_estado.starts_with("sincronizado"); }));
+  ASSERT_TRUE(hasta({&a}, [&] { return a.s->estado().starts_with("sincronizado"); }));
   EXPECT_EQ(a.estados.back(), "Perfiles unidos con tus otros equipos. No se borró nada.");
   EXPECT_TRUE(be.activo("ana"));
   SincronizacionPorDentro(*b.s).sync_conectar();
   ASSERT_TRUE(hasta({&a, &b}, [&] {
-    return b.s->_sync_estado.starts_with("sincronizado") && a.s->canal() && a.s->canal()->conectado() &&
+    return b.s->estado().starts_with("sincronizado") && a.s->canal() && a.s->canal()->conectado() &&
            b.s->canal() && b.s->canal()->conectado();
   }));
   EXPECT_EQ(b.cfg.get("sync_on"), true);
@@ -177,11 +177,11 @@ TEST(Sincronizacion, DosEquiposSeCuentanUnFavoritoYUnAvancePorElTimbre) {
   }));
   EXPECT_EQ(b.estados.back(), catalogo::APAGADO_FUERA);
   EXPECT_FALSE(b.cfg.get("sync_sombra").contains("http://srv:8080|ana"));
-  EXPECT_EQ(b.s->_sync_estado, "");
+  EXPECT_EQ(b.s->estado(), "");
   EXPECT_EQ(b.s->botones_sync(), (std::vector<catalogo::BotonSync>{{"Activar…", AccionSync::activar}}));
   // And on again from A: B joins again through the channel it kept open.
   a.s->pulsar(AccionSync::activar);
-  ASSERT_TRUE(hasta({&a, &b}, [&] { return b.cfg.get("sync_on") == true && b.s->_sync_estado.starts_with("sincronizado"); }));
+  ASSERT_TRUE(hasta({&a, &b}, [&] { return b.cfg.get("sync_on") == true && b.s->estado().starts_with("sincronizado"); }));
 }
 
 // The progress pulse follows a playing film or episode; with nothing to follow it stops
@@ -248,7 +248,7 @@ TEST(Sincronizacion, ApagarDiceLoQuePaso) {
   EXPECT_EQ(sin_red.cfg.get("sync_on"), false);
   ASSERT_TRUE(hasta({&sin_red}, [&] { return sin_red.estados.size() == 2; }));
   EXPECT_NE(sin_red.estados.back().find("no se pudo llegar a la nube"), std::string::npos);
-  EXPECT_EQ(sin_red.s->_sync_estado, "");
+  EXPECT_EQ(sin_red.s->estado(), "");
 }
 
 TEST(Sincronizacion, PosesionYRed) {
@@ -256,19 +256,19 @@ TEST(Sincronizacion, PosesionYRed) {
   Equipo a(be, "pc");
   a.cfg.set("sync_on", true);
   SincronizacionPorDentro(*a.s).sync_ahora();
-  ASSERT_TRUE(hasta({&a}, [&] { return !a.s->_sync_corriendo; }));
+  ASSERT_TRUE(hasta({&a}, [&] { return !a.s->corriendo(); }));
   // The same user name on another server makes another proof, which the back end refuses.
   Equipo c(be, "pc3");
   c.cfg.set("sync_on", true);
   c.base = "http://otro";
   SincronizacionPorDentro(*c.s).sync_ahora();
-  ASSERT_TRUE(hasta({&c}, [&] { return !c.s->_sync_corriendo && !c.s->_sync_estado.empty(); }));
-  EXPECT_EQ(c.s->_sync_estado, "no se pudo confirmar la cuenta");
+  ASSERT_TRUE(hasta({&c}, [&] { return !c.s->corriendo() && !c.s->estado().empty(); }));
+  EXPECT_EQ(c.s->estado(), "no se pudo confirmar la cuenta");
   Equipo d(be, "pc", "https://127.0.0.1:" + std::to_string(fakes::puerto_cerrado()) + "/x");
   d.cfg.set("sync_on", true);
   SincronizacionPorDentro(*d.s).sync_ahora();
-  ASSERT_TRUE(hasta({&d}, [&] { return !d.s->_sync_corriendo && !d.s->_sync_estado.empty(); }));
-  EXPECT_EQ(d.s->_sync_estado, "sin conexión: se reintentará");
+  ASSERT_TRUE(hasta({&d}, [&] { return !d.s->corriendo() && !d.s->estado().empty(); }));
+  EXPECT_EQ(d.s->estado(), "sin conexión: se reintentará");
   // The body never holds the password.
   for (const Json& q : be.peticiones()) {
     EXPECT_EQ(q.dump().find("clave"), std::string::npos);
@@ -284,7 +284,7 @@ TEST(Sincronizacion, SombraDeLaCuentaQueHizoElIntercambio) {
   SincronizacionPorDentro(*a.s).sync_ahora(true, true);
   // Another account signs in while the request is out.
   a.base = "http://otro:80";
-  ASSERT_TRUE(hasta({&a}, [&] { return a.s->_sync_estado.starts_with("sincronizado"); }));
+  ASSERT_TRUE(hasta({&a}, [&] { return a.s->estado().starts_with("sincronizado"); }));
   const Json sombras = a.cfg.get("sync_sombra");
   EXPECT_TRUE(sombras.contains("http://srv:8080|ana"));
   EXPECT_FALSE(sombras.contains("http://otro:80|ana"));

@@ -11,7 +11,7 @@
 #include "catalogo/ventana/memoria.h"
 #include "kuvo/ventana/mascota.h"
 #include "mascaras/temas.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "servicio/actualizador.h"
@@ -316,7 +316,7 @@ TEST_F(ContratoTeclado, CadaVentanaCumpleElContrato) {
   comprobar({"AJUSTES", [] {}, ajustes, "Escape", principal, {}, ""});
 
   aj = ajustes_en("Familia");
-  comprobar({"PIN", [&] { a->perfiles_ui()->cambiar_pin(); }, [&] { return a->perfiles_ui()->dialogo_pin(); },
+  comprobar({"PIN", [&] { a->perfiles()->cambiar_pin(); }, [&] { return a->perfiles()->dialogo_pin(); },
              "Escape", ajustes, {}, ""});
   comprobar({"CUÁNDO APARECE EL KUVO", [&] { a->mascota()->elegir_cuando(); },
              [&] {
@@ -382,11 +382,11 @@ TEST_F(ContratoTeclado, CadaVentanaCumpleElContrato) {
 
   // The account's dialog, by keys from the account menu: Return on "Aceptar" closes it and
   // does not open the menu again.
-  for (int i = 0; i < 4 && a->controles()->zona() != "barra"; ++i) {
+  for (int i = 0; i < 4 && a->controles()->zona() != teclado::Zona::barra; ++i) {
     tecla("Tab");
     nucleo::bombear_durante(150);
   }
-  ASSERT_EQ(a->controles()->zona(), "barra");
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
   comprobar({"MI CUENTA",
              [&] {
                tecla("Return");
@@ -406,7 +406,7 @@ TEST_F(ContratoTeclado, CadaVentanaCumpleElContrato) {
                procesos::xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2),
                                   std::to_string(e("rooty") + e("height") / 2), "click", "1"});
              },
-             [&] { return a->perfiles_ui()->abierta() ? a->perfiles_ui()->ventana() : std::string(); }, "Escape",
+             [&] { return a->perfiles()->abierta() ? a->perfiles()->ventana() : std::string(); }, "Escape",
              principal, {}, ""});
 
   // The theme chooser.
@@ -431,7 +431,7 @@ TEST_F(ContratoTeclado, LasCarasYLaBienvenida) {
   a->cfg()->set("avatar_elegido", false);
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   auto& elegir = a->esqueleto()->elegir();
-  Perfiles& pf = *a->perfiles_ui();
+  Perfiles& pf = *a->perfiles();
   comprobar({"ELIGE TU KUVO",
              [&] {
                nucleo::escribir_cuenta(*a, "kuvo", "prueba");
@@ -455,18 +455,18 @@ TEST_F(ContratoTeclado, ElAvisoDeUnPerfilInfantil) {
   ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
   a->cfg()->set("perfiles", nlohmann::json::parse(R"([{"id": "", "nombre": "Principal"},
                                                       {"id": "p1", "nombre": "Peque", "infantil": true}])"));
-  a->perfiles_ui()->cambiar_perfil("p1", true);
+  a->perfiles()->cambiar_perfil("p1", true);
   ASSERT_TRUE(bombear_hasta([&] {
-    return a->memoria()->perfil().infantil && a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio;
+    return a->perfiles()->perfil().infantil && a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio;
   }));
   // An item of the home holds the main window's keyboard, so that a Return that leaked would play it.
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-  for (int i = 0; i < 6 && a->controles()->zona() != "contenido"; ++i) {
+  for (int i = 0; i < 6 && a->controles()->zona() != teclado::Zona::contenido; ++i) {
     tecla("Tab");
     nucleo::bombear_durante(150);
   }
-  ASSERT_EQ(a->controles()->zona(), "contenido");
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::contenido);
   tecla("Down");
   nucleo::bombear_durante(200);
   const std::string aj = ajustes_en("Familia");
@@ -485,7 +485,7 @@ TEST_F(ContratoTeclado, ElAvisoDeUnPerfilInfantil) {
 // chosen settings category, "+ Agregar perfil", and a sport chip just picked with Space.
 TEST_F(ContratoTeclado, ElAnilloSeVeEnCadaTema) {
   ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
-  Perfiles& pf = *a->perfiles_ui();
+  Perfiles& pf = *a->perfiles();
   // `w` takes the keyboard by a key's way (Tk's focus, so that it hears FocusIn) and shows its ring.
   const auto con_anillo = [&](const std::string& w) -> testing::AssertionResult {
     if (w.empty()) return testing::AssertionFailure() << "no widget";
@@ -564,11 +564,11 @@ TEST_F(ContratoTeclado, RecordarDatosYCerrarSesionPorTeclado) {
   ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::inicio; }));
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-  for (int i = 0; i < 4 && a->controles()->zona() != "barra"; ++i) {
+  for (int i = 0; i < 4 && a->controles()->zona() != teclado::Zona::barra; ++i) {
     tecla("Tab");
     nucleo::bombear_durante(150);
   }
-  ASSERT_EQ(a->controles()->zona(), "barra");
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
   tecla("Return");
   Emergentes& em = *a->emergentes();
   ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();

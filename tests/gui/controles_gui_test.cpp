@@ -13,7 +13,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "fakes/xtream_falso.h"
 #include "perfiles/perfiles.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "catalogo/ventana/memoria.h"
 #include "fakes/xtream_falso_medios.h"
 #include "reproduccion/apertura.h"
@@ -132,7 +132,7 @@ class Controles_ : public VentanaMedios {
   void preparar_teclado() {
     tk::llamar({"focus", "-force", "."});
     tk::actualizar(true);
-    ControlesPorDentro::zona(*a->controles()) = "contenido";
+    ControlesPorDentro::zona(*a->controles()) = teclado::Zona::contenido;
     ControlesPorDentro::zona_player(*a->controles()) = false;
   }
 
@@ -145,29 +145,29 @@ TEST_F(Controles_, TabRecorreLasZonas) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   preparar_teclado();
   tecla("Tab");
-  EXPECT_EQ(a->controles()->zona(), "rail");
+  EXPECT_EQ(a->controles()->zona(), teclado::Zona::rail);
   EXPECT_EQ(a->controles()->cursor_rail(), indice_rail("live"));
   EXPECT_EQ(foco(), ".");
   tecla("Tab");
-  EXPECT_EQ(a->controles()->zona(), "search");
+  EXPECT_EQ(a->controles()->zona(), teclado::Zona::search);
   EXPECT_EQ(foco(), e_buscar());
   // Tab in the box belongs to the zones, not to Tk's traversal: next the top bar's chips.
   tecla("Tab");
-  EXPECT_EQ(a->controles()->zona(), "barra");
+  EXPECT_EQ(a->controles()->zona(), teclado::Zona::barra);
   EXPECT_EQ(a->esqueleto()->barra().cursor(), 0);
   EXPECT_EQ(foco(), ".");
   tecla("Tab");
-  EXPECT_EQ(a->controles()->zona(), "contenido");
+  EXPECT_EQ(a->controles()->zona(), teclado::Zona::contenido);
   EXPECT_EQ(a->esqueleto()->barra().cursor(), -1);
   EXPECT_EQ(foco(), ".");
   EXPECT_TRUE(b().lista_cat()->teclado() || b().lista_items()->teclado()) << "the content shows a cursor";
   // Shift+Tab goes the other way.
   tecla("ISO_Left_Tab", 0x1);
-  EXPECT_EQ(a->controles()->zona(), "barra");
+  EXPECT_EQ(a->controles()->zona(), teclado::Zona::barra);
   tecla("ISO_Left_Tab", 0x1);
-  EXPECT_EQ(a->controles()->zona(), "search");
+  EXPECT_EQ(a->controles()->zona(), teclado::Zona::search);
   tecla("ISO_Left_Tab", 0x1);
-  EXPECT_EQ(a->controles()->zona(), "rail");
+  EXPECT_EQ(a->controles()->zona(), teclado::Zona::rail);
   EXPECT_FALSE(b().lista_cat()->teclado() || b().lista_items()->teclado()) << "the rail takes the cursor away";
   // Without the rail on screen the search box, the top bar and the content take turns. After a late
   // map of the window (a loaded machine) the window packs the rail again 200 ms later, so the
@@ -181,13 +181,13 @@ TEST_F(Controles_, TabRecorreLasZonas) {
     tecla("Tab");
   };
   tab_sin_rail();
-  EXPECT_EQ(a->controles()->zona(), "search");
+  EXPECT_EQ(a->controles()->zona(), teclado::Zona::search);
   tab_sin_rail();
-  EXPECT_EQ(a->controles()->zona(), "barra");
+  EXPECT_EQ(a->controles()->zona(), teclado::Zona::barra);
   tab_sin_rail();
-  EXPECT_EQ(a->controles()->zona(), "contenido");
+  EXPECT_EQ(a->controles()->zona(), teclado::Zona::contenido);
   tab_sin_rail();
-  EXPECT_EQ(a->controles()->zona(), "search");
+  EXPECT_EQ(a->controles()->zona(), teclado::Zona::search);
 }
 
 TEST_F(Controles_, FlechasYEnterHastaReproducir) {
@@ -199,7 +199,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   preparar_teclado();
   // Into the rail, up to the first button and no further, then down to the films.
   tecla("Tab");
-  ASSERT_EQ(a->controles()->zona(), "rail");
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::rail);
   for (int i = 0; i < 12; ++i) tecla("Up");
   EXPECT_EQ(a->controles()->cursor_rail(), 0);
   tecla("End");
@@ -209,15 +209,15 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   rail_a("vod");
   tecla("Return");
   EXPECT_EQ(nav().seccion(), Seccion::peliculas);
-  EXPECT_EQ(a->controles()->zona(), "contenido");
+  EXPECT_EQ(a->controles()->zona(), teclado::Zona::contenido);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
   // The films open on the category column, on the category shown.
-  EXPECT_EQ(a->controles()->zona_lista(), "cat");
+  EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::cat);
   EXPECT_TRUE(b().lista_cat()->teclado());
   EXPECT_EQ(b().lista_cat()->seleccion(), 0);
   // Into the poster wall: right and left move one poster, down a whole row.
   tecla("Right");
-  ASSERT_EQ(a->controles()->zona_lista(), "items");
+  ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
   ASSERT_TRUE(b().lista_items()->en_muro()) << "a poster wall";
   EXPECT_EQ(b().lista_items()->seleccion(), 0);
   tecla("Right");
@@ -225,7 +225,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   tecla("Left");
   EXPECT_EQ(b().lista_items()->seleccion(), 0);
   tecla("Left");
-  EXPECT_EQ(a->controles()->zona_lista(), "cat") << "from the first column back to the categories";
+  EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::cat) << "from the first column back to the categories";
   tecla("Right");
   const long cols = b().lista_items()->cols();
   ASSERT_GE(cols, 2);
@@ -239,7 +239,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   tecla("Return");
   ASSERT_TRUE(a->detalle()->item_abierto());
   EXPECT_EQ((*a->detalle()->item_abierto())["id"], peli.id());
-  EXPECT_EQ(a->controles()->zona_lista(), "detalle");
+  EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::detalle);
   tecla("Return");
   ASSERT_TRUE(a->reproductor()->actual());
   EXPECT_EQ(a->reproductor()->actual()->id(), peli.id());
@@ -247,14 +247,14 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
 
   // Back through the rail to the channels; a row of the list plays with the list as queue.
   tecla("Tab");
-  ASSERT_EQ(a->controles()->zona(), "rail") << "focus on " << foco();
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::rail) << "focus on " << foco();
   rail_a("live");
   tecla("Return");
   ASSERT_EQ(nav().seccion(), Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
-  EXPECT_EQ(a->controles()->zona_lista(), "cat");
+  EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::cat);
   tecla("Right");
-  EXPECT_EQ(a->controles()->zona_lista(), "items");
+  EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
   EXPECT_FALSE(b().lista_items()->en_muro()) << "a row list";
   tecla("Down");
   tecla("Down");
@@ -446,7 +446,7 @@ TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
     nav().ir(Seccion::inicio);
     preparar_teclado();
     if (con_teclas) {
-      ControlesPorDentro::zona(*a->controles()) = "rail";
+      ControlesPorDentro::zona(*a->controles()) = teclado::Zona::rail;
       rail_a("search");
       tecla("Return");
     } else {
@@ -573,15 +573,15 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
   ASSERT_NO_FATAL_FAILURE(ver(c.uno));
   EXPECT_EQ(corazon(), lleno) << "tras reiniciar";
 
-  auto [lista, error] = perfiles::agregar(a->memoria()->lista_perfiles(), "Nico");
+  auto [lista, error] = perfiles::agregar(a->perfiles()->lista_perfiles(), "Nico");
   ASSERT_FALSE(error) << *error;
   a->cfg()->set("perfiles", perfiles::a_json(lista));
   const std::string nico = lista.back().id;
-  a->perfiles_ui()->cambiar_perfil(nico, true);
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id() == nico; }));
+  a->perfiles()->cambiar_perfil(nico, true);
+  ASSERT_TRUE(bombear_hasta([&] { return a->perfiles()->perfil_id() == nico; }));
   EXPECT_EQ(corazon(), vacio) << "en un perfil sin favoritos";
-  a->perfiles_ui()->cambiar_perfil("", true);
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id().empty(); }));
+  a->perfiles()->cambiar_perfil("", true);
+  ASSERT_TRUE(bombear_hasta([&] { return a->perfiles()->perfil_id().empty(); }));
   EXPECT_EQ(corazon(), lleno) << "de vuelta al perfil principal";
 }
 
@@ -689,7 +689,7 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   EXPECT_TRUE(a->detalle()->item_abierto()) << "the card stays open";
   tecla("Escape");
   EXPECT_FALSE(a->detalle()->item_abierto());
-  EXPECT_EQ(a->controles()->zona_lista(), "items");
+  EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
 }
 
 TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
@@ -738,7 +738,7 @@ TEST_F(Controles_, LosBotonesDeLaBarraSeAlcanzanConElTeclado) {
   BarraCtrl* bar = a->controles()->barra();
   ASSERT_TRUE(bar);
   tecla("ISO_Left_Tab", 0x1);
-  ASSERT_EQ(a->controles()->zona(), "controles");
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::controles);
   ASSERT_FALSE(a->controles()->boton_teclado().empty()) << "no button ringed";
   // Right or Left until `b` is ringed; false when the ring never reaches it.
   const auto hasta = [&](const std::shared_ptr<ui::Btn>& b) {

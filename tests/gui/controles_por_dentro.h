@@ -9,7 +9,7 @@
 struct ControlesPorDentro {
   static double& ultima_tecla(Controles& c) { return c.ultima_tecla_; }
   static double& ultima_actividad(Controles& c) { return c.ultima_actividad_; }
-  static std::string& zona(Controles& c) { return c.zona_; }
+  static teclado::Zona& zona(Controles& c) { return c.zona_; }
   static int& cursor_rail(Controles& c) { return c.rail_i_; }
   static bool& zona_player(Controles& c) { return c.zona_player_; }
 };

@@ -198,7 +198,7 @@ TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
     botones.push_back(tk::llamar({h, "cget", "-text"}).str());
   ASSERT_FALSE(botones.empty());
   EXPECT_EQ(botones[0], "Temporada 1");
-  EXPECT_EQ(a->controles()->zona_lista(), "eps");
+  EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::eps);
   const auto& eps = a->detalle()->episodios();
   ASSERT_TRUE(bombear_hasta([&] {
     tk::actualizar(true);
@@ -394,7 +394,7 @@ TEST_F(DetalleApp, MasComoEstoConElTeclado) {
   const auto abierta = (*a->detalle()->item_abierto())["id"];
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado("."); })) << teclado_x::donde_teclado();
-  ASSERT_EQ(a->controles()->zona_lista(), "detalle");
+  ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::detalle);
 
   teclado_x::teclas({"Down"});
   ASSERT_TRUE(bombear_hasta([&] { return anillo_en(cv(), "mas_it_0"); })) << "Down rang the first tile";

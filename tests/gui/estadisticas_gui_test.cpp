@@ -401,8 +401,8 @@ TEST_F(Estadisticas, LaColumnaDeDeportesYCompeticionesSeRecorreConElTeclado) {
     return s().columna_cursor() == lugar(texto);
   };
 
-  for (int i = 0; i < 6 && c.zona() != "columna"; ++i) pulsar({"Tab"});
-  ASSERT_EQ(c.zona(), "columna") << "Tab reaches the column";
+  for (int i = 0; i < 6 && c.zona() != teclado::Zona::columna; ++i) pulsar({"Tab"});
+  ASSERT_EQ(c.zona(), teclado::Zona::columna) << "Tab reaches the column";
   EXPECT_EQ(s().columna_cursor(), lugar("Primera División · Chile")) << "the ring starts on the open competition";
   EXPECT_TRUE(anillo(s().columna_cursor()));
 
@@ -431,22 +431,22 @@ TEST_F(Estadisticas, LaColumnaDeDeportesYCompeticionesSeRecorreConElTeclado) {
   EXPECT_FALSE(anillo(lugar("Básquetbol")));
   pulsar({"Return"});
   ASSERT_TRUE(bombear_hasta([&] { return cargada("nba"); }, 20000));
-  EXPECT_EQ(c.zona(), "contenido");
+  EXPECT_EQ(c.zona(), teclado::Zona::contenido);
   EXPECT_EQ(s().columna_cursor(), "");
   pulsar({"Down"});
   ASSERT_TRUE(bombear_hasta([&] { return st().equipo && st().equipo->id == "13"; })) << "Down in the table";
 
   // Left from the table to the column, Escape back.
   pulsar({"Left"});
-  EXPECT_EQ(c.zona(), "columna");
+  EXPECT_EQ(c.zona(), teclado::Zona::columna);
   EXPECT_EQ(s().columna_cursor(), lugar("NBA"));
   pulsar({"Escape"});
-  EXPECT_EQ(c.zona(), "contenido");
+  EXPECT_EQ(c.zona(), teclado::Zona::contenido);
   EXPECT_FALSE(anillo(lugar("NBA")));
 
   // A team typed in the entry and picked from the results.
   pulsar({"shift+Tab", "Home"});
-  ASSERT_EQ(c.zona(), "columna");
+  ASSERT_EQ(c.zona(), teclado::Zona::columna);
   procesos::xdotool({"type", "--delay", "60", "Cobre"});
   const std::string encontrado = "Cobreloa  ·  Primera División · Chile";
   ASSERT_TRUE(bombear_hasta([&] { return !lugar(encontrado).empty(); }, 20000));
@@ -455,7 +455,7 @@ TEST_F(Estadisticas, LaColumnaDeDeportesYCompeticionesSeRecorreConElTeclado) {
   pulsar({"Return"});
   ASSERT_TRUE(bombear_hasta([&] { return cargada("chi.1") && st().equipo && st().equipo->id == "2"; }, 20000));
   EXPECT_EQ(tk::llamar({"set", s().var_busqueda()}).str(), "");
-  EXPECT_EQ(c.zona(), "contenido");
+  EXPECT_EQ(c.zona(), teclado::Zona::contenido);
 }
 
 // The answer of a league the user has left is dropped.

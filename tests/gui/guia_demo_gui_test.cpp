@@ -9,7 +9,7 @@
 #include "deportes/ventana/pagina_guia.h"
 #include "gui/gestos.h"
 #include "gui/guia_por_dentro.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "texto/unicode.h"
 #include "ui/rail.h"
 
@@ -178,10 +178,10 @@ TEST_F(GuiaDemo, LasCampanasSiguenAlPerfilQueSeUsa) {
   for (const auto& r : filas())
     if (r->es_ev && r->evento == ev) clic(r->fila + ".rec");
   ASSERT_EQ(campana(), "🔔 Te aviso");
-  a->perfiles_ui()->cambiar_perfil("p1");
+  a->perfiles()->cambiar_perfil("p1");
   EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
   EXPECT_EQ(campana(), "🔔 Recordarme") << "Ana has marked nothing";
-  a->perfiles_ui()->cambiar_perfil("");
+  a->perfiles()->cambiar_perfil("");
   EXPECT_EQ(campana(), "🔔 Te aviso");
 }
 

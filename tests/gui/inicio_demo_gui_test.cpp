@@ -6,7 +6,7 @@
 #include "gui/inicio_por_dentro.h"
 #include "inicio/ventana/inicio.h"
 #include "perfiles/perfiles.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 
 #include <string>
 
@@ -33,12 +33,12 @@ TEST_F(InicioDemo, UnPerfilInfantilVeLosPartidosConSenal) {
   // The household's switch off: entering the child profile downloads the lists again under
   // its filter.
   a->cfg()->set("parental", false);
-  auto [lista, error] = perfiles::agregar(a->memoria()->lista_perfiles(), "Nico", true);
+  auto [lista, error] = perfiles::agregar(a->perfiles()->lista_perfiles(), "Nico", true);
   ASSERT_FALSE(error) << *error;
   a->cfg()->set("perfiles", perfiles::a_json(lista));
   const std::string nico = lista.back().id;
-  a->perfiles_ui()->cambiar_perfil(nico);
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id() == nico; }));
+  a->perfiles()->cambiar_perfil(nico);
+  ASSERT_TRUE(bombear_hasta([&] { return a->perfiles()->perfil_id() == nico; }));
   EXPECT_GT(partidos(), 0u) << "the child profile's home has match rows";
 }
 

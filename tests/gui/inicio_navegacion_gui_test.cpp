@@ -54,7 +54,7 @@ class NavegacionInicio : public con_inicio::ConInicio {
              !por_dentro().corridas.trabajando && por_dentro().total > alto() + 4 * app::dp(96);
     }, 60000)) << log();
     // The keyboard zone on the content, the main window holding the keyboard.
-    ControlesPorDentro::zona(*a->controles()) = "contenido";
+    ControlesPorDentro::zona(*a->controles()) = teclado::Zona::contenido;
   }
 
   std::string cv() { return por_dentro().cv; }

@@ -16,7 +16,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "fakes/xtream_falso.h"
 #include "gui/sesion_por_dentro.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
 #include "ui/lista.h"
@@ -436,7 +436,7 @@ TEST_F(NavegacionApp, ControlParentalCambiadoMientrasSePreparaUnaSeccion) {
       t = a->after(20, cerrar);
     };
     t = a->after(20, cerrar);
-    a->perfiles_ui()->alternar_control_parental();
+    a->perfiles()->alternar_control_parental();
     ASSERT_EQ(nav().parental_activo(), !c.parental_antes);
     // The reload the switch asks for shows the films first; the held answer lands after it.
     std::set<std::uint64_t> versiones;

@@ -5,6 +5,7 @@
 // account can play.
 #include "con_demo.h"
 
+#include "catalogo/historial.h"
 #include "catalogo/ventana/memoria.h"
 #include "deportes/estadisticas.h"
 #include "deportes/ventana/pagina_estadisticas.h"
@@ -14,7 +15,7 @@
 #include "gui/inicio_por_dentro.h"
 #include "inicio/ventana/inicio.h"
 #include "perfiles/perfiles.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "ui/barra_superior.h"
 #include "ui/lista.h"
@@ -41,8 +42,8 @@ class PerfilDemo : public con_demo::ConDemo {
                   nlohmann::ordered_json::parse(R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Ana"}])"));
   }
   void cambiar(const std::string& pid) {
-    a->perfiles_ui()->cambiar_perfil(pid);
-    ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id() == pid; }));
+    a->perfiles()->cambiar_perfil(pid);
+    ASSERT_TRUE(bombear_hasta([&] { return a->perfiles()->perfil_id() == pid; }));
     tk::actualizar();
   }
   const ui::Lista& items() { return *a->esqueleto()->browse().lista_items(); }
@@ -155,7 +156,7 @@ TEST_F(PerfilDemo, LasCampanasDelInicioSonLasDelPerfil) {
 TEST_F(PerfilDemo, UnPerfilInfantilVeLaGuiaConLosCanalesDeLaCuenta) {
   // The household's switch off: the child profile's lists come again under its filter.
   a->cfg()->set("parental", false);
-  auto [lista, error] = perfiles::agregar(a->memoria()->lista_perfiles(), "Nico", true);
+  auto [lista, error] = perfiles::agregar(a->perfiles()->lista_perfiles(), "Nico", true);
   ASSERT_FALSE(error) << *error;
   a->cfg()->set("perfiles", perfiles::a_json(lista));
   const auto* b = a->esqueleto()->rail().boton("guia");
@@ -198,12 +199,23 @@ TEST_F(PerfilDemo, LasEstadisticasSiguenAlEquipoDelPerfil) {
     if (a->navegacion()->seccion() != Seccion::estadisticas) clic(a->esqueleto()->rail().boton("stats")->fila);
     return en(ligas.front().id);
   }, 30000)) << a->stats()->estado().liga.id;
-  // The main profile has starred a team of another league than the first.
+  // The main profile has starred a team of another league than the first. It comes back by
+  // hand, then because Ana was deleted on another device while in use (as profile sync
+  // leaves the settings before it tells the window).
   a->cfg()->set("stats_fav", nlohmann::json{{"liga", otra}, {"nombre", "Equipo"}});
-  ASSERT_NO_FATAL_FAILURE(cambiar("p1"));
-  EXPECT_TRUE(bombear_hasta([&] { return en(ligas.front().id); }, 30000)) << "Ana has starred nothing";
-  ASSERT_NO_FATAL_FAILURE(cambiar(""));
-  EXPECT_TRUE(bombear_hasta([&] { return en(otra); }, 30000));
+  for (const bool quitado_fuera : {false, true}) {
+    SCOPED_TRACE(quitado_fuera ? "Ana deleted elsewhere" : "back by hand");
+    ASSERT_NO_FATAL_FAILURE(cambiar("p1"));
+    EXPECT_TRUE(bombear_hasta([&] { return en(ligas.front().id); }, 30000)) << "Ana has starred nothing";
+    if (quitado_fuera) {
+      a->cfg()->set("perfil", "");
+      catalogo::quitar_perfil_local(*a->cfg(), "p1");
+      a->perfiles()->tras_perfil_quitado_fuera();
+    } else {
+      ASSERT_NO_FATAL_FAILURE(cambiar(""));
+    }
+    EXPECT_TRUE(bombear_hasta([&] { return en(otra); }, 30000));
+  }
 }
 
 }  // namespace

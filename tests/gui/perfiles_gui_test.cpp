@@ -9,7 +9,7 @@
 #include "catalogo/ventana/memoria.h"
 #include "fakes/sync_falso.h"
 #include "perfiles/pin.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "plataforma/carpetas.h"
 #include "red/http.h"
 #include "ui/barra_superior.h"
@@ -71,7 +71,7 @@ class PerfilesGui : public con_inicio::ConInicio {
     ~BackEndConfiado() { red::poner_bundle({}); }
   };
 
-  Perfiles& pf() { return *a->perfiles_ui(); }
+  Perfiles& pf() { return *a->perfiles(); }
   std::string estado() const { return tk::llamar({"set", a->var_estado()}).str(); }
 
   // The widget under `raiz` that shows `texto`, or "".
@@ -98,7 +98,7 @@ class PerfilesGui : public con_inicio::ConInicio {
     ASSERT_TRUE(bombear_hasta([&] { return pf().abierta(); }));
     tk::actualizar(true);
   }
-  std::string titulo() const { return tk::llamar({a->perfiles_ui()->ventana() + ".cab.t", "cget", "-text"}).str(); }
+  std::string titulo() const { return tk::llamar({a->perfiles()->ventana() + ".cab.t", "cget", "-text"}).str(); }
   std::vector<std::string> fichas() {
     std::vector<std::string> r;
     for (const auto& f : tk::llamar({"winfo", "children", pf().ventana() + ".fichas"}).elementos()) r.push_back(f.str() + ".av");
@@ -166,10 +166,10 @@ TEST_F(PerfilesGui, SegundoPerfilDesdeLaVentanaConSusPropiosFavoritos) {
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), pf().ventana());
 
   crear_perfil("Nico", false);
-  ASSERT_EQ(a->memoria()->lista_perfiles().size(), 2u);
+  ASSERT_EQ(a->perfiles()->lista_perfiles().size(), 2u);
   EXPECT_TRUE(pf().abierta()) << "crear no cambia de perfil";
   EXPECT_EQ(fichas().size(), 2u);
-  EXPECT_EQ(a->memoria()->perfil_id(), "");
+  EXPECT_EQ(a->perfiles()->perfil_id(), "");
   EXPECT_TRUE(a->cfg()->get("sync_creados").contains("nico"));
   EXPECT_FALSE(con_texto(pf().ventana(), "Quitar un perfil").empty());
 
@@ -187,7 +187,7 @@ TEST_F(PerfilesGui, SegundoPerfilDesdeLaVentanaConSusPropiosFavoritos) {
   abrir_por_chip();
   ASSERT_EQ(fichas().size(), 2u);
   tk::llamar({"event", "generate", fichas()[1], "<Button-1>", "-x", 50, "-y", 50});
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id() == "p1"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->perfiles()->perfil_id() == "p1"; }));
   EXPECT_FALSE(pf().abierta());
   EXPECT_EQ(estado(), "Hola, Nico. Estás en tu perfil.");
   EXPECT_FALSE(a->memoria()->es_fav(*canal));
@@ -197,7 +197,7 @@ TEST_F(PerfilesGui, SegundoPerfilDesdeLaVentanaConSusPropiosFavoritos) {
   abrir_por_chip();
   ASSERT_TRUE(nucleo::tecla(pf().ventana(), "<Left>"));
   ASSERT_TRUE(nucleo::tecla(pf().ventana(), "<Return>"));
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id().empty(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->perfiles()->perfil_id().empty(); }));
   EXPECT_TRUE(a->memoria()->es_fav(*canal));
 }
 
@@ -221,7 +221,7 @@ TEST_F(PerfilesGui, InfantilOcultaAdultosYSalirPideElPinQueEsperaTrasTresFallos)
   ASSERT_EQ(fichas().size(), 2u);
   // Entering a child profile asks nothing and reloads without adult content.
   tk::llamar({"event", "generate", fichas()[1], "<Button-1>", "-x", 50, "-y", 50});
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id() == "p1"; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->perfiles()->perfil_id() == "p1"; }));
   EXPECT_TRUE(pf().dialogo_pin().empty());
   ASSERT_TRUE(bombear_hasta([&] { return lista_cargada() && !hay_adultos(); }));
 
@@ -236,7 +236,7 @@ TEST_F(PerfilesGui, InfantilOcultaAdultosYSalirPideElPinQueEsperaTrasTresFallos)
     });
     tk::llamar({"event", "generate", fichas()[0], "<Button-1>", "-x", 50, "-y", 50});
     EXPECT_TRUE(preguntado);
-    EXPECT_EQ(a->memoria()->perfil_id(), "p1");
+    EXPECT_EQ(a->perfiles()->perfil_id(), "p1");
   }
   EXPECT_EQ(errores_, 3) << "cada PIN errado se dice";
 
@@ -254,7 +254,7 @@ TEST_F(PerfilesGui, InfantilOcultaAdultosYSalirPideElPinQueEsperaTrasTresFallos)
   tk::llamar({"event", "generate", fichas()[0], "<Button-1>", "-x", 50, "-y", 50});
   EXPECT_TRUE(espera.starts_with("Demasiados intentos. Espera ")) << espera;
   EXPECT_EQ(fondo, app::C["error"]);
-  EXPECT_EQ(a->memoria()->perfil_id(), "p1");
+  EXPECT_EQ(a->perfiles()->perfil_id(), "p1");
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), "");
 
   // Once the wait is over the right PIN lets the household back to the main profile.
@@ -262,7 +262,7 @@ TEST_F(PerfilesGui, InfantilOcultaAdultosYSalirPideElPinQueEsperaTrasTresFallos)
   abrir_por_chip();
   con_pin([&](const std::string& e) { escribir_pin(e, "2468"); });
   tk::llamar({"event", "generate", fichas()[0], "<Button-1>", "-x", 50, "-y", 50});
-  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->perfil_id().empty(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->perfiles()->perfil_id().empty(); }));
   ASSERT_TRUE(bombear_hasta([&] { return lista_cargada() && hay_adultos(); }));
 }
 
@@ -294,7 +294,7 @@ TEST_F(PerfilesGui, PuertaDelPin) {
     t_.cancelar();
     EXPECT_EQ(preguntado, c.pregunta) << c.desde << " -> " << c.hacia;
     // A cancelled PIN leaves the profile as it was; otherwise the switch happened.
-    EXPECT_EQ(a->memoria()->perfil_id(), c.pregunta ? c.desde : c.hacia) << c.desde << " -> " << c.hacia;
+    EXPECT_EQ(a->perfiles()->perfil_id(), c.pregunta ? c.desde : c.hacia) << c.desde << " -> " << c.hacia;
   }
 }
 
@@ -357,8 +357,8 @@ TEST_F(PerfilesGui, QuitarUnPerfilDesdeLaVentana) {
   };
   t_ = a->after(10, paso_);
   tk::llamar({"event", "generate", fichas()[1], "<Button-1>", "-x", 50, "-y", 50});
-  ASSERT_EQ(a->memoria()->lista_perfiles().size(), 2u);
-  EXPECT_EQ(a->memoria()->lista_perfiles()[1].id, "p11");
+  ASSERT_EQ(a->perfiles()->lista_perfiles().size(), 2u);
+  EXPECT_EQ(a->perfiles()->lista_perfiles()[1].id, "p11");
   EXPECT_EQ(a->cfg()->get("sync_quitados"), Json::parse(R"(["ana"])"));
   EXPECT_FALSE(a->cfg()->doc()["por_perfil"].contains("p1"));
   EXPECT_TRUE(pf().abierta()) << "quedan dos: sigue en modo quitar";
@@ -367,7 +367,7 @@ TEST_F(PerfilesGui, QuitarUnPerfilDesdeLaVentana) {
   // A new profile takes the freed id and finds nothing of Ana's.
   pulsar(con_texto(pf().ventana(), "Listo"));
   crear_perfil("Ana", false);
-  EXPECT_EQ(a->memoria()->lista_perfiles().back().id, "p1");
+  EXPECT_EQ(a->perfiles()->lista_perfiles().back().id, "p1");
   EXPECT_EQ(a->cfg()->get("sync_quitados"), Json::array());
   a->cfg()->set("perfil", "p1");
   EXPECT_TRUE(a->cfg()->get("deportes_pref").is_null());
@@ -432,7 +432,7 @@ TEST_F(PerfilesGui, UnPerfilCreadoEnUnProgramaLlegaAlOtro) {
 
   entrar_con({});
   ASSERT_TRUE(bombear_hasta([&] { return a->cfg()->get("sync_on") == true; }, 60000))
-      << "se une solo al entrar; pedidos " << be.peticiones().size() << ", estado " << a->memoria()->sincronizacion()._sync_estado
+      << "se une solo al entrar; pedidos " << be.peticiones().size() << ", estado " << a->memoria()->sincronizacion().estado()
       << "\n" << log();
   abrir_por_chip();
   crear_perfil("Lupe", false);
@@ -443,7 +443,7 @@ TEST_F(PerfilesGui, UnPerfilCreadoEnUnProgramaLlegaAlOtro) {
   app::preparar_carpetas(plataforma::carpeta_programa(), tmp.ruta() / "OtroPC");
   entrar_con({});
   ASSERT_TRUE(bombear_hasta([&] {
-    for (const auto& p : a->memoria()->lista_perfiles())
+    for (const auto& p : a->perfiles()->lista_perfiles())
       if (p.nombre == "Lupe") return true;
     return false;
   }, 60000));

@@ -11,7 +11,7 @@
 #include "deportes/ventana/pagina_estadisticas.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "fakes/api_deportes_falsa.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "reproduccion/ventana/controles.h"
 #include "soporte/procesos.h"
 #include "teclado_x.h"
@@ -89,13 +89,13 @@ class RecorridoTeclado : public VentanaMedios {
   }
   const Controles& c() { return *a->controles(); }
   // Tab until the keyboard zone is `zona`.
-  bool tab_hasta(const std::string& zona) {
+  bool tab_hasta(teclado::Zona zona) {
     for (int i = 0; i < 6 && c().zona() != zona; ++i) pulsar({"Tab"});
     return c().zona() == zona;
   }
   // The section `clave` opened from the rail, by Tab, Up or Down and Return.
   void por_el_rail(const std::string& clave) {
-    ASSERT_TRUE(tab_hasta("rail")) << c().zona();
+    ASSERT_TRUE(tab_hasta(teclado::Zona::rail)) << c().zona();
     const auto& botones = a->esqueleto()->rail().botones();
     int destino = -1;
     for (std::size_t i = 0; i < botones.size(); ++i)
@@ -150,7 +150,7 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
   const ItemCatalogo peli = *nav.lista_mostrada().entradas.at(0).it;
   pulsar({"Return"});
   const std::string card = a->esqueleto()->browse().f_detalle();
-  ASSERT_TRUE(bombear_hasta([&] { return tk::mapeado(card) && c().zona_lista() == "detalle"; }, 20000))
+  ASSERT_TRUE(bombear_hasta([&] { return tk::mapeado(card) && c().zona_lista() == teclado::ZonaLista::detalle; }, 20000))
       << "Return opened the card; zone " << c().zona_lista();
   pulsar({"Return"});
   ASSERT_TRUE(reproduciendo(peli)) << estado();
@@ -172,13 +172,13 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
   pulsar({"Down"});
   ASSERT_TRUE(bombear_hasta([&] { return st.estado().equipo && st.estado().equipo->id == "1"; }));
   pulsar({"Left", "Down"});
-  ASSERT_EQ(c().zona(), "columna");
+  ASSERT_EQ(c().zona(), teclado::Zona::columna);
   pulsar({"Return"});
   ASSERT_TRUE(bombear_hasta([&] { return st.estado().liga.id == "chi.copa_chi"; })) << "the next competition";
-  EXPECT_EQ(c().zona(), "contenido");
+  EXPECT_EQ(c().zona(), teclado::Zona::contenido);
 
   // The settings window through the gear of the top bar, closed by Escape.
-  ASSERT_TRUE(tab_hasta("barra")) << c().zona();
+  ASSERT_TRUE(tab_hasta(teclado::Zona::barra)) << c().zona();
   const BarraSuperior& barra = a->esqueleto()->barra();
   pulsar({"Right", "Right"});
   ASSERT_EQ(barra.cursor(), 2);
@@ -194,10 +194,10 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
   Emergentes& em = *a->emergentes();
   ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto(); }));
   ASSERT_NO_FATAL_FAILURE(escape_cierra(em.ultimo_menu()));
-  EXPECT_EQ(c().zona(), "barra");
+  EXPECT_EQ(c().zona(), teclado::Zona::barra);
   // In the profiles window Tab reaches "+ Agregar perfil"; a name typed and Return add one.
   pulsar({"Right", "Return"});
-  Perfiles& pf = *a->perfiles_ui();
+  Perfiles& pf = *a->perfiles();
   ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && con_teclado(pf.ventana()); })) << donde_teclado();
   const std::string agregar = gestos::con_texto(pf.ventana(), "+ Agregar perfil");
   ASSERT_FALSE(agregar.empty());
@@ -213,7 +213,7 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
 
   // Back to the home: Escape leaves the bar, then the rail's first button.
   pulsar({"Escape"});
-  EXPECT_EQ(c().zona(), "contenido");
+  EXPECT_EQ(c().zona(), teclado::Zona::contenido);
   ASSERT_NO_FATAL_FAILURE(por_el_rail("home"));
   EXPECT_TRUE(con_teclado(".")) << donde_teclado();
 }

@@ -4,7 +4,7 @@
 #include "inicio_teclado.h"
 #include "gestos.h"
 
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "reproduccion/ventana/controles.h"
 #include "servicio/ventana/acerca.h"
 #include "soporte/procesos.h"
@@ -78,7 +78,7 @@ TEST_F(TecladoGui, CadaVentanaTomaElTecladoYLoDevuelveAlCerrar) {
   teclas({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(caras); })) << "Escape closed the face chooser";
   // Back in the main window, unless the welcome dialog came meanwhile.
-  Perfiles& pf = *a->perfiles_ui();
+  Perfiles& pf = *a->perfiles();
   EXPECT_TRUE(bombear_hasta([&] { return con_teclado(".") || !pf.bienvenida().empty(); })) << donde_teclado();
 
   ASSERT_TRUE(bombear_hasta([&] { return !pf.bienvenida().empty() && tk::mapeado(pf.bienvenida()); }, 60000));
@@ -157,11 +157,11 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
   ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
   const Controles& c = *a->controles();
   const BarraSuperior& barra = a->esqueleto()->barra();
-  for (int i = 0; i < 4 && c.zona() != "barra"; ++i) {
+  for (int i = 0; i < 4 && c.zona() != teclado::Zona::barra; ++i) {
     teclas({"Tab"});
     nucleo::bombear_durante(150);
   }
-  ASSERT_EQ(c.zona(), "barra");
+  ASSERT_EQ(c.zona(), teclado::Zona::barra);
   EXPECT_EQ(barra.cursor(), 0);
   EXPECT_EQ(tk::llamar({barra.chip_cuenta(), "cget", "-highlightthickness"}).entero(), 2) << "the chip shows the ring";
 
@@ -179,7 +179,7 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
   teclas({"Right"});
   ASSERT_TRUE(bombear_hasta([&] { return barra.cursor() == 1; }));
   teclas({"Return"});
-  Perfiles& pf = *a->perfiles_ui();
+  Perfiles& pf = *a->perfiles();
   ASSERT_TRUE(bombear_hasta([&] { return pf.abierta(); })) << "Return on the profile chip";
   nucleo::bombear_durante(300);
   teclas({"Escape"});
@@ -196,7 +196,7 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
   teclas({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aj) && con_teclado("."); })) << donde_teclado();
   teclas({"Down"});
-  EXPECT_TRUE(bombear_hasta([&] { return c.zona() == "contenido" && barra.cursor() == -1; }));
+  EXPECT_TRUE(bombear_hasta([&] { return c.zona() == teclado::Zona::contenido && barra.cursor() == -1; }));
 }
 
 // The licences window opened from its row of the settings window, by keys alone, and closed in

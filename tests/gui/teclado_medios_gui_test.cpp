@@ -314,7 +314,7 @@ TEST_F(TecladoPeliculas, LosBotonesDeLaFichaSeAlcanzanConElTeclado) {
   const auto abierta = [&] { return !con_texto(card, "▶  REPRODUCIR").empty(); };
   teclas({"Home", "Return"});
   if (!bombear_hasta(abierta, 3000)) {
-    ASSERT_EQ(a->controles()->zona_lista(), "items");
+    ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
     teclas({"Return"});
   }
   ASSERT_TRUE(bombear_hasta(abierta, 20000)) << a->controles()->zona_lista();
@@ -326,7 +326,7 @@ TEST_F(TecladoPeliculas, LosBotonesDeLaFichaSeAlcanzanConElTeclado) {
     return !w.empty() && tk::llamar({w, "cget", "-highlightbackground"}).str() == app::C["blanco"];
   };
   // The card has the keyboard as it opens: the first Right rings its first button.
-  ASSERT_EQ(a->controles()->zona_lista(), "detalle");
+  ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::detalle);
   teclas({"Right"});
   ASSERT_TRUE(bombear_hasta([&] { return anillo("▶  REPRODUCIR"); }))
       << "the ring is on the first button; at " << a->detalle()->cursor_teclado() << "; " << donde_teclado();

@@ -6,7 +6,7 @@
 #include "ventana_medios.h"
 
 #include "app/json_valor.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/multivista.h"
 #include "gestos.h"
@@ -86,7 +86,7 @@ TEST_F(TecladoVentanas, LasVentanasDelArranqueTomanElTeclado) {
     ASSERT_NO_FATAL_FAILURE(arrancar_recordada(c.cfg));
     const auto ventana = [&]() -> std::string {
       if (c.caras) return a->esqueleto()->elegir().abierto() ? a->esqueleto()->elegir().ventana() : std::string();
-      return a->perfiles_ui()->abierta() ? a->perfiles_ui()->ventana() : std::string();
+      return a->perfiles()->abierta() ? a->perfiles()->ventana() : std::string();
     };
     std::string w;
     ASSERT_TRUE(bombear_hasta([&] { return !(w = ventana()).empty() && tk::mapeado(w); }, 60000));
@@ -154,7 +154,7 @@ TEST_F(TecladoVentanas, LaVentanaDePerfilesSeAbreCadaVezSobreLaPrincipal) {
   ASSERT_NO_FATAL_FAILURE(arrancar_recordada(
       {{"perfiles", nlohmann::json::parse(R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Ana"}])")},
        {"perfil_ts", 0}}));
-  Perfiles& pf = *a->perfiles_ui();
+  Perfiles& pf = *a->perfiles();
   const auto centro = [](const std::string& w) {
     const auto e = [&](const char* q) { return tk::llamar({"winfo", q, w}).entero(); };
     return std::pair{e("rootx") + e("width") / 2, e("rooty") + e("height") / 2};
@@ -198,11 +198,11 @@ TEST_F(TecladoVentanas, LaVentanaDePerfilesSeAbreCadaVezSobreLaPrincipal) {
     if (v.por_clic) {
       clic_x(chip);
     } else {
-      for (int i = 0; i < 4 && a->controles()->zona() != "barra"; ++i) {
+      for (int i = 0; i < 4 && a->controles()->zona() != teclado::Zona::barra; ++i) {
         tecla("Tab");
         nucleo::bombear_durante(150);
       }
-      ASSERT_EQ(a->controles()->zona(), "barra");
+      ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
       const BarraSuperior& barra = a->esqueleto()->barra();
       for (int i = 0; i < 4 && barra.cursor() != 1; ++i) {
         tecla(barra.cursor() > 1 ? "Left" : "Right");

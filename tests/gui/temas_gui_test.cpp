@@ -16,7 +16,7 @@
 #include "gui/app_por_dentro.h"
 #include "mascaras/temas.h"
 #include "mascaras/ventana/mascara_ventana.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -155,7 +155,7 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   // it cannot come up between the two counts.
   std::string bienvenida;
   ASSERT_TRUE(bombear_hasta([&] {
-    bienvenida = a->perfiles_ui()->bienvenida();
+    bienvenida = a->perfiles()->bienvenida();
     return !bienvenida.empty() && tk::llamar({"winfo", "ismapped", bienvenida}).booleano();
   }, 60000));
   ASSERT_TRUE(nucleo::tecla(bienvenida, "<Escape>"));

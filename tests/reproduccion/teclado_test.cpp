@@ -118,7 +118,7 @@ TEST(Teclado, CadenaDeEscapeEnOrden) {
   // Everything on at once, then one step taken away per row: each row shows the next step.
   teclado::EstadoEscape e;
   e.tooltip = e.menu = e.banda_skip = e.pantalla_completa = true;
-  e.zona = "rail";
+  e.zona = teclado::Zona::rail;
   e.seccion = Seccion::guia;
   e.guia_kb = e.detalle = e.hay_busqueda = true;
   EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::tooltip);
@@ -131,11 +131,11 @@ TEST(Teclado, CadenaDeEscapeEnOrden) {
   e.pantalla_completa = false;
   EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::rail);
   // The top bar and the statistics column go back to the content as the rail does.
-  for (const char* z : {"barra", "columna"}) {
+  for (const teclado::Zona z : {teclado::Zona::barra, teclado::Zona::columna}) {
     e.zona = z;
     EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::rail) << z;
   }
-  e.zona = "contenido";
+  e.zona = teclado::Zona::contenido;
   EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::guia);
   e.guia_kb = false;
   EXPECT_EQ(teclado::paso_escape(e), teclado::PasoEscape::detalle);
@@ -176,48 +176,48 @@ TEST(Teclado, CuandoNavegan) {
 }
 
 TEST(Teclado, CicloDeZonas) {
+  using Z = teclado::Zona;
   struct C {
-    const char* zona;
+    Z zona;
     int d;
     bool rail;
-    const char* destino;
+    Z destino;
     bool columna = false;
     bool controles = false;
   };
-  for (const C& c : std::vector<C>{{"contenido", 1, true, "rail"},
-                                   {"rail", 1, true, "search"},
-                                   {"search", 1, true, "barra"},
-                                   {"barra", 1, true, "contenido"},
-                                   {"contenido", -1, true, "barra"},
-                                   {"barra", -1, true, "search"},
-                                   {"search", -1, true, "rail"},
-                                   {"rail", -1, true, "contenido"},
-                                   {"search", 1, false, "barra"},
-                                   {"barra", 1, false, "contenido"},
-                                   {"contenido", 1, false, "search"},
-                                   {"contenido", -1, false, "barra"},
-                                   {"search", -1, false, "contenido"},
-                                   // "rail" while the rail is hidden counts as the last zone.
-                                   {"rail", 1, false, "search"},
-                                   {"rail", -1, false, "barra"},
-                                   {"", 1, true, "rail"},
+  for (const C& c : std::vector<C>{{Z::contenido, 1, true, Z::rail},
+                                   {Z::rail, 1, true, Z::search},
+                                   {Z::search, 1, true, Z::barra},
+                                   {Z::barra, 1, true, Z::contenido},
+                                   {Z::contenido, -1, true, Z::barra},
+                                   {Z::barra, -1, true, Z::search},
+                                   {Z::search, -1, true, Z::rail},
+                                   {Z::rail, -1, true, Z::contenido},
+                                   {Z::search, 1, false, Z::barra},
+                                   {Z::barra, 1, false, Z::contenido},
+                                   {Z::contenido, 1, false, Z::search},
+                                   {Z::contenido, -1, false, Z::barra},
+                                   {Z::search, -1, false, Z::contenido},
+                                   // The rail while it is hidden counts as the last zone.
+                                   {Z::rail, 1, false, Z::search},
+                                   {Z::rail, -1, false, Z::barra},
                                    // The statistics column sits between the top bar and the content.
-                                   {"barra", 1, true, "columna", true},
-                                   {"columna", 1, true, "contenido", true},
-                                   {"contenido", -1, true, "columna", true},
-                                   {"columna", -1, false, "barra", true},
+                                   {Z::barra, 1, true, Z::columna, true},
+                                   {Z::columna, 1, true, Z::contenido, true},
+                                   {Z::contenido, -1, true, Z::columna, true},
+                                   {Z::columna, -1, false, Z::barra, true},
                                    // Left on another page, the column counts as the last zone.
-                                   {"columna", 1, true, "rail"},
-                                   {"columna", -1, true, "barra"},
+                                   {Z::columna, 1, true, Z::rail},
+                                   {Z::columna, -1, true, Z::barra},
                                    // The control bar's buttons come just before the content, so
                                    // that Tab from the content still goes to the rail.
-                                   {"contenido", -1, true, "controles", false, true},
-                                   {"controles", 1, true, "contenido", false, true},
-                                   {"barra", 1, true, "controles", false, true},
-                                   {"contenido", 1, true, "rail", false, true},
-                                   {"columna", 1, true, "controles", true, true},
+                                   {Z::contenido, -1, true, Z::controles, false, true},
+                                   {Z::controles, 1, true, Z::contenido, false, true},
+                                   {Z::barra, 1, true, Z::controles, false, true},
+                                   {Z::contenido, 1, true, Z::rail, false, true},
+                                   {Z::columna, 1, true, Z::controles, true, true},
                                    // With nothing playing the bar is no stop.
-                                   {"controles", 1, true, "rail"}}) {
+                                   {Z::controles, 1, true, Z::rail}}) {
     EXPECT_EQ(teclado::zona_ciclo(c.zona, c.d, c.rail, c.columna, c.controles), c.destino)
         << c.zona << " " << c.d << " rail=" << c.rail << " columna=" << c.columna << " controles=" << c.controles;
   }

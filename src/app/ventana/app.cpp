@@ -15,7 +15,7 @@
 #include "deportes/ventana/pagina_estadisticas.h"
 #include "tv/ventana/barra_tv.h"
 #include "deportes/ventana/pagina_guia.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "servicio/ventana/trailer.h"
 #include "inicio/ventana/detalle.h"
@@ -184,9 +184,13 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
       .pip_it = [p = pip_.get()] { return p->canal(); },
       .casa = [e = envio_tv_.get()] { return e->casa_nombre(); },
   });
-  perfiles_ui_ = std::make_unique<Perfiles>(*this);
+  perfiles_ = std::make_unique<Perfiles>(*this);
   mascota_ = std::make_unique<Mascota>(*this);
   ajustes_ = std::make_unique<Ajustes>(*this);
+  // The home page of the tree standing now answers a switch last, as the last feature made.
+  eventos_.perfil_cambiado.escuchar([this](const CambioPerfil& c) {
+    if (inicio_) inicio_->cambio_de_perfil(c);
+  });
   navegacion_->enganchar();
   // The Xtream server and the back end: the environment, then the settings file, then the
   // built-in hosts that never resolve.

@@ -20,17 +20,17 @@
 //   Arranque: the program's start: the instance lock, the window, a later start's request.
 //     -> sesion
 //   Memoria: keys, favourites, recents, continue-watching, the history wipe, the profile sync.
-//     -> esqueleto, navegacion, perfiles_ui, reproductor, sesion, supervision
+//     -> esqueleto, navegacion, perfiles, reproductor, sesion, supervision
 //   Sesion: sign-in, the typed user name and password (the one copy the others ask for), session id,
 //     catalogue loads, reload, the catch-up on return, the reminder key waiting for the sign-in, the home
 //     account box.
-//     -> emergentes, esqueleto, guia, memoria, navegacion, perfiles_ui, recordatorios, superficie
+//     -> emergentes, esqueleto, guia, memoria, navegacion, perfiles, recordatorios, superficie
 //   Reproductor: the current item and queue, libVLC's worker and player, resume points, sleep timer, skips.
 //     -> controles, detalle, esqueleto, guia, memoria, navegacion, pip, senal, sesion, superficie,
 //        supervision
 //   Supervision: the playback tick, last position, end of film, idle and locked-session watch.
-//     -> controles, detalle, emergentes, esqueleto, memoria, navegacion, reproductor, senal, sesion,
-//        superficie
+//     -> controles, detalle, emergentes, esqueleto, memoria, navegacion, perfiles, reproductor, senal,
+//        sesion, superficie
 //   SenalVivo: live-signal watchdog, reconnection ladder, the on-video band.
 //     -> controles, esqueleto, guia, navegacion, reproductor, superficie
 //   Superficie: video frame, volume, aspect, full screen, the mask.
@@ -40,21 +40,22 @@
 //   PaginaEstadisticas: the statistics page, its league, live table, team panel and searches.
 //     -> controles, esqueleto, navegacion, recordatorios
 //   Navegacion: sections, lists, search, poster wall.
-//     -> barra_tv, controles, detalle, esqueleto, guia, inicio, memoria, reproductor, sesion, stats,
-//        superficie, supervision
+//     -> barra_tv, controles, detalle, esqueleto, guia, inicio, memoria, perfiles, reproductor, sesion,
+//        stats, superficie, supervision
 //   Detalle: the detail card and the item it shows.
-//     -> controles, emergentes, esqueleto, memoria, navegacion, reproductor, sesion, supervision, trailer
+//     -> controles, emergentes, esqueleto, memoria, navegacion, perfiles, reproductor, sesion, supervision,
+//        trailer
 //     <- App hands it: envio_tv
 //   Esqueleto: the widget tree (src/ui): top bar, rail, pages, the sign-in page, the avatars and the cat-face
 //     chooser.
-//     -> acerca, ajustes, barra_tv, controles, emergentes, memoria, navegacion, perfiles_ui, reproductor,
+//     -> acerca, ajustes, barra_tv, controles, emergentes, memoria, navegacion, perfiles, reproductor,
 //        sesion, superficie
 //   SelectorTema: the theme chooser window and its tiles.
 //     -> ajustes, emergentes, esqueleto, memoria
 //   Controles: the control bar, the store of channel variants, shortcuts, the keyboard zones (zone, rail
 //     cursor, list zone, player zone).
-//     -> detalle, emergentes, envio_tv, esqueleto, guia, inicio, memoria, navegacion, pip, reproductor,
-//        senal, sesion, stats, superficie, supervision
+//     -> detalle, emergentes, envio_tv, esqueleto, guia, inicio, memoria, navegacion, perfiles, pip,
+//        reproductor, senal, sesion, stats, superficie, supervision
 //   Emergentes: popup registry and placement, the video menus, the channel chooser.
 //     -> guia, memoria, navegacion, reproductor, senal, superficie
 //     <- App hands it: envio_tv, multivista, pip
@@ -78,13 +79,14 @@
 //     -> emergentes, envio_tv, esqueleto, reproductor, senal, sesion, superficie
 //   Multivista: the 2-4 channel window, its cells and players.
 //     -> emergentes, envio_tv, pip, reproductor, senal, sesion, superficie
-//   Perfiles: profiles window, switch, parental PIN, welcome.
-//     -> controles, emergentes, esqueleto, inicio, memoria, navegacion, reproductor, sesion, superficie
+//   Perfiles: the profile in use (which the others ask of it), the profiles window, the switch, the parental
+//     PIN, the welcome.
+//     -> emergentes, esqueleto, inicio, memoria, sesion
 //   Mascota: the mascot's 45 s tick, its passes over the video, its sprites and its two settings dialogs.
-//     -> ajustes, emergentes, esqueleto, guia, memoria, perfiles_ui, reproductor, senal
+//     -> ajustes, emergentes, esqueleto, guia, memoria, perfiles, reproductor, senal
 //   Ajustes: the settings window and its five switches (error reports, grouping, home mode, animation,
 //     sounds).
-//     -> acerca, actualizacion, emergentes, inicio, mascota, memoria, navegacion, perfiles_ui, recordatorios,
+//     -> acerca, actualizacion, emergentes, inicio, mascota, memoria, navegacion, perfiles, recordatorios,
 //        sesion, supervision
 //   Inicio: the home page, made by the widget tree for each tree.
 //     -> acerca, controles, detalle, esqueleto, guia, memoria, navegacion, recordatorios, reproductor,
@@ -197,6 +199,11 @@ class SelectorTema;
 class Ajustes;
 class PaginaConexion;
 
+// A profile switch as its listeners see it (the profile now in use is Perfiles's to tell).
+struct CambioPerfil {
+  bool parental_cambia;  // the adult filter differs from the old profile's: the lists load again
+};
+
 // What Sesion, Perfiles, the live theme change (Esqueleto) and the player announce; the
 // listeners are the features' own (see each constructor).
 struct EventosVentana {
@@ -204,7 +211,8 @@ struct EventosVentana {
   app::Oyentes<std::string_view> sesion_abierta;  // signed in (the user), the live lists published
   app::Oyentes<> saliendo;                        // a sign-out, while the session is still open
   app::Oyentes<> sesion_cerrada;                  // the session closed, before the sign-in page shows
-  app::Oyentes<> perfil_cambiado;                 // another profile is in use, its settings applied
+  app::Oyentes<> perfil_saliendo;                 // a profile switch begins, the old profile still in use
+  app::Oyentes<const CambioPerfil&> perfil_cambiado;  // another profile is in use and stored
   app::Oyentes<> tema_saliendo;                   // a live theme change takes the widget tree down
   app::Oyentes<> tema_cambiado;                   // the new tree stands, signed in, its page shown again
   app::Oyentes<> titulo_empezado;                 // a title became the player's current one
@@ -344,7 +352,7 @@ class App {
   EnvioTv* envio_tv() const { return envio_tv_.get(); }
   Pip* pip() const { return pip_.get(); }
   Multivista* multivista() const { return multivista_.get(); }
-  Perfiles* perfiles_ui() const { return perfiles_ui_.get(); }
+  Perfiles* perfiles() const { return perfiles_.get(); }
   Mascota* mascota() const { return mascota_.get(); }
   Ajustes* ajustes() const { return ajustes_.get(); }
   // The events many features answer; UI thread.
@@ -408,7 +416,7 @@ class App {
   std::unique_ptr<app::Pool> pool_muro_;      // poster-wall pictures (4)
   std::unique_ptr<app::Pool> pool_esc_;       // crests and logos (3)
   // The jobs of ejecutar (8). ejecutar reads the pointer from any thread, ~App empties it:
-  // both under _trabajos_mtx.
+  // both under trabajos_mtx_.
   std::unique_ptr<app::Pool> pool_trabajos_;
   std::unique_ptr<app::Rotas> rotas_;
   std::unique_ptr<app::CacheImagenes> imagenes_;
@@ -437,7 +445,7 @@ class App {
   std::unique_ptr<EnvioTv> envio_tv_;
   std::unique_ptr<Pip> pip_;
   std::unique_ptr<Multivista> multivista_;
-  std::unique_ptr<Perfiles> perfiles_ui_;
+  std::unique_ptr<Perfiles> perfiles_;
   std::unique_ptr<Mascota> mascota_;
   std::unique_ptr<Ajustes> ajustes_;
   std::unique_ptr<Inicio> inicio_;  // made by the widget tree, once the features are

@@ -17,7 +17,7 @@
 #include "servicio/sincronizar.h"
 #include "tk/tk.h"
 #include "catalogo/ventana/navegacion.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "ui/avatares.h"
 #include "ui/esqueleto.h"
 
@@ -46,7 +46,7 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
   e.registrar = [](std::string_view t) { app::log_info(t); };
   e.reloj_ms = [] { return catalogo::reloj_ms(); };
   e.cerrando = [&app] { return app.cerrando(); };
-  e.perfil_id = [&m] { return m.perfil_id(); };
+  e.perfil_id = [&app] { return app.perfiles()->perfil_id(); };
   e.items = [&app] {
     std::vector<catalogo::Json> r;
     for (const char* s : {"live", "vod", "series"}) {
@@ -98,15 +98,15 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
   e.aplicar_tema = [&app](const std::string& tid) { app.aplicar_tema(tid); };
   e.pintar_perfil = [&app] { app.esqueleto()->avatares().pintar_perfil(); };
   e.repintar_abiertos = [&app](bool perfiles_cambiaron) {
-    if (!perfiles_cambiaron || !app.perfiles_ui() || !app.perfiles_ui()->abierta()) return;
+    if (!perfiles_cambiaron || !app.perfiles() || !app.perfiles()->abierta()) return;
     try {
-      app.perfiles_ui()->ventana_perfiles();
+      app.perfiles()->ventana_perfiles();
     } catch (...) {
       app.log_exc_lim("sync_perfiles_ventana");
     }
   };
   e.perfil_activo_quitado = [&app] {
-    if (app.perfiles_ui()) app.perfiles_ui()->tras_perfil_quitado_fuera();
+    if (app.perfiles()) app.perfiles()->tras_perfil_quitado_fuera();
   };
   return e;
 }
@@ -119,27 +119,20 @@ Memoria::Memoria(App& app) : sync_(std::make_unique<catalogo::Sincronizacion>(en
     sync_->al_iniciar_sesion();
   });
   app.eventos().sesion_cerrada.escuchar([this] { sync_->cerrar_canal(); });
+  app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { recalc_favs(); });
 }
 
 std::string Memoria::clave_cuenta() const {
-  return catalogo::clave_cuenta(app_.sesion()->base(), app_.cuenta().user(), perfil_id());
+  return catalogo::clave_cuenta(app_.sesion()->base(), app_.cuenta().user(), app_.perfiles()->perfil_id());
 }
 
 std::string Memoria::kp(const ItemCatalogo& it) const {
-  return catalogo::clave_progreso(catalogo::clave(it), perfil_id());
+  return catalogo::clave_progreso(catalogo::clave(it), app_.perfiles()->perfil_id());
 }
 
 std::string Memoria::kp(const catalogo::Json& it) const {
-  return catalogo::clave_progreso(catalogo::clave(it), perfil_id());
+  return catalogo::clave_progreso(catalogo::clave(it), app_.perfiles()->perfil_id());
 }
-
-std::vector<perfiles::RegistroPerfil> Memoria::lista_perfiles() const { return catalogo::lista_perfiles(*app_.cfg()); }
-
-std::string Memoria::perfil_id() const { return catalogo::perfil_id(*app_.cfg()); }
-
-perfiles::RegistroPerfil Memoria::perfil() const { return catalogo::perfil_activo(*app_.cfg()); }
-
-bool Memoria::adultos_ocultos() const { return catalogo::parental(*app_.cfg()); }
 
 void Memoria::sincronizar_pronto(int espera) { sync_->pedir_pronto(espera); }
 
@@ -223,17 +216,15 @@ std::optional<std::string> Memoria::ultimo_ep_de_serie(std::string_view sid) con
 std::optional<catalogo::Continuar> Memoria::serie_continuar(const ItemCatalogo& it,
                                                              const catalogo::Json& eps_data) const {
   return catalogo::serie_continuar(catalogo::datos_item(it), eps_data, ultimo_ep_de_serie(it.id()),
-                                   app_.cfg()->get("progreso"), perfil_id());
+                                   app_.cfg()->get("progreso"), app_.perfiles()->perfil_id());
 }
 
 bool Memoria::_verificar_pin(std::string_view titulo, std::string_view texto) {
-  return app_.perfiles_ui()->comprobar_pin(titulo, texto);
+  return app_.perfiles()->comprobar_pin(titulo, texto);
 }
 
-void Memoria::_cambiar_perfil(const std::string& pid, bool forzar) { app_.perfiles_ui()->cambiar_perfil(pid, forzar); }
-
 void Memoria::_borrar_historial() {
-  const perfiles::RegistroPerfil p = perfil();
+  const perfiles::RegistroPerfil p = app_.perfiles()->perfil();
   if (p.infantil && app::json_verdadero(app_.cfg()->get("pin_parental")) &&
       !_verificar_pin("Borrar historial", "Escribe el PIN parental para borrar el historial de este perfil.")) {
     return;
@@ -245,7 +236,7 @@ void Memoria::_borrar_historial() {
   }
   // The dialog's event loop keeps the program running: what was confirmed is this profile's
   // history of this account, so a switch or sign-out meanwhile cancels the wipe.
-  if (clave_cuenta() != acc || perfil_id() != p.id) return;
+  if (clave_cuenta() != acc || app_.perfiles()->perfil_id() != p.id) return;
   const bool sync_on = _sync_encendido();
   std::optional<std::int64_t> marca;
   if (sync_on) marca = ahora_sync_ms();
@@ -267,7 +258,7 @@ void Memoria::_borrar_historial() {
 
 bool Memoria::_sync_encendido() const { return app::json_verdadero(app_.cfg()->get("sync_on", false)); }
 
-std::string Memoria::estado_sync() const { return sync_ ? sync_->_sync_estado : std::string(); }
+std::string Memoria::estado_sync() const { return sync_ ? sync_->estado() : std::string(); }
 
 std::vector<catalogo::BotonSync> Memoria::botones_sync() const {
   return sync_ ? sync_->botones_sync() : std::vector<catalogo::BotonSync>{};

@@ -26,18 +26,14 @@ class Memoria {
   Memoria(const Memoria&) = delete;
   Memoria& operator=(const Memoria&) = delete;
 
-  // --- keys and profile state, derived anew at every call
-  // The signed-in account's key; an item's progress key under the current profile; the
-  // profiles, the current one and its id; whether parental filtering applies.
+  // --- keys, derived anew at every call
+  // The signed-in account's key; an item's progress key under the current profile (the
+  // profile in use is Perfiles's).
   std::string clave_cuenta() const;
   static std::string clave_item(const ItemCatalogo& it) { return catalogo::clave(it); }
   static std::string clave_item(const catalogo::Json& it) { return catalogo::clave(it); }
   std::string kp(const ItemCatalogo& it) const;
   std::string kp(const catalogo::Json& it) const;
-  std::vector<perfiles::RegistroPerfil> lista_perfiles() const;
-  std::string perfil_id() const;
-  perfiles::RegistroPerfil perfil() const;
-  bool adultos_ocultos() const;
 
   // --- profile sync: one exchange for a burst of changes, and the corrected clock
   // Asks profile sync for an exchange `espera` ms from now (a burst of changes makes one).
@@ -109,7 +105,6 @@ class Memoria {
   std::optional<catalogo::DatosItem> _actual() const;
   bool _sync_encendido() const;
   bool _verificar_pin(std::string_view titulo, std::string_view texto);
-  void _cambiar_perfil(const std::string& pid, bool forzar);
 
   App& app_;
 };

@@ -9,6 +9,7 @@
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
 #include "deportes/ventana/pagina_estadisticas.h"
+#include "perfiles/ventana/perfiles.h"
 #include "tv/ventana/barra_tv.h"
 #include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/detalle.h"
@@ -104,6 +105,11 @@ Navegacion::Navegacion(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>
     datos_.emplace(std::string(m), _datos_vacios());
     cat_sel_.emplace(std::string(m), std::nullopt);
   }
+  // Every list, not only favourites and recents: the hearts, progress bars and preferred
+  // signals on view are the profile's. The home page answers for itself.
+  app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil& c) {
+    if (!c.parental_cambia && seccion_ != Seccion::inicio) cambio_de_perfil();
+  });
 }
 
 Navegacion::~Navegacion() = default;
@@ -137,7 +143,7 @@ void Navegacion::procesar_datos(const std::string& s, const nlohmann::json& cats
   procesar_datos(s, cats, std::make_shared<const std::vector<ItemCatalogo>>(items));
 }
 
-bool Navegacion::parental_activo() const { return app_.memoria() ? app_.memoria()->adultos_ocultos() : true; }
+bool Navegacion::parental_activo() const { return app_.perfiles() ? app_.perfiles()->adultos_ocultos() : true; }
 
 void Navegacion::procesar_datos(const std::string& s, const nlohmann::json& cats, ListaItems items) {
   auto r = secciones::procesar(cats, items, parental_activo());
@@ -450,7 +456,7 @@ void Navegacion::ir(Seccion destino, bool limpiar_busqueda) {
   app_.detalle()->ocultar_detalle();
   const bool construido = app_.esqueleto() && app_.esqueleto()->construido();
   if (s != seccion_) {
-    app_.controles()->poner_zona_lista(es_media(s) ? "cat" : "items");
+    app_.controles()->poner_zona_lista(es_media(s) ? teclado::ZonaLista::cat : teclado::ZonaLista::items);
     if (construido) {
       app_.esqueleto()->browse().lista_cat()->marcar_teclado(false);
       app_.esqueleto()->browse().lista_items()->marcar_teclado(false);
@@ -1014,7 +1020,7 @@ std::map<std::string, std::string> Navegacion::_senales_pref() const {
   std::map<std::string, std::string> r;
   const app::Json* p = ajuste(*app_.cfg(), "senal_pref");
   if (!p || !p->is_object()) return r;
-  const std::string prefijo = app_.memoria()->perfil_id() + "|";
+  const std::string prefijo = app_.perfiles()->perfil_id() + "|";
   for (auto it = p->begin(); it != p->end(); ++it)
     if (it.key().starts_with(prefijo)) r[it.key().substr(prefijo.size())] = catalogo::texto_de(*it);
   return r;

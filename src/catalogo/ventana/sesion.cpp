@@ -7,7 +7,7 @@
 #include "app/ventana/cache_escudos.h"
 #include "app/ventana/dibujo.h"
 #include "deportes/ventana/pagina_guia.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "ui/emergentes.h"
 #include "reproduccion/ventana/superficie.h"
@@ -64,7 +64,11 @@ Sesion::Sesion(App& app)
       buscar_servidor_([](std::string_view u, std::string_view d) { return servicio::servidor(u, d); }),
       app_(app),
       dueno_(std::make_unique<tk::Dueno>()),
-      cli_(std::make_shared<const xtream::Cliente>(*app.cliente_http(), app.ua_ok())) {}
+      cli_(std::make_shared<const xtream::Cliente>(*app.cliente_http(), app.ua_ok())) {
+  app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil& c) {
+    if (c.parental_cambia) recargar();
+  });
+}
 
 Sesion::~Sesion() = default;
 
@@ -176,7 +180,7 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   app_.navegacion()->ir(Seccion::inicio);
   // Who is watching, when someone else may be; else the first sign-in of the run offers the
   // cat faces once, until one is chosen or dismissed.
-  const bool quien = app_.perfiles_ui()->al_conectar();
+  const bool quien = app_.perfiles()->al_conectar();
   if (!quien && !primera_hecha_ && !app::json_verdadero(app_.cfg()->get("avatar_elegido", false))) {
     dueno_->despues(900, [this] {
       if (conectado_) app_.esqueleto()->elegir().elegir_kuvo(true);

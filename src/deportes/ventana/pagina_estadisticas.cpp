@@ -72,7 +72,7 @@ PaginaEstadisticas::PaginaEstadisticas(App& app)
       d_largo_(std::make_unique<tk::Dueno>()) {
   st_.liga = est::LIGAS().front();
   st_.deporte = st_.liga.deporte;
-  app.eventos().perfil_cambiado.escuchar([this] { cambio_de_perfil(); });
+  app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { cambio_de_perfil(); });
 }
 
 PaginaEstadisticas::~PaginaEstadisticas() { _quitar_traza(); }
@@ -176,7 +176,7 @@ void PaginaEstadisticas::crear_pagina_stats() {
     try {
       d_pagina_->enlazar(st_entrada_, k, [this, atras = std::string_view(k) != "<Tab>"](const tk::Evento& e) {
         e.cortar = true;
-        if (app_.controles()) app_.controles()->ciclo_desde("columna", atras ? -1 : 1);
+        if (app_.controles()) app_.controles()->ciclo_desde(teclado::Zona::columna, atras ? -1 : 1);
       });
     } catch (const tk::Error&) {  // the box went with a rebuild of the page
     }

@@ -338,7 +338,7 @@ void PaginaEstadisticas::_entrada_a_columna() {
   columna_kb_ = true;
   cursor_i_ = 1;
   cursor_clave_ = puestos_[1].clave;
-  app_.controles()->zona_ir("columna");
+  app_.controles()->zona_ir(teclado::Zona::columna);
   _pintar_cursor();
 }
 
@@ -357,7 +357,7 @@ bool PaginaEstadisticas::columna_tecla(const std::string& k) {
   // The place's command may rebuild the column: it runs from a copy.
   const Puesto p = puestos_[static_cast<std::size_t>(i)];
   if (p.cmd) p.cmd();
-  if (p.a_tabla && app_.controles()) app_.controles()->zona_ir("contenido");
+  if (p.a_tabla && app_.controles()) app_.controles()->zona_ir(teclado::Zona::contenido);
   return true;
 }
 

@@ -72,7 +72,7 @@ PaginaGuia::PaginaGuia(App& app)
   c.base_backend = app::BACKEND;
   escudos_ = std::make_unique<escudos::Escudos>(std::move(c));
   // The bells follow the profile in use; a sign-out forgets the signal queue.
-  app.eventos().perfil_cambiado.escuchar([this] { cambio_de_perfil(); });
+  app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { cambio_de_perfil(); });
   app.eventos().sesion_cerrada.escuchar([this] { olvidar_cola(); });
 }
 

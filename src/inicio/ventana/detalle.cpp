@@ -16,6 +16,7 @@
 #include "catalogo/ventana/sesion.h"
 #include "inicio/detalle_reglas.h"
 #include "inicio/ficha_extra.h"
+#include "perfiles/ventana/perfiles.h"
 #include "red/http.h"
 #include "reproduccion/retomar_logica.h"
 #include "reproduccion/ventana/controles.h"
@@ -242,7 +243,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   _mostrar_detalle();
   const PaginaBrowse& b = app_.esqueleto()->browse();
   detalle_it_ = reg;
-  app_.controles()->poner_zona_lista(eps.is_object() && !eps.empty() ? "eps" : "detalle");
+  app_.controles()->poner_zona_lista(eps.is_object() && !eps.empty() ? teclado::ZonaLista::eps : teclado::ZonaLista::detalle);
   for (const auto& l : {b.lista_cat(), b.lista_items()})
     if (l) l->marcar_teclado(false);
   tk::destruir_hijos(b.f_detalle());
@@ -288,7 +289,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
         std::map<std::string, std::string> cats;
         for (const auto& [k, n] : app_.navegacion()->nombres_cat())
           if (k.first == sec) cats[k.second] = n;
-        auto loc = post_play::sugerir(t->it, ix->items(), cats, {}, app_.memoria()->adultos_ocultos(), 8, ix.get());
+        auto loc = post_play::sugerir(t->it, ix->items(), cats, {}, app_.perfiles()->adultos_ocultos(), 8, ix.get());
         if (!loc.empty()) ficha_extra_[kx] = EntradaExtra{"", std::move(loc), true};
       }
     } catch (...) {
@@ -546,7 +547,7 @@ void Detalle::_serie(const std::shared_ptr<Tarjeta>& t) {
       [this](long i, int, int) { _click_ep(i); }, C["bg"]);
   lista_eps_->set_ambiente(false);
   tk::llamar({"pack", Obj(lista_eps_->ruta()), "-fill", "both", "-expand", 1});
-  lista_eps_->al_tocar([this] { app_.controles()->set_zona_lista("eps", false); });
+  lista_eps_->al_tocar([this] { app_.controles()->set_zona_lista(teclado::ZonaLista::eps, false); });
 
   t->temporadas = dr::temporadas(t->eps);
   serie_eps_cola_ = app::Json::array();
@@ -907,7 +908,7 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
   std::map<std::string, std::string> cats;
   for (const auto& [c, n] : app_.navegacion()->nombres_cat())
     if (c.first == sec) cats[c.second] = n;
-  const bool parental = app_.memoria()->adultos_ocultos();
+  const bool parental = app_.perfiles()->adultos_ocultos();
   const auto carpeta = carpeta_ficha();
   red::Cliente* cli = app_.cliente_http();
   const auto reg = detalle_it_;

@@ -9,7 +9,7 @@
 // each card rewrites only the options that changed since its last fill.
 //
 // Clocks (hero rotation 8 s, scores 30 s, skeleton pulse 650 ms) run only between mostrar and
-// ocultar; each carries the generation `gen` it was armed with and dies, without re-arming,
+// ocultar; each carries the generation `gen_` it was armed with and dies, without re-arming,
 // when it differs. The match worker runs on App::ejecutar from an immutable snapshot
 // (inicio::Instantanea), one run at a time, and hands back its result on the UI thread.
 // Everything here runs on the UI thread.
@@ -33,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 class App;
+struct CambioPerfil;
 
 namespace ui {
 class BarraScroll;
@@ -137,9 +138,9 @@ class Inicio {
 
 
   // --- keyboard focus, navigation, scrolling and row sliding (inicio_navegacion.cpp)
-  // The focus is `foco` while `kb` is on: ("hero", i) for the i-th visible hero button, or
-  // (row key, card index); an index past the end of its list means the last entry. It is
-  // marked by the ring `_aro` and by the highlight fill of the element's background.
+  // The focus is `foco_` while `con_teclado_` is on: ("hero", i) for the i-th visible hero
+  // button, or (row key, card index); an index past the end of its list means the last entry.
+  // It is marked by the ring `aro_` and by the highlight fill of the element's background.
   using ValorFoco = std::pair<std::string, int>;
   struct ElemFoco {
     std::string btn;                  // "b1", "b2", "b3" for a hero button
@@ -160,6 +161,10 @@ class Inicio {
 
   // The card's background item, which the ring surrounds and the highlight fills.
   static int fondo_de(const TarjetaInicio& t);
+
+  // Another profile is in use: its scene, and the whole home again when it shows, as on
+  // arriving there (its cards' bells are the profile's too).
+  void cambio_de_perfil(const CambioPerfil& c);
 
   // --- background and masks
   void ambiente();
@@ -378,7 +383,7 @@ class Inicio {
   std::optional<std::tuple<std::string, int, int>> h_img_pedida_;
   std::optional<std::pair<std::tuple<std::string, int, int>, std::shared_ptr<const imagen::Imagen>>> fondo_listo_;
   const ItemCatalogo* peli_ = nullptr;
-  secciones::Publicado peli_lista_;  // keeps _peli alive
+  secciones::Publicado peli_lista_;  // keeps peli_ alive
   std::optional<std::string> hero_rec_k_;
   bool hero_lejos_ = false;
   std::string hero_b1_ = "▶  Ver ahora";

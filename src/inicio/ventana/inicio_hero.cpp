@@ -613,6 +613,15 @@ void Inicio::_panel_cuenta(const std::string& padre) {
   ligar(caja);
 }
 
+void Inicio::cambio_de_perfil(const CambioPerfil& c) {
+  try {
+    ambiente();
+  } catch (...) {
+    app_.log_exc();
+  }
+  if (!c.parental_cambia && app_.navegacion()->seccion() == Seccion::inicio) refrescar_home();
+}
+
 void Inicio::refrescar_home() {
   const std::string cab = app_.esqueleto()->arbol().h_cab();
   for (const auto& hijo : tk::llamar({"winfo", "children", Obj(cab)}).elementos()) tk::llamar({"destroy", hijo});

@@ -3,7 +3,7 @@
 // and its reminder.
 //
 // Every card tag is bound once to one dispatcher command with the tag as its argument; the
-// dispatcher finds the card in `_por_tag`. A rebuilt row binds the same tags again to the same
+// dispatcher finds the card in `por_tag_`. A rebuilt row binds the same tags again to the same
 // script, so rebuilds make no Tcl command and no binding line.
 #include "inicio/ventana/inicio.h"
 

@@ -16,7 +16,7 @@
 #include "imagen/imagen.h"
 #include "imagen/lienzo.h"
 #include "mascaras/mini_mascara.h"
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 #include "plataforma/reloj.h"
 #include "plataforma/ventana_argb.h"
 #include "plataforma/ventana_forma.h"
@@ -272,7 +272,7 @@ void Mascota::_kuvo_tic() {
   if (auto g = cfg.get("kuvo_deportes"); g.is_array())
     for (const auto& k : g)
       if (k.is_string()) deps.push_back(k.get<std::string>());
-  v.nombres = app_.perfiles_ui()->mi_equipo().first;
+  v.nombres = app_.perfiles()->mi_equipo().first;
   v.es_tu_equipo = [](const deportes::RegistroMarcador& m, const std::vector<std::string>& n) {
     return relevancia::es_tu_equipo(m.evento, n);
   };

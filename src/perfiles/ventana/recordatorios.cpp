@@ -82,7 +82,7 @@ std::string hasta_barra(const std::string& s) {
 Recordatorios::Recordatorios(App& app) : app_(app) {
   tic_ = dueno_.despues(PRIMER_TIC_MS, [this] { _recordar_tic(); });
   // Another profile's marks, or another theme's team: the next tick is set anew.
-  app.eventos().perfil_cambiado.escuchar([this] { despertar(); });
+  app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { despertar(); });
   app.eventos().tema_cambiado.escuchar([this] { despertar(); });
 }
 

@@ -1,5 +1,6 @@
 #include "reproduccion/ventana/controles.h"
 
+#include "perfiles/ventana/perfiles.h"
 #include "tv/ventana/envio_tv.h"
 
 #include "app/config.h"
@@ -263,11 +264,11 @@ std::string Controles::_clave_canal(const ItemCatalogo& it) const {
 
 std::map<std::string, std::string> Controles::_senales_pref() const {
   const auto v = app_.cfg()->get("senal_pref");
-  return variantes::preferencias(v, app_.memoria()->perfil_id());
+  return variantes::preferencias(v, app_.perfiles()->perfil_id());
 }
 
 void Controles::_preferir_senal(const ItemCatalogo& it, bool quitar) {
-  const std::string k = variantes::clave_pref(app_.memoria()->perfil_id(), _clave_canal(it));
+  const std::string k = variantes::clave_pref(app_.perfiles()->perfil_id(), _clave_canal(it));
   auto m = app_.cfg()->get("senal_pref");
   if (!m.is_object()) m = app::Json::object();
   if (quitar) m.erase(k);

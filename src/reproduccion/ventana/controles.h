@@ -16,6 +16,7 @@
 #pragma once
 
 #include "catalogo/columna.h"
+#include "reproduccion/teclado.h"
 #include "reproduccion/variantes.h"
 #include "tk/tk.h"
 
@@ -126,10 +127,8 @@ class Controles {
   double ultima_actividad() const { return ultima_actividad_; }
 
   // --- keyboard zones
-  // The zone that has the keyboard: "rail", "search", "barra" (the top bar), "columna" (the
-  // statistics page's left column), "controles" (the control bar's buttons, while something
-  // plays) or "contenido".
-  const std::string& zona() const { return zona_; }
+  // The zone that has the keyboard.
+  teclado::Zona zona() const { return zona_; }
   // The rail button the keyboard cursor is on, while the zone is the rail.
   int cursor_rail() const { return rail_i_; }
   // The keyboard is in the player zone (a click on the video or the control bar put it there).
@@ -137,22 +136,22 @@ class Controles {
   // The keyboard to the player zone, where the arrows seek and Home starts over.
   void zona_reproductor();
   // A search box gave the keyboard back to the content: nothing else moves.
-  void dejar_buscar() { zona_ = "contenido"; }
+  void dejar_buscar() { zona_ = teclado::Zona::contenido; }
   // The zone `d` steps (+1, -1) from `desde`, the zone a text box of it holds the keyboard for.
-  void ciclo_desde(const std::string& desde, int d);
-  void zona_ir(const std::string& z);
+  void ciclo_desde(teclado::Zona desde, int d);
+  void zona_ir(teclado::Zona z);
   void bind_zonas(const std::string& entry, tk::Dueno& d);
   void quitar_flash();
   // The control bar's button ringed by the keyboard, empty when none.
   std::string boton_teclado() const;
 
   // --- content focus and list navigation
-  // The browse list the keyboard cursor is in or goes to: "cat", "items", "eps" or "detalle".
-  const std::string& zona_lista() const { return zona_lista_; }
+  // The browse list the keyboard cursor is in or goes to.
+  teclado::ZonaLista zona_lista() const { return zona_lista_; }
   // Where the cursor goes when the content next takes the keyboard (a new section, a card
   // built); the lists' own cursors are left as they are.
-  void poner_zona_lista(std::string z) { zona_lista_ = std::move(z); }
-  void set_zona_lista(const std::string& z, bool kb = true);
+  void poner_zona_lista(teclado::ZonaLista z) { zona_lista_ = z; }
+  void set_zona_lista(teclado::ZonaLista z, bool kb = true);
 
  private:
   bool _tecla(const tk::Evento& e);  // true: "break"
@@ -186,9 +185,9 @@ class Controles {
   bool _tecla_barra(const std::string& k);
   friend struct ControlesPorDentro;  // the window tests set the activity clocks and the zones
   // The keyboard zones, with their state before the first keyboard use.
-  std::string zona_ = "contenido";
+  teclado::Zona zona_ = teclado::Zona::contenido;
   int rail_i_ = 0;
-  std::string zona_lista_ = "items";
+  teclado::ZonaLista zona_lista_ = teclado::ZonaLista::items;
   bool hint_visto_ = false;  // the arrows hint was shown this run
   bool zona_player_ = false;
   int ctrl_i_ = -1;  // the control bar's button ringed, -1 when none
@@ -198,7 +197,7 @@ class Controles {
   void _poner(std::shared_ptr<const ItemCatalogo> v, const variantes::Grupo& g);
   std::string _clave_canal(const ItemCatalogo& it) const;
   bool _ejecutar_tecla(int accion);
-  std::shared_ptr<ui::Lista> _lista_de(const std::string& z) const;
+  std::shared_ptr<ui::Lista> _lista_de(teclado::ZonaLista z) const;
   bool _mapeado(const std::string& w) const;
   bool _detalle_abierto() const;
 

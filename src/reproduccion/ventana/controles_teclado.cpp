@@ -37,6 +37,8 @@
 #include <vector>
 
 using app::C;
+using teclado::Zona;
+using teclado::ZonaLista;
 using tk::Obj;
 
 namespace {
@@ -167,18 +169,18 @@ bool Controles::_tecla(const tk::Evento& e) {
     return true;
   }
   // Space on a place of the top bar or the statistics column is its click, as Return is.
-  if (zona_ == "barra" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" && app_.esqueleto()->construido()) {
+  if (zona_ == Zona::barra && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" && app_.esqueleto()->construido()) {
     app_.esqueleto()->barra().activar(app_.esqueleto()->barra().cursor());
     return true;
   }
-  if (zona_ == "columna" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
+  if (zona_ == Zona::columna && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
       app_.navegacion()->seccion() == Seccion::estadisticas)
     return app_.stats()->columna_tecla("space");
-  if (zona_ == "controles" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" && ctrl_i_ >= 0 &&
+  if (zona_ == Zona::controles && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" && ctrl_i_ >= 0 &&
       _nav_activa())
     return _tecla_barra("space");
   // Space on a ringed button of the detail card is its press, as Return is.
-  if (zona_ == "contenido" && zona_lista_ == "detalle" && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
+  if (zona_ == Zona::contenido && zona_lista_ == ZonaLista::detalle && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
       app_.detalle()->cursor_teclado() >= 0 && _detalle_abierto())
     return app_.detalle()->tecla("space");
   t.banda_skip = app_.reproductor()->intro_mia();
@@ -256,12 +258,12 @@ void Controles::_escape() {
     case teclado::PasoEscape::menu: app_.emergentes()->cerrar_menu(); break;
     case teclado::PasoEscape::banda_skip: app_.reproductor()->intro_descartar(); break;
     case teclado::PasoEscape::pantalla: app_.superficie()->toggle_fullscreen(false); break;
-    case teclado::PasoEscape::rail: zona_ir("contenido"); break;
+    case teclado::PasoEscape::rail: zona_ir(Zona::contenido); break;
     case teclado::PasoEscape::guia: app_.guia()->guia_esc(); break;
     case teclado::PasoEscape::detalle: {
-      const bool era_cat = zona_lista_ == "cat";
+      const bool era_cat = zona_lista_ == ZonaLista::cat;
       app_.detalle()->ocultar_detalle();
-      set_zona_lista("items", !era_cat);
+      set_zona_lista(ZonaLista::items, !era_cat);
       break;
     }
     case teclado::PasoEscape::buscar: app_.navegacion()->limpiar_buscar(true); break;
@@ -304,7 +306,7 @@ void Controles::_click_global(const tk::Evento& e) {
   if (!en_entry) {
     tk::llamar_si_vive({"focus", "."});
   }
-  zona_ = en_entry ? "search" : "contenido";
+  zona_ = en_entry ? Zona::search : Zona::contenido;
   if (ctrl_i_ >= 0) {
     ctrl_i_ = -1;
     _pintar_barra();
@@ -383,7 +385,7 @@ void Controles::actividad(const tk::Evento&) { ultima_actividad_ = plataforma::s
 // Keyboard zones
 
 bool Controles::_nav_activa(bool tab) const {
-  if (zona_ == "controles" && !app_.superficie()->fullscreen()) return true;
+  if (zona_ == Zona::controles && !app_.superficie()->fullscreen()) return true;
   teclado::EstadoNav e;
   e.pantalla_completa = app_.superficie()->fullscreen();
   e.seccion = app_.navegacion()->seccion();
@@ -399,30 +401,30 @@ bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
     return true;
   }
   if (k == "up" || k == "down" || k == "left" || k == "right") _hint_flechas();
-  if (zona_ == "rail") return _nav_rail(k);
-  if (zona_ == "controles") return _tecla_barra(k);
-  if (zona_ == "barra") {
+  if (zona_ == Zona::rail) return _nav_rail(k);
+  if (zona_ == Zona::controles) return _tecla_barra(k);
+  if (zona_ == Zona::barra) {
     if (!app_.esqueleto()->construido()) return true;
     const BarraSuperior& barra = app_.esqueleto()->barra();
     const int i = std::max(0, barra.cursor());
     if (k == "left" || k == "right")
       barra.marcar_teclado(std::clamp(i + (k == "left" ? -1 : 1), 0, BarraSuperior::PUESTOS - 1));
     else if (k == "return" || k == "kp_enter") barra.activar(i);
-    else if (k == "down") zona_ir("contenido");
+    else if (k == "down") zona_ir(Zona::contenido);
     return true;
   }
   const Seccion s = app_.navegacion()->seccion();
-  if (zona_ == "columna" && s == Seccion::estadisticas) {
-    if (k == "right") zona_ir("contenido");
+  if (zona_ == Zona::columna && s == Seccion::estadisticas) {
+    if (k == "right") zona_ir(Zona::contenido);
     else app_.stats()->columna_tecla(k);
     return true;
   }
-  if (zona_ == "search" || zona_ == "columna") zona_ = "contenido";
+  if (zona_ == Zona::search || zona_ == Zona::columna) zona_ = Zona::contenido;
   if (s == Seccion::inicio) return app_.inicio() && app_.inicio()->tecla(k, e);
   if (s == Seccion::estadisticas) {
     // Left from the table goes to the column, as from the items to the categories.
     if (k == "left") {
-      zona_ir("columna");
+      zona_ir(Zona::columna);
       return true;
     }
     return app_.stats()->stats_tecla(k);
@@ -448,29 +450,29 @@ void Controles::_zona_ciclo(int d) {
   zona_ir(teclado::zona_ciclo(zona_, d, con_rail, con_columna, con_controles));
 }
 
-void Controles::ciclo_desde(const std::string& desde, int d) {
+void Controles::ciclo_desde(Zona desde, int d) {
   zona_ = desde;
   _zona_ciclo(d);
 }
 
-void Controles::zona_ir(const std::string& z) {
+void Controles::zona_ir(Zona z) {
   zona_ = z;
   zona_player_ = false;
   if (app_.guia()->con_teclado()) app_.guia()->guia_quitar_foco();
-  ctrl_i_ = z == "controles" ? 0 : -1;
+  ctrl_i_ = z == Zona::controles ? 0 : -1;
   _pintar_barra();
   if (!app_.esqueleto()->construido()) return;
   Rail& rail = app_.esqueleto()->rail();
-  if (z == "rail") {
+  if (z == Zona::rail) {
     rail_i_ = 0;
     for (std::size_t i = 0; i < rail.botones().size(); ++i)
       if (rail.botones()[i].first == palabra(app_.navegacion()->seccion())) rail_i_ = static_cast<int>(i);
     tk::llamar_si_vive({"focus", "."});
     _contenido_sin_foco();
-  } else if (z == "barra" || z == "columna" || z == "controles") {
+  } else if (z == Zona::barra || z == Zona::columna || z == Zona::controles) {
     tk::llamar_si_vive({"focus", "."});
     _contenido_sin_foco();
-  } else if (z == "search") {
+  } else if (z == Zona::search) {
     // The guide page's own box takes this once the guide page has one.
     const std::string& e = app_.esqueleto()->barra().e_buscar();
     _contenido_sin_foco();
@@ -485,12 +487,12 @@ void Controles::zona_ir(const std::string& z) {
     _contenido_foco();
   }
   rail.rail_bordes();
-  app_.esqueleto()->barra().marcar_teclado(z == "barra" ? 0 : -1);
-  app_.stats()->columna_foco(z == "columna");
+  app_.esqueleto()->barra().marcar_teclado(z == Zona::barra ? 0 : -1);
+  app_.stats()->columna_foco(z == Zona::columna);
 }
 
 void Controles::zona_reproductor() {
-  zona_ = "contenido";
+  zona_ = Zona::contenido;
   zona_player_ = true;
   ctrl_i_ = -1;
   _pintar_barra();
@@ -510,18 +512,18 @@ void Controles::bind_zonas(const std::string& entry, tk::Dueno& d) {
     }
   };
   ligar("<Tab>", [this] {
-    zona_ = "search";
+    zona_ = Zona::search;
     _zona_ciclo(1);
   });
   for (const char* s : {"<ISO_Left_Tab>", "<Shift-Tab>"})
     ligar(s, [this] {
-      zona_ = "search";
+      zona_ = Zona::search;
       _zona_ciclo(-1);
     });
   for (const char* s : {"<Down>", "<Return>"})
     ligar(s, [this] {
-      zona_ = "search";
-      zona_ir("contenido");
+      zona_ = Zona::search;
+      zona_ir(Zona::contenido);
     });
 }
 
@@ -615,19 +617,19 @@ std::shared_ptr<ui::Lista> Controles::_lista_eps_viva() const {
   return app_.detalle()->item_abierto() && l && l->vivo() ? l : nullptr;
 }
 
-std::shared_ptr<ui::Lista> Controles::_lista_de(const std::string& z) const {
+std::shared_ptr<ui::Lista> Controles::_lista_de(ZonaLista z) const {
   if (!app_.esqueleto()->construido()) return nullptr;
   const PaginaBrowse& b = app_.esqueleto()->browse();
-  if (z == "cat") return b.lista_cat();
-  if (z == "items") return b.lista_items();
-  if (z == "eps") return _lista_eps_viva();
+  if (z == ZonaLista::cat) return b.lista_cat();
+  if (z == ZonaLista::items) return b.lista_items();
+  if (z == ZonaLista::eps) return _lista_eps_viva();
   return nullptr;
 }
 
-void Controles::set_zona_lista(const std::string& z, bool kb) {
+void Controles::set_zona_lista(ZonaLista z, bool kb) {
   zona_lista_ = z;
-  if (z != "detalle" || !kb) app_.detalle()->sin_teclado();
-  for (const char* nombre : {"cat", "items", "eps"}) {
+  if (z != ZonaLista::detalle || !kb) app_.detalle()->sin_teclado();
+  for (const ZonaLista nombre : {ZonaLista::cat, ZonaLista::items, ZonaLista::eps}) {
     auto l = _lista_de(nombre);
     if (!l) continue;
     const bool quiere = kb && z == nombre;
@@ -638,7 +640,7 @@ void Controles::set_zona_lista(const std::string& z, bool kb) {
 void Controles::_contenido_sin_foco() {
   if (app_.inicio()) app_.inicio()->sin_teclado();
   app_.detalle()->sin_teclado();
-  for (const char* nombre : {"cat", "items", "eps"}) {
+  for (const ZonaLista nombre : {ZonaLista::cat, ZonaLista::items, ZonaLista::eps}) {
     auto l = _lista_de(nombre);
     if (l) l->marcar_teclado(false);
   }
@@ -657,16 +659,16 @@ void Controles::_contenido_foco() {
   if (s == Seccion::estadisticas || s == Seccion::conexion) return;
   if (!app_.esqueleto()->construido()) return;
   const PaginaBrowse& b = app_.esqueleto()->browse();
-  if (_detalle_abierto()) set_zona_lista(_lista_eps_viva() ? "eps" : "detalle");
-  else set_zona_lista(es_media(s) && _mapeado(b.col_cat()) ? "cat" : "items");
+  if (_detalle_abierto()) set_zona_lista(_lista_eps_viva() ? ZonaLista::eps : ZonaLista::detalle);
+  else set_zona_lista(es_media(s) && _mapeado(b.col_cat()) ? ZonaLista::cat : ZonaLista::items);
   _foco_lista_inicial();
 }
 
 void Controles::_foco_lista_inicial() {
-  const std::string& z = zona_lista_;
-  if (z == "cat") {
-    if (auto l = _lista_de("cat")) l->sel_a(std::max(0L, app_.navegacion()->fila_cat_elegida()));
-  } else if (z == "items" || z == "eps") {
+  const ZonaLista z = zona_lista_;
+  if (z == ZonaLista::cat) {
+    if (auto l = _lista_de(ZonaLista::cat)) l->sel_a(std::max(0L, app_.navegacion()->fila_cat_elegida()));
+  } else if (z == ZonaLista::items || z == ZonaLista::eps) {
     if (auto l = _lista_de(z)) l->sel_a(std::max(0L, l->seleccion()));
   }
 }
@@ -677,10 +679,10 @@ bool Controles::_nav_rail(const std::string& k) {
   if (k == "return" || k == "kp_enter") {
     if (n > 0) {
       const std::string clave = rail.botones()[static_cast<std::size_t>(std::clamp(rail_i_, 0, n - 1))].first;
-      zona_ = "contenido";
+      zona_ = Zona::contenido;
       rail.rail_click(clave);
       if (clave == "search") {
-        zona_ = "search";
+        zona_ = Zona::search;
       } else if (clave == "conexion") {
         tk::llamar_si_vive({"focus", Obj(app_.esqueleto()->conexion().e_user())});
       } else {
@@ -691,7 +693,7 @@ bool Controles::_nav_rail(const std::string& k) {
       }
     }
   } else if (k == "right") {
-    zona_ir("contenido");
+    zona_ir(Zona::contenido);
   } else {
     rail_i_ = teclado::rail_mover(rail_i_, n, k);
   }
@@ -705,13 +707,13 @@ bool Controles::_nav_browse(const std::string& k) {
   const Seccion s = app_.navegacion()->seccion();
   const bool hay_cat = es_media(s) && _mapeado(b.col_cat());
   const bool card = _detalle_abierto();
-  std::string z = zona_lista_;
-  if (z == "cat" && !hay_cat) z = "items";
-  if ((z == "eps" || z == "detalle") && !card) z = "items";
-  if (z == "eps" && !_lista_eps_viva()) z = "detalle";
+  ZonaLista z = zona_lista_;
+  if (z == ZonaLista::cat && !hay_cat) z = ZonaLista::items;
+  if ((z == ZonaLista::eps || z == ZonaLista::detalle) && !card) z = ZonaLista::items;
+  if (z == ZonaLista::eps && !_lista_eps_viva()) z = ZonaLista::detalle;
   const bool activar = k == "return" || k == "kp_enter";
 
-  if (z == "detalle") {
+  if (z == ZonaLista::detalle) {
     // The card's buttons and tabs first: Right and Left through them, Return on the one ringed.
     if (app_.detalle()->tecla(k)) return true;
     if (activar && app_.detalle()->item_abierto()) {
@@ -720,7 +722,7 @@ bool Controles::_nav_browse(const std::string& k) {
       app_.reproductor()->reproducir(it, &cola);
     } else if (k == "left") {
       app_.detalle()->ocultar_detalle();
-      set_zona_lista("items");
+      set_zona_lista(ZonaLista::items);
       _foco_lista_inicial();
     }
     return true;
@@ -739,33 +741,33 @@ bool Controles::_nav_browse(const std::string& k) {
     set_zona_lista(z);
     if (l->cuantos() > 0) l->sel_a(k == "home" ? 0 : l->cuantos() - 1);
   } else if (k == "left") {
-    if (z == "items" && muro && items->seleccion() >= 0 && items->seleccion() % items->cols() > 0) {
+    if (z == ZonaLista::items && muro && items->seleccion() >= 0 && items->seleccion() % items->cols() > 0) {
       items->lado(-1);
-    } else if (z == "items" && hay_cat) {
-      set_zona_lista("cat");
+    } else if (z == ZonaLista::items && hay_cat) {
+      set_zona_lista(ZonaLista::cat);
       _foco_lista_inicial();
-    } else if (z == "eps") {
+    } else if (z == ZonaLista::eps) {
       app_.detalle()->ocultar_detalle();
-      set_zona_lista("items");
+      set_zona_lista(ZonaLista::items);
       _foco_lista_inicial();
     }
   } else if (k == "right") {
-    if (z == "cat") {
-      set_zona_lista("items");
+    if (z == ZonaLista::cat) {
+      set_zona_lista(ZonaLista::items);
       items->sel_a(std::max(0L, items->seleccion()));
-    } else if (z == "items" && muro) {
+    } else if (z == ZonaLista::items && muro) {
       items->lado(1);
-    } else if (z == "items" && card) {
+    } else if (z == ZonaLista::items && card) {
       auto eps = _lista_eps_viva();
-      set_zona_lista(eps ? "eps" : "detalle");
+      set_zona_lista(eps ? ZonaLista::eps : ZonaLista::detalle);
       if (eps) eps->sel_a(std::max(0L, eps->seleccion()));
     }
   } else if (activar) {
     set_zona_lista(z);
     if (l->seleccion() < 0) l->sel_a(0);
     l->activar();
-    if (z == "cat") {
-      set_zona_lista("items");
+    if (z == ZonaLista::cat) {
+      set_zona_lista(ZonaLista::items);
       items->sel_a(0);
     }
   }

@@ -73,6 +73,15 @@ Reproductor::Reproductor(App& app) : app_(app), dueno_(std::make_unique<tk::Duen
   app.eventos().entrando.escuchar([this] { detener(""); });
   app.eventos().saliendo.escuchar([this] { soltar(); });
   app.eventos().sesion_cerrada.escuchar([this] { olvidar_caidos(); });
+  // What plays belongs to the profile being left: its resume point is that profile's.
+  app.eventos().perfil_saliendo.escuchar([this] {
+    if (!actual()) return;
+    try {
+      detener();
+    } catch (...) {
+      app_.log_exc();
+    }
+  });
 }
 
 Reproductor::~Reproductor() {

@@ -226,7 +226,7 @@ class Reproductor {
   std::shared_ptr<vlc::Jugador> mp_;
   std::vector<std::string> intentos_;  // containers still to try, the next first
   int64_t resume_time_ = 0;     // ms to jump to at the first picture; 0: none
-  // Where this opening resumed ("resumed at"): stays after the first picture spends _resume_time.
+  // Where this opening resumed ("resumed at"): stays after the first picture spends resume_time_.
   int64_t retomado_en_ = 0;
   bool retomado_ = false;
   std::optional<std::pair<ItemPtr, std::optional<ColaItems>>> canal_prev_;

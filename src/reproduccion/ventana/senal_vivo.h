@@ -11,8 +11,8 @@
 // probes, `revisar_sin_nada` and `revisar_solo_audio`.
 //
 // The ladder: `reconectar` gets (or makes) the reconnection machine of the channel's list of
-// signals and carries out its answers: open a signal again through `reproducir` (with
-// `_salto_auto` raised so the machine survives), release the connection and wait on one
+// signals and carries out its answers: open a signal again through `reabrir` (an automatic
+// reopen, so the machine survives), release the connection and wait on one
 // timer, or show the recovery panel with its countdown. A grouped channel's variants come
 // from the controls' store of variants, beside the catalogue's items, never written into them.
 //

@@ -1,5 +1,6 @@
 #include "reproduccion/ventana/superficie.h"
 
+#include "app/config.h"
 #include "app/constantes.h"
 #include "app/registro.h"
 #include "app/ventana/app.h"
@@ -70,7 +71,9 @@ bool png_escrito(const std::filesystem::path& p) {
 
 }  // namespace
 
-Superficie::Superficie(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {}
+Superficie::Superficie(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
+  app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { _aspecto_del_perfil(); });
+}
 
 Superficie::~Superficie() = default;
 
@@ -255,6 +258,20 @@ void Superficie::set_aspecto(std::string_view clave) {
     app_.estado("Pantalla: " + std::string(t->second));
   aplicar_aspecto();
   app_.guardar_config();
+}
+
+void Superficie::_aspecto_del_perfil() {
+  const auto a = app_.cfg()->get("aspecto", "auto");
+  if (!a.is_string()) return;
+  const std::string id = a.get<std::string>();
+  auto it = app::ASPECTOS_TXT.find(id);
+  if (it == app::ASPECTOS_TXT.end() || id == aspecto_) return;
+  try {
+    adoptar_aspecto(id);
+    if (auto* b = _barra(); b && b->btn_aspecto()) b->btn_aspecto()->set_texto(it->second);
+  } catch (...) {
+    app_.log_exc();
+  }
 }
 
 void Superficie::adoptar_aspecto(std::string_view clave) {

@@ -114,6 +114,8 @@ class Superficie {
   std::optional<std::filesystem::path> captura();
 
  private:
+  // The picture format stored with the profile now in use, when it is another.
+  void _aspecto_del_perfil();
   // libVLC's own windows directly inside the X window `ventana` (Tk's own left out), and
   // moving them into `destino` at 0, 0, `w` × `h`. Errors reach the caller.
   std::vector<unsigned long> _hijos_vlc(unsigned long ventana);

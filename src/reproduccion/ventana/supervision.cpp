@@ -10,6 +10,7 @@
 #include "inicio/ventana/detalle.h"
 #include "inicio/ficha_extra.h"
 #include "app/registro.h"
+#include "perfiles/ventana/perfiles.h"
 #include "ui/emergentes.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/respuestas_xtream.h"
@@ -414,7 +415,7 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
     std::map<std::string, std::string> cats;
     for (const auto& [clave, nombre] : app_.navegacion()->nombres_cat())
       if (clave.first == "vod") cats[clave.second] = nombre;
-    const bool parental = app_.memoria()->adultos_ocultos();
+    const bool parental = app_.perfiles()->adultos_ocultos();
     auto peli = r.actual();
     auto indices = app_.detalle()->indices();
     red::Cliente* cli = app_.cliente_http();

@@ -5,7 +5,7 @@
 // shows; every way out (its keys, its buttons, a link that opens another window) destroys the
 // window, which ends its grab. The callbacks of a window live as long as the window.
 //
-// Owns: the logo picture of the about dialog last opened (_logo_acerca).
+// Owns: the logo picture of the about dialog last opened (logo_acerca_).
 // Calls: Sesion (session state, the account record, the logo file), Navegacion (the sign-in
 // page when no session is open), Actualizacion (the pending update and its download window),
 // Emergentes (placement). UI thread only.

@@ -17,7 +17,7 @@
 // 1.5 s, starts the installer and closes the program. A mandatory window is never replaced
 // and no key closes it; "Salir" closes the program.
 //
-// Owns: the pending update (_act), the open update window (_act_win) and its attempt state.
+// Owns: the pending update (act_), the open update window (act_win_) and its attempt state.
 // Calls: App::ejecutar, App::q(), App::cerrar, Reproductor::detener, Emergentes (placement).
 // UI thread only, but for the attempt state, which the worker reads.
 #pragma once

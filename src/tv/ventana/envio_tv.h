@@ -10,7 +10,7 @@
 // failure opens the same item again. That outcome is handled even when the user closed the
 // window meanwhile; only the window's own widgets are then left alone.
 //
-// Owns: the open window and its state, the search pool, the running cast (`_casa`, shared with
+// Owns: the open window and its state, the search pool, the running cast (`casa_`, shared with
 // the casting worker under a lock), the release flag. Calls: Reproductor (position, stop, open
 // again), Memoria (progress keys, last episode), Supervision (the series card's seasons),
 // Emergentes (registry, placement, picture-in-picture), App (settings, queue, jobs, status).

@@ -2,7 +2,7 @@
 // VIENDO?" after sign-in, "PERFILES" otherwise) with its tiles, keyboard cursor, new-profile
 // form and removal; the profile switch; the parental PIN (its dialog, the one gate every
 // guarded action goes through, the reset with the account password) and the parental switch;
-// and the welcome / "MIS DEPORTES" dialog. Owned by App as `perfiles_ui`; UI thread only.
+// and the welcome / "MIS DEPORTES" dialog. Owned by App as `perfiles`; UI thread only.
 //
 // Its windows and grabs: the profiles window holds a local grab while open. The PIN and password
 // dialogs are modal: each waits in a nested event loop and returns its answer once its window
@@ -37,6 +37,14 @@ class Perfiles {
   Perfiles(const Perfiles&) = delete;
   Perfiles& operator=(const Perfiles&) = delete;
 
+  // --- the profile in use, read anew from the settings at every call
+  // The profiles, the current one and its id ("" for the main one); whether parental filtering
+  // applies.
+  std::vector<perfiles::RegistroPerfil> lista_perfiles() const;
+  std::string perfil_id() const;
+  perfiles::RegistroPerfil perfil() const;
+  bool adultos_ocultos() const;
+
   // --- the profiles window
   void ventana_perfiles(bool inicio = false);
   bool abierta() const;
@@ -45,6 +53,8 @@ class Perfiles {
   void cerrar_todo();
 
   // --- switching and removing
+  // A switch announces perfil_saliendo while the old profile is still in use, then
+  // perfil_cambiado once the new one is stored; each feature answers it itself.
   void cambiar_perfil(const std::string& pid, bool forzar = false);
   // The active profile was deleted on another device; the settings already name the main one.
   void tras_perfil_quitado_fuera();
@@ -95,7 +105,7 @@ class Perfiles {
   void _crear();
   void _aro(std::size_t k, bool puntero);
   void _recuperar_grab();
-  void _aplicar_ajustes_perfil();
+  void _aplicar_sonidos();
 
   App& app_;
   std::unique_ptr<tk::Dueno> dueno_;  // timers of this object (the welcome's retries)

@@ -1,4 +1,4 @@
-#include "perfiles/ventana/perfiles_ventana.h"
+#include "perfiles/ventana/perfiles.h"
 
 #include "app/config.h"
 #include "app/constantes.h"
@@ -7,9 +7,9 @@
 #include "app/ventana/app.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
+#include "catalogo/claves.h"
 #include "catalogo/historial.h"
 #include "catalogo/ventana/memoria.h"
-#include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "deportes/deportes.h"
 #include "deportes/relevancia.h"
@@ -20,9 +20,6 @@
 #include "perfiles/pin.h"
 #include "perfiles/sync_perfiles.h"
 #include "plataforma/reloj.h"
-#include "reproduccion/ventana/controles.h"
-#include "reproduccion/ventana/reproductor.h"
-#include "reproduccion/ventana/superficie.h"
 #include "tk/tk.h"
 #include "ui/avatares.h"
 #include "ui/btn.h"
@@ -97,6 +94,14 @@ Perfiles::Perfiles(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) 
 }
 
 Perfiles::~Perfiles() = default;
+
+std::vector<perfiles::RegistroPerfil> Perfiles::lista_perfiles() const { return catalogo::lista_perfiles(*app_.cfg()); }
+
+std::string Perfiles::perfil_id() const { return catalogo::perfil_id(*app_.cfg()); }
+
+perfiles::RegistroPerfil Perfiles::perfil() const { return catalogo::perfil_activo(*app_.cfg()); }
+
+bool Perfiles::adultos_ocultos() const { return catalogo::parental(*app_.cfg()); }
 
 // ---------------------------------------------------------------------------------------------
 // The profiles window
@@ -179,8 +184,8 @@ void Perfiles::_armar() {
   const std::string fila = top_ + ".fichas";
   tk::llamar({"frame", Obj(fila), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(fila), "-padx", 24, "-pady", Obj::lista({10, 6})});
-  const std::string actual = app_.memoria()->perfil_id();
-  const auto lista = app_.memoria()->lista_perfiles();
+  const std::string actual = perfil_id();
+  const auto lista = lista_perfiles();
   int k = 0;
   for (const auto& p : lista) {
     const std::string f = fila + ".f" + std::to_string(k++);
@@ -381,8 +386,8 @@ void Perfiles::_clic(const std::string& pid, const std::string& nombre) {
     return;
   }
   if (pid.empty()) return;
-  const auto lista = app_.memoria()->lista_perfiles();
-  const std::string actual = app_.memoria()->perfil_id();
+  const auto lista = lista_perfiles();
+  const std::string actual = perfil_id();
   const bool hay_pin = !texto_cfg(*app_.cfg(), "pin_parental").empty();
   if (hay_pin && (perfiles::buscar(lista, actual).infantil || perfiles::buscar(lista, pid).infantil)) {
     const bool ok = comprobar_pin("Quitar perfil", "Escribe el PIN parental para quitar este perfil.");
@@ -395,7 +400,7 @@ void Perfiles::_clic(const std::string& pid, const std::string& nombre) {
   _recuperar_grab();
   if (!si) return;
   _quitar_perfil(pid);
-  quitar_ = app_.memoria()->lista_perfiles().size() > 1;
+  quitar_ = lista_perfiles().size() > 1;
   _armar();
 }
 
@@ -403,7 +408,7 @@ void Perfiles::_crear() {
   if (entrada_.empty() || !tk::existe(entrada_)) return;
   const std::string tecleado = tk::llamar({Obj(entrada_), "get"}).str();
   const bool infantil = tk::llamar({"set", Obj(var_inf_)}).entero() != 0;
-  auto [lista, msg] = perfiles::agregar(app_.memoria()->lista_perfiles(), Json(tecleado), infantil);
+  auto [lista, msg] = perfiles::agregar(lista_perfiles(), Json(tecleado), infantil);
   if (msg) {
     tk::llamar({Obj(lbl_err_), "configure", "-text", Obj(*msg)});
     return;
@@ -421,9 +426,8 @@ void Perfiles::_crear() {
 // Switching and removing
 
 void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
-  Memoria& m = *app_.memoria();
-  const std::string actual = m.perfil_id();
-  auto lista = m.lista_perfiles();
+  const std::string actual = perfil_id();
+  auto lista = lista_perfiles();
   if (pid == actual) return;
   const bool hay_pin = !texto_cfg(*app_.cfg(), "pin_parental").empty();
   if (!forzar && perfiles::requiere_pin(lista, actual, pid, hay_pin) &&
@@ -431,16 +435,10 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
     return;
   }
   // The PIN dialog's event loop keeps the program running: a sync may have changed the list.
-  if (m.perfil_id() != actual) return;
-  lista = m.lista_perfiles();
-  if (app_.reproductor()->actual()) {
-    try {
-      app_.reproductor()->detener();
-    } catch (...) {
-      app_.log_exc();
-    }
-  }
-  const bool parental_antes = m.adultos_ocultos();
+  if (perfil_id() != actual) return;
+  lista = lista_perfiles();
+  app_.eventos().perfil_saliendo.avisar();
+  const bool parental_antes = adultos_ocultos();
   auto [nueva, tema] = perfiles::cambiar(lista, actual, app_.tema(), pid);
   app_.cfg()->set("perfiles", perfiles::a_json(nueva));
   app_.cfg()->set("perfil", pid);
@@ -452,77 +450,28 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
     app_.cfg()->set("tema", tema);
   }
   app_.guardar_config();
-  try {
-    app_.esqueleto()->avatares().pintar_perfil();
-  } catch (...) {
-    app_.log_exc_lim("pintar_perfil");
-  }
-  m.recalc_favs();
-  _aplicar_ajustes_perfil();
-  app_.eventos().perfil_cambiado.avisar();
-  if (m.adultos_ocultos() != parental_antes) {
-    app_.sesion()->recargar();
-  } else {
-    const Seccion s = app_.navegacion()->seccion();
-    if (s == Seccion::inicio) {
-      // The whole home again, as on arriving there: its cards' bells are the profile's too.
-      if (app_.inicio()) app_.inicio()->refrescar_home();
-    } else {
-      // Every list, not only favourites and recents: the hearts, progress bars and preferred
-      // signals on view are the profile's.
-      app_.navegacion()->cambio_de_perfil();
-    }
-    m.actualizar_fav_btn();
-  }
+  _aplicar_sonidos();
+  app_.eventos().perfil_cambiado.avisar({adultos_ocultos() != parental_antes});
   app_.estado("Hola, " + nombre + ". Estás en tu perfil.");
   if (tema_nuevo) app_.aplicar_tema(*tema_nuevo);
 }
 
 void Perfiles::tras_perfil_quitado_fuera() {
-  if (app_.reproductor()->actual()) {
-    try {
-      app_.reproductor()->detener();
-    } catch (...) {
-      app_.log_exc();
-    }
-  }
+  app_.eventos().perfil_saliendo.avisar();
   app_.cfg()->set("perfil_ts", plataforma::segundos_epoca());
-  app_.memoria()->recalc_favs();
-  _aplicar_ajustes_perfil();
-  app_.memoria()->actualizar_fav_btn();
+  _aplicar_sonidos();
+  // The profile sync loads the lists again itself when the filter changed.
+  app_.eventos().perfil_cambiado.avisar({false});
 }
 
-void Perfiles::_aplicar_ajustes_perfil() {
-  app::SONIDOS.activar(verdadero(app_.cfg()->get("sonidos", true), true));
-  const Json a = app_.cfg()->get("aspecto", "auto");
-  if (a.is_string()) {
-    const std::string id = a.get<std::string>();
-    auto it = app::ASPECTOS_TXT.find(id);
-    if (it != app::ASPECTOS_TXT.end() && id != app_.superficie()->aspecto()) {
-      try {
-        app_.superficie()->adoptar_aspecto(id);
-        if (auto* b = app_.controles()->barra(); b && b->btn_aspecto()) b->btn_aspecto()->set_texto(it->second);
-      } catch (...) {
-        app_.log_exc();
-      }
-    }
-  }
-  if (app_.inicio()) {
-    try {
-      app_.inicio()->ambiente();
-    } catch (...) {
-      app_.log_exc();
-    }
-  }
-  // The statistics page and its per-profile league come with that page; nothing to reset yet.
-}
+void Perfiles::_aplicar_sonidos() { app::SONIDOS.activar(verdadero(app_.cfg()->get("sonidos", true), true)); }
 
 void Perfiles::_quitar_perfil(const std::string& pid) {
   if (pid.empty()) return;
   Memoria& m = *app_.memoria();
-  if (pid == m.perfil_id()) cambiar_perfil("", true);
+  if (pid == perfil_id()) cambiar_perfil("", true);
   if (app::json_verdadero(app_.cfg()->get("sync_on", false))) {
-    const perfiles::RegistroPerfil q = perfiles::buscar(m.lista_perfiles(), pid);
+    const perfiles::RegistroPerfil q = perfiles::buscar(lista_perfiles(), pid);
     if (q.id == pid) {
       catalogo::anotar_quitado(*app_.cfg(), q, m.ahora_sync_ms());
       dueno_->despues(100, [this] { app_.memoria()->sincronizar_pronto(); });
@@ -731,7 +680,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
 // The parental switch
 
 void Perfiles::_alternar_parental() {
-  if (app_.memoria()->perfil().infantil) {
+  if (perfil().infantil) {
     app_.popup_modal("Control parental", "Este es un perfil infantil: el contenido para adultos siempre está oculto.",
                      TipoDialogo::info);
     return;
@@ -900,7 +849,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
 
 bool Perfiles::al_conectar() {
   dueno_->despues(BIENVENIDA_MS, [this] { _bienvenida(); });
-  if (app_.memoria()->lista_perfiles().size() < 2) return false;
+  if (lista_perfiles().size() < 2) return false;
   double ts = 0;
   if (const Json v = app_.cfg()->get("perfil_ts"); v.is_number()) ts = v.get<double>();
   if (plataforma::segundos_epoca() - ts <= QUIEN_CADA_S) return false;
