@@ -1,5 +1,7 @@
 #include "deportes/cuadrilla.h"
 
+#include <pthread.h>
+
 #include <utility>
 
 namespace deportes {
@@ -35,6 +37,8 @@ std::size_t Cuadrilla::en_cola() const {
 }
 
 void Cuadrilla::_trabajar() {
+  // Named, so that a thread listing (top -H, a debugger) tells the crew from the rest.
+  pthread_setname_np(pthread_self(), "cuadrilla");
   while (true) {
     Tarea t;
     {

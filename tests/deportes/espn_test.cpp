@@ -59,26 +59,44 @@ std::set<std::string> hilos() {
   return r;
 }
 
-// The context switches of the threads not in `fuera`, once they have settled.
+// The context switches of the crew's threads not in `fuera`, once they have settled. Other
+// threads (the fake's, which keeps a connection open between requests) do not count.
 long cambios_sin(const std::set<std::string>& fuera) {
-  const auto contar = [&] {
+  // The switches of the other threads, and whether each of them is asleep: on a loaded machine
+  // a worker that has handed in its part can wait its turn to go back to sleep for longer
+  // than one pause, with its count still.
+  std::size_t vistos = 0;
+  const auto contar = [&](bool& dormidos) {
     long n = 0;
+    dormidos = true;
+    vistos = 0;
     for (const std::string& t : hilos()) {
       if (fuera.contains(t)) continue;
+      std::string nombre;
+      std::getline(std::ifstream("/proc/self/task/" + t + "/comm"), nombre);
+      if (nombre != "cuadrilla") continue;
+      ++vistos;
       std::ifstream f("/proc/self/task/" + t + "/status");
-      for (std::string l; std::getline(f, l);)
+      for (std::string l; std::getline(f, l);) {
         if (l.find("ctxt_switches:") != std::string::npos) n += std::atol(l.c_str() + l.find(':') + 1);
+        if (l.rfind("State:", 0) == 0) {
+          const auto c = l.find_first_not_of(" \t", 6);
+          if (c == std::string::npos || (l[c] != 'S' && l[c] != 'D')) dormidos = false;
+        }
+      }
     }
     return n;
   };
-  long antes = contar();
-  for (int i = 0; i < 100; ++i) {
+  bool dormidos = false;
+  long antes = contar(dormidos);
+  for (int i = 0; i < 250; ++i) {
     // Pacing: workers that have just handed in their part may still be going back to sleep.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const long ahora = contar();
-    if (ahora == antes) break;
+    const long ahora = contar(dormidos);
+    if (ahora == antes && dormidos) break;
     antes = ahora;
   }
+  if (vistos == 0) ADD_FAILURE() << "no thread of the crew to watch";
   return antes;
 }
 
