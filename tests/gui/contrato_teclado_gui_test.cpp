@@ -23,6 +23,7 @@
 #include "teclado_x.h"
 #include "ui/ajustes.h"
 #include "ui/barra_superior.h"
+#include "ui/btn.h"
 #include "ui/elegir_kuvo.h"
 #include "ui/emergentes.h"
 #include "ui/pagina_conexion.h"
@@ -581,6 +582,118 @@ TEST_F(ContratoTeclado, RecordarDatosYCerrarSesionPorTeclado) {
     const std::string f = foco();
     return con_teclado(".") && (f == pc.e_user() || f == pc.e_pass());
   })) << "the keyboard is in the sign-in fields; " << donde_teclado();
+}
+
+// Signing out by keys from the top bar, through its ⚙ and the settings or through the account
+// menu: the keyboard lands in the sign-in fields and the bar's ring goes with it.
+TEST_F(ContratoTeclado, TrasCerrarSesionElAnilloSigueAlTeclado) {
+  // The steps run from timers: the confirmation waits for its answer inside the key that opened it.
+  struct Caso {
+    const char* nombre;
+    int puesto;  // the bar's place the keyboard goes to
+    std::vector<Guion::Paso> salir;
+  };
+  Emergentes* em = nullptr;
+  std::string aj;
+  const auto pulsar = [&](const char* texto) {
+    const std::string b = boton_con(aj, texto);
+    if (b.empty()) return false;
+    tk::llamar({"focus", b});
+    tecla("Return");
+    return true;
+  };
+  const std::vector<Caso> casos = {
+      {"por ⚙ y los ajustes", 2,
+       {{"los ajustes con el teclado", [&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }},
+        {"Cerrar sesión", [&] { return pulsar("Cerrar sesión"); }},
+        {"la confirmación con el teclado", [&] { return con_teclado(ventana_que_empieza(".modal")); }},
+        {"Return la confirma", [&] {
+           tecla("Return");
+           return true;
+         }}}},
+      {"por el menú de la cuenta", 0,
+       {{"el menú con el teclado", [&] { return em->menu_abierto() && con_teclado(em->ultimo_menu()); }},
+        {"Cerrar sesión", [&] {
+           for (const char* k : {"Down", "Down", "Down", "Return"}) {
+             tecla(k);
+             nucleo::bombear_durante(80);
+           }
+           return true;
+         }}}},
+  };
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
+  em = a->emergentes();
+  const PaginaConexion& pc = a->esqueleto()->conexion();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    if (!a->sesion()->conectado()) {
+      nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+      a->sesion()->conectar();
+      ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
+      tk::llamar({"focus", "-force", "."});
+      ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+    }
+    for (int i = 0; i < 4 && a->controles()->zona() != "barra"; ++i) {
+      tecla("Tab");
+      nucleo::bombear_durante(150);
+    }
+    ASSERT_EQ(a->controles()->zona(), "barra");
+    for (int i = 0; i < c.puesto; ++i) tecla("Right");
+    ASSERT_TRUE(bombear_hasta([&] { return a->esqueleto()->barra().cursor() == c.puesto; }));
+    tecla("Return");
+    guion_ = std::make_unique<Guion>();
+    guion_->poner(c.salir, [this] { a->emergentes()->cerrar_todas(); });
+    ASSERT_TRUE(bombear_hasta([&] { return guion_->terminado(); }, 60000));
+    ASSERT_EQ(guion_->fallo(), "");
+    ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado(); })) << "signed out";
+    EXPECT_TRUE(bombear_hasta([&] {
+      const std::string f = foco();
+      return con_teclado(".") && (f == pc.e_user() || f == pc.e_pass());
+    })) << "the keyboard is in the sign-in fields; " << donde_teclado();
+    const BarraSuperior& b = a->esqueleto()->barra();
+    EXPECT_EQ(b.cursor(), -1);
+    for (const std::string& w : {b.chip_cuenta(), b.chip_perfil(), b.btn_ajustes()->ruta()})
+      EXPECT_EQ(tk::llamar({w, "cget", "-highlightthickness"}).entero(), 0) << w << " keeps the ring";
+  }
+}
+
+// The theme chooser opened by keys right after the settings window: it comes above the
+// settings, whose own later raises once shown do not cover it, and holds the keyboard.
+TEST_F(ContratoTeclado, ElSelectorDeTemasQuedaSobreLosAjustes) {
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
+  for (int i = 0; i < 4 && a->controles()->zona() != "barra"; ++i) {
+    tecla("Tab");
+    nucleo::bombear_durante(150);
+  }
+  ASSERT_EQ(a->controles()->zona(), "barra");
+  tecla("Right");
+  tecla("Right");
+  ASSERT_TRUE(bombear_hasta([&] { return a->esqueleto()->barra().cursor() == 2; }));
+  tecla("Return");
+  std::string aj, b;
+  ASSERT_TRUE(bombear_hasta([&] {
+    return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj) && !(b = boton_con(aj, "Apariencia")).empty();
+  })) << donde_teclado();
+  tk::llamar({"focus", b});
+  tecla("Return");
+  ASSERT_TRUE(bombear_hasta([&] { return !(b = boton_con(aj, "Elegir…")).empty(); }, 5000));
+  tk::llamar({"focus", b});
+  tecla("Return");
+  SelectorTema& st = a->selector_tema();
+  ASSERT_TRUE(bombear_hasta([&] { return !st.ventana().empty() && tk::mapeado(st.ventana()) && con_teclado(st.ventana()); }))
+      << donde_teclado();
+  // Past the settings' own later raises.
+  const auto encima = [&] {
+    return tk::llamar({"wm", "stackorder", st.ventana(), "isabove", aj}).booleano() && con_teclado(st.ventana());
+  };
+  for (const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(900);
+       std::chrono::steady_clock::now() < fin;) {
+    ASSERT_TRUE(encima()) << "the settings came above the theme chooser; " << donde_teclado();
+    nucleo::bombear_durante(20);
+  }
+  tecla("Escape");
+  EXPECT_TRUE(bombear_hasta([&] { return st.ventana().empty() || !tk::mapeado(st.ventana()); }));
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado(aj); })) << donde_teclado();
 }
 
 }  // namespace
