@@ -37,6 +37,7 @@
 #include <stdexcept>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -650,6 +651,8 @@ TEST_F(ContratoTeclado, TrasCerrarSesionElAnilloSigueAlTeclado) {
       const std::string f = foco();
       return con_teclado(".") && (f == pc.e_user() || f == pc.e_pass());
     })) << "the keyboard is in the sign-in fields; " << donde_teclado();
+    // Once the page and the menu have settled.
+    nucleo::bombear_durante(1500);
     const BarraSuperior& b = a->esqueleto()->barra();
     EXPECT_EQ(b.cursor(), -1);
     for (const std::string& w : {b.chip_cuenta(), b.chip_perfil(), b.btn_ajustes()->ruta()})
@@ -694,6 +697,39 @@ TEST_F(ContratoTeclado, ElSelectorDeTemasQuedaSobreLosAjustes) {
   tecla("Escape");
   EXPECT_TRUE(bombear_hasta([&] { return st.ventana().empty() || !tk::mapeado(st.ventana()); }));
   EXPECT_TRUE(bombear_hasta([&] { return con_teclado(aj); })) << donde_teclado();
+}
+
+// A child profile made by keys alone: the name, Tab to "Perfil infantil", Space ticks it and
+// Return creates the profile with the box as ticked, the keyboard staying in the window.
+TEST_F(ContratoTeclado, UnPerfilInfantilPorTeclado) {
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
+  Perfiles& pf = *a->perfiles_ui();
+  pf.ventana_perfiles();
+  std::string b;
+  ASSERT_TRUE(bombear_hasta([&] {
+    return pf.abierta() && con_teclado(pf.ventana()) && !(b = boton_con(pf.ventana(), "+ Agregar perfil")).empty();
+  })) << donde_teclado();
+  tk::llamar({"focus", b});
+  tecla("Return");
+  ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && tk::llamar({"winfo", "class", foco()}).str() == "Entry"; }))
+      << donde_teclado();
+  procesos::xdotool({"type", "--delay", "20", "Peque"});
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({foco(), "get"}).str() == "Peque"; }));
+  tecla("Tab");
+  ASSERT_TRUE(bombear_hasta([&] { return foco().ends_with(".inf"); })) << "Tab reached the box; " << donde_teclado();
+  const std::string caja = foco();
+  const std::string var = tk::llamar({caja, "cget", "-variable"}).str();
+  tecla("space");
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"set", var}).entero() == 1; })) << "Space ticked the box";
+  tecla("Return");
+  const auto creado = [&]() -> std::optional<perfiles::RegistroPerfil> {
+    for (const auto& p : a->memoria()->lista_perfiles())
+      if (p.nombre == "Peque") return p;
+    return std::nullopt;
+  };
+  ASSERT_TRUE(bombear_hasta([&] { return creado().has_value(); })) << "Return created the profile";
+  EXPECT_TRUE(creado()->infantil) << "as a child profile";
+  EXPECT_TRUE(bombear_hasta([&] { return pf.abierta() && con_teclado(pf.ventana()); })) << donde_teclado();
 }
 
 }  // namespace

@@ -275,6 +275,13 @@ void Perfiles::_armar() {
                 "-selectcolor", C["bg3"], "-activebackground", C["bg2"], "-activeforeground", C["blanco"], "-bd", 0,
                 "-highlightthickness", 0});
     tk::llamar({"pack", Obj(pie + ".inf"), "-anchor", "w"});
+    // Return on the box creates the profile, as on the name: bound before its ring's own keys,
+    // whose Return would tick it over instead. Space ticks it.
+    for (const char* t : {"<Return>", "<KP_Enter>"})
+      d.enlazar(pie + ".inf", t, [this](const tk::Evento& e) {
+        e.cortar = true;
+        _crear();
+      });
     ui::hacer_accesible(pie + ".inf");
     lbl_err_ = pie + ".err";
     tk::llamar({"label", Obj(lbl_err_), "-text", "", "-font", F["small"], "-foreground", C["error"], "-background",
