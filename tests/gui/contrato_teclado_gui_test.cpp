@@ -709,6 +709,8 @@ TEST_F(ContratoTeclado, UnPerfilInfantilPorTeclado) {
   ASSERT_TRUE(bombear_hasta([&] {
     return pf.abierta() && con_teclado(pf.ventana()) && !(b = boton_con(pf.ventana(), "+ Agregar perfil")).empty();
   })) << donde_teclado();
+  // Past the window's own later tries at taking the keyboard, as a user who reads it first.
+  nucleo::bombear_durante(1500);
   tk::llamar({"focus", b});
   tecla("Return");
   ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && tk::llamar({"winfo", "class", foco()}).str() == "Entry"; }))
@@ -729,7 +731,9 @@ TEST_F(ContratoTeclado, UnPerfilInfantilPorTeclado) {
   };
   ASSERT_TRUE(bombear_hasta([&] { return creado().has_value(); })) << "Return created the profile";
   EXPECT_TRUE(creado()->infantil) << "as a child profile";
-  EXPECT_TRUE(bombear_hasta([&] { return pf.abierta() && con_teclado(pf.ventana()); })) << donde_teclado();
+  EXPECT_TRUE(bombear_hasta([&] {
+    return pf.abierta() && con_teclado(pf.ventana()) && foco() != pf.ventana() && anillo_visible(foco());
+  })) << "the keyboard on one of the window's stops; " << donde_teclado();
 }
 
 }  // namespace

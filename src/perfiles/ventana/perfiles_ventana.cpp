@@ -296,6 +296,7 @@ void Perfiles::_armar() {
     auto cancelar = ui::Btn::crear(bs, "Cancelar", boton([this] {
       agregar_ = false;
       _armar();
+      app_.emergentes()->dar_teclado(top_);
     }, false));
     tk::llamar({"pack", Obj(cancelar->ruta()), "-side", "left"});
     ui::hacer_accesible(cancelar->ruta());
@@ -422,6 +423,8 @@ void Perfiles::_crear() {
   agregar_ = false;
   app_.esqueleto()->avatares().pintar_perfil();
   _armar();
+  // The focused box went with the form: the window's first stop takes the keyboard again.
+  app_.emergentes()->dar_teclado(top_);
 }
 
 // ---------------------------------------------------------------------------------------------
