@@ -156,6 +156,9 @@ void Perfiles::_armar() {
   // The previous build's handlers go with it (the cursor keys included).
   d_armar_ = std::make_unique<tk::Dueno>();
   tk::Dueno& d = *d_armar_;
+  // The keyboard on a widget of the old build goes with it: the new build's first stop takes it.
+  const std::string f = tk::llamar({"focus"}).str();
+  const bool con_teclado = f != top_ && f.starts_with(top_ + ".");
   tk::destruir_hijos(top_);
   elegibles_.clear();
   cur_.reset();
@@ -296,7 +299,6 @@ void Perfiles::_armar() {
     auto cancelar = ui::Btn::crear(bs, "Cancelar", boton([this] {
       agregar_ = false;
       _armar();
-      app_.emergentes()->dar_teclado(top_);
     }, false));
     tk::llamar({"pack", Obj(cancelar->ruta()), "-side", "left"});
     ui::hacer_accesible(cancelar->ruta());
@@ -339,6 +341,7 @@ void Perfiles::_armar() {
     }
   }
   _centrar();
+  if (con_teclado) app_.emergentes()->dar_teclado(top_);
 }
 
 void Perfiles::_centrar() {
@@ -423,8 +426,6 @@ void Perfiles::_crear() {
   agregar_ = false;
   app_.esqueleto()->avatares().pintar_perfil();
   _armar();
-  // The focused box went with the form: the window's first stop takes the keyboard again.
-  app_.emergentes()->dar_teclado(top_);
 }
 
 // ---------------------------------------------------------------------------------------------
