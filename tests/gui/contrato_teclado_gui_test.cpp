@@ -5,8 +5,10 @@
 // Return gives its default button, Escape its cancel; the keyboard then goes back to the window
 // under it, and the key that closed it never reaches that window.
 #include "inicio_teclado.h"
+#include "ventana_medios.h"
 
 #include "actualizacion_por_dentro.h"
+#include "app/constantes.h"
 #include "app/json_valor.h"
 #include "catalogo/ventana/memoria.h"
 #include "kuvo/ventana/mascota.h"
@@ -18,6 +20,9 @@
 #include "servicio/ventana/actualizacion.h"
 #include "tv/ventana/envio_tv.h"
 #include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/multivista.h"
+#include "reproduccion/ventana/superficie.h"
+#include "mascaras/ventana/mascara_ventana.h"
 #include "servicio/ventana/acerca.h"
 #include "soporte/procesos.h"
 #include "teclado_x.h"
@@ -77,6 +82,18 @@ std::string boton_con(const std::string& raiz, const std::string& texto) {
     } catch (const tk::Error&) {
     }
     if (std::string r = boton_con(h.str(), texto); !r.empty()) return r;
+  }
+  return {};
+}
+
+// The text of the menu's row the keyboard marks, "" when none.
+std::string fila_marcada(const std::string& menu) {
+  for (const auto& h : tk::llamar({"winfo", "children", menu}).elementos()) {
+    const std::string w = h.str();
+    if (tk::existe(w + ".t") && w.find(".f") != std::string::npos &&
+        tk::llamar({w, "cget", "-background"}).str() == app::C["bg3"])
+      return tk::llamar({w + ".t", "cget", "-text"}).str();
+    if (std::string r = fila_marcada(w); !r.empty()) return r;
   }
   return {};
 }
@@ -168,19 +185,14 @@ class Guion {
   std::unique_ptr<tk::Dueno> d_;
 };
 
-class ContratoTeclado : public inicio_teclado::InicioConTeclado {
+// The contract's walk over one window, on the fixture `Base` (which opens the main window as `a`).
+template <class Base>
+class ConContrato : public Base {
  protected:
+  using Base::Base;
   void TearDown() override {
     guion_.reset();
-    InicioConTeclado::TearDown();
-  }
-  // The settings window open on `cat`, with the keyboard.
-  std::string ajustes_en(const char* cat) {
-    a->ajustes()->ventana_ajustes(cat);
-    std::string aj;
-    EXPECT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
-        << donde_teclado();
-    return aj;
+    Base::TearDown();
   }
   static void tecla(const char* k) { teclado_x::teclas({k}); }
 
@@ -271,7 +283,7 @@ class ContratoTeclado : public inicio_teclado::InicioConTeclado {
                        return false;
                      }});
     pasos.push_back({std::string("la tecla que cierra: ") + f.cierra, [w, tecla_antes, this, &f] {
-                       *tecla_antes = a->controles()->ultima_tecla();
+                       *tecla_antes = this->a->controles()->ultima_tecla();
                        tecla(f.cierra);
                        return true;
                      }});
@@ -279,17 +291,29 @@ class ContratoTeclado : public inicio_teclado::InicioConTeclado {
     pasos.push_back({"el teclado vuelve a la ventana de debajo", [&f] { return con_teclado(f.debajo()); }});
     pasos.push_back({"la tecla no llega a la ventana de debajo", [tecla_antes, this] {
                        nucleo::bombear_durante(150);
-                       if (a->controles()->ultima_tecla() != *tecla_antes)
+                       if (this->a->controles()->ultima_tecla() != *tecla_antes)
                          throw std::runtime_error("the main window saw the closing key");
                        return true;
                      }});
     pasos.push_back({"lo que hace la tecla", [&f] { return !f.despues || f.despues(); }});
     guion_ = std::make_unique<Guion>();
-    guion_->poner(std::move(pasos), [this] { a->emergentes()->cerrar_todas(); });
+    guion_->poner(std::move(pasos), [this] { this->a->emergentes()->cerrar_todas(); });
     ASSERT_TRUE(bombear_hasta([&] { return guion_->terminado(); }, 120000));
     EXPECT_EQ(guion_->fallo(), "") << f.nombre;
   }
   std::unique_ptr<Guion> guion_;
+};
+
+class ContratoTeclado : public ConContrato<inicio_teclado::InicioConTeclado> {
+ protected:
+  // The settings window open on `cat`, with the keyboard.
+  std::string ajustes_en(const char* cat) {
+    a->ajustes()->ventana_ajustes(cat);
+    std::string aj;
+    EXPECT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
+        << donde_teclado();
+    return aj;
+  }
 };
 
 // The settings window's children and dialogs, the account menu and its dialog, the profiles
@@ -734,6 +758,90 @@ TEST_F(ContratoTeclado, UnPerfilInfantilPorTeclado) {
   EXPECT_TRUE(bombear_hasta([&] {
     return pf.abierta() && con_teclado(pf.ventana()) && foco() != pf.ventana() && anillo_visible(foco());
   })) << "the keyboard on one of the window's stops; " << donde_teclado();
+}
+
+// The windows of what plays, on a panel whose live channels stream from the loopback server.
+class ContratoTecladoMedios : public ConContrato<VentanaMedios> {
+ protected:
+  ContratoTecladoMedios() : ConContrato<VentanaMedios>(panel_vivo(4, 4)) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  }
+};
+
+// The multiview, its cell's menu ("Cuadro") by the Menu key and that menu's rows by keys, and
+// the mask mini-player's keys, opened by keys while a channel plays.
+TEST_F(ContratoTecladoMedios, LoQueSeVeCumpleElContrato) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  Multivista& mv = *a->multivista();
+  Emergentes& em = *a->emergentes();
+  const auto principal = [] { return std::string("."); };
+  const auto multi = [&] { return mv.ventana(); };
+  const auto cuadro = [&] { return em.menu_abierto() ? em.ultimo_menu() : std::string(); };
+  // The Menu key on the cell `i`'s stop.
+  const auto menu_de = [&](int i) {
+    return [&, i] {
+      const std::string nom = mv.nom(i);
+      tk::llamar({"focus", nom});
+      tecla("Menu");
+    };
+  };
+  // Every cell and "Salir de la multivista" are stops, each cell's click is Return.
+  comprobar({"MULTIVISTA", [&] { mv.multivista(canal(0)); }, multi, "Escape", principal,
+             [&] { return mv.ventana().empty(); }, "", {}});
+  mv.multivista(canal(0));
+  ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && con_teclado(mv.ventana()); }, 20000))
+      << donde_teclado();
+  mv.poner(1, canal(1));
+  comprobar({"CUADRO, Escape", menu_de(0), cuadro, "Escape", multi, [&] { return !mv.ventana().empty(); }, "", {},
+             false});
+  // "Quitar de la multivista" by Down and Return: the cell empties and the multiview keeps the keyboard.
+  comprobar({"CUADRO, Quitar de la multivista", menu_de(1), cuadro, "Return", multi,
+             [&] { return !mv.ventana().empty() && !mv.canal(1); }, "",
+             {{"hasta Quitar de la multivista", [&] {
+                 for (int k = 0; k < 8; ++k) {
+                   if (fila_marcada(em.ultimo_menu()) == "Quitar de la multivista") return true;
+                   tecla("Down");
+                   nucleo::bombear_durante(120);
+                 }
+                 throw std::runtime_error("Down never reached \"Quitar de la multivista\"");
+               }}},
+             false});
+  // Return on an empty cell's stop opens the channel picker.
+  comprobar({"ELEGIR CANAL de un cuadro",
+             [&] {
+               tk::llamar({"focus", mv.nom(1)});
+               tecla("Return");
+             },
+             [] { return ventana_que_empieza(".canal"); }, "Escape", multi, [&] { return !mv.canal(1); }, ""});
+  tecla("Escape");
+  ASSERT_TRUE(bombear_hasta([&] { return mv.ventana().empty() && con_teclado("."); })) << donde_teclado();
+
+  // The mask, by Ctrl+M in the main window: its own keys, then Escape back to the main window.
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  const auto mascara = [&] { return a->superficie()->mascara() ? a->superficie()->mascara()->top() : std::string(); };
+  auto vol = std::make_shared<int>(0);
+  comprobar({"MÁSCARA", [] { tecla("ctrl+m"); }, mascara, "Escape", principal,
+             [&] { return !a->superficie()->mascara() && tk::llamar({"wm", "state", "."}).str() == "normal"; }, "",
+             {{"Down baja el volumen", [&, vol] {
+                 *vol = a->superficie()->volumen();
+                 tecla("Down");
+                 if (!bombear_hasta([&] { return a->superficie()->volumen() < *vol; }, 3000))
+                   throw std::runtime_error("Down left the volume at " + std::to_string(a->superficie()->volumen()));
+                 return true;
+               }},
+              {"Up lo sube", [&, vol] {
+                 tecla("Up");
+                 if (!bombear_hasta([&] { return a->superficie()->volumen() == *vol; }, 3000))
+                   throw std::runtime_error("Up left the volume at " + std::to_string(a->superficie()->volumen()));
+                 return true;
+               }}},
+             false});
 }
 
 }  // namespace
