@@ -243,7 +243,7 @@ TEST_F(TrailerEnVentana, LaVentanaTomaElTecladoYSuEscapeLaCierra) {
   const double antes = a->controles()->ultima_tecla();
   teclado_x::teclas({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return !a->trailer()->reproductor()->abierto(); }, 10000)) << "Escape closed it";
-  EXPECT_TRUE(anotado("escape ")) << "the Escape reached the trailer window";
+  EXPECT_TRUE(bombear_hasta([&] { return anotado("escape "); }, 10000)) << "the Escape reached the trailer window";
   EXPECT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado("."); }, 10000))
       << "the keyboard is back in the main window; " << teclado_x::donde_teclado();
   EXPECT_EQ(a->controles()->ultima_tecla(), antes) << "the program saw the Escape";
