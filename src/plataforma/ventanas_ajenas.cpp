@@ -147,6 +147,16 @@ void colocar_ventana(unsigned long id, int x, int y, int w, int h) {
   XMoveResizeWindow(d, id, x, y, static_cast<unsigned>(std::max(w, 1)), static_cast<unsigned>(std::max(h, 1)));
 }
 
+bool dar_teclado(unsigned long id) {
+  Guardia g;
+  Display* d = g.d();
+  if (!d || id == 0) return false;
+  XWindowAttributes at{};
+  if (XGetWindowAttributes(d, id, &at) == 0 || at.map_state != IsViewable) return false;
+  XSetInputFocus(d, id, RevertToPointerRoot, CurrentTime);
+  return true;
+}
+
 void pedir_cierre(unsigned long id) {
   Guardia g;
   Display* d = g.d();

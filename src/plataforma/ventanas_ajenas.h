@@ -25,6 +25,10 @@ bool ventana_visible(unsigned long id);
 // one) and gives it this place and size in screen pixels.
 void colocar_ventana(unsigned long id, int x, int y, int w, int h);
 
+// Gives the window the keyboard, which no window manager may be there to give it; false while
+// it is not on screen yet.
+bool dar_teclado(unsigned long id);
+
 // Asks the window to close as its own close button would (WM_DELETE_WINDOW).
 void pedir_cierre(unsigned long id);
 

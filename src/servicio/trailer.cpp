@@ -483,8 +483,11 @@ bool Reproductor::_vigilar_ventana(int n, std::unique_lock<std::mutex>& l) {
   // The browser remembers the profile's last window size: our place is forced after it maps.
   plataforma::colocar_ventana(w, r.x, r.y, r.w, r.h);
   l.lock();
+  // Its keys (Escape, Space) are the page's: the keyboard goes to it once it is on screen.
+  bool con_teclado = false;
   while (n == gen_ && !parar_) {
     l.unlock();
+    if (!con_teclado) con_teclado = plataforma::dar_teclado(w);
     const bool sigue = plataforma::ventana_visible(w);
     l.lock();
     if (!sigue) break;

@@ -203,9 +203,10 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
   em.centrar_en_app(top, w, h);
   tk::llamar({"wm", "deiconify", Obj(top)});
   // In front, now and again once mapped, and with the keyboard once on screen.
-  auto traer = [debil] {
+  // A window it opened meanwhile (the theme chooser) stays above it.
+  auto traer = [debil, &em] {
     auto ab = debil.lock();
-    if (!ab || !existe(ab->top)) return;
+    if (!ab || !existe(ab->top) || em.abierta_despues(ab->top)) return;
     try {
       tk::llamar({"raise", Obj(ab->top)});
       tk::llamar({"wm", "attributes", Obj(ab->top), "-topmost", 1});

@@ -284,7 +284,7 @@ Emergentes::Xy Emergentes::centrar_en_app(const std::string& top, int w, int h, 
 void Emergentes::traer(const std::string& top) {
   auto poner = [this, top](bool otra_vez) {
     try {
-      if (!_existe(top)) return;
+      if (!_existe(top) || (otra_vez && abierta_despues(top))) return;
       // The main window went away since the first try: the popup comes back with it.
       if (otra_vez && (escondidas_.count(top) || !winfo("viewable", "."))) {
         escondidas_.insert(top);
@@ -336,6 +336,7 @@ void Emergentes::dar_teclado(const std::string& top, const std::string& primero)
   p->second.pendiente = true;
   if (!primero.empty()) p->second.primero = primero;
   if (nuevo) {
+    p->second.orden = ++orden_teclado_;
     try {
       std::string f = tk::llamar({"focus"}).str();
       p->second.volver = dentro_de(f, top) ? "" : f;
@@ -440,6 +441,14 @@ bool Emergentes::teclado_recien_tomado() const {
   } catch (const tk::Error&) {
     return false;
   }
+}
+
+bool Emergentes::abierta_despues(const std::string& top) const {
+  const auto p = teclado_.find(top);
+  if (p == teclado_.end()) return false;
+  for (const auto& [w, t] : teclado_)
+    if (t.orden > p->second.orden && _existe(w) && visible(w)) return true;
+  return false;
 }
 
 void Emergentes::contrato_teclado(const std::string& top, Contrato c) {

@@ -119,6 +119,9 @@ class Emergentes {
   // A window the program opened took the keyboard during the event being handled now (a click
   // that opened it): the main window's own handling of that click must leave it there.
   bool teclado_recien_tomado() const;
+  // A window given the keyboard after `top` is still on screen: a late raise of `top` would
+  // cover it.
+  bool abierta_despues(const std::string& top) const;
 
   // --- the open-menu slot
   // The last panel or menu opened ("" before the first and after cerrar_todas).
@@ -210,8 +213,10 @@ class Emergentes {
     std::string primero;     // the widget that takes it first, "" for the window itself
     bool parada = false;     // without `primero`, the window's first stop of Tab takes it
     bool pendiente = true;
+    int orden = 0;           // when it was first given the keyboard
   };
   std::map<std::string, Teclado> teclado_;
+  int orden_teclado_ = 0;
   std::map<std::string, std::unique_ptr<tk::Dueno>> contratos_;  // the keys of each window's contract
   bool teclado_enlazado_ = false;
   std::string tomado_;       // the window that took the keyboard last

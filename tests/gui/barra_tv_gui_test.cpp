@@ -10,12 +10,14 @@
 #include "catalogo/secciones.h"
 #include "fakes/tv_falso.h"
 #include "fakes/udp_falso.h"
+#include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/vlc.h"
 #include "tv/envio.h"
 #include "tv/ventana/barra_tv.h"
 #include "tv/ventana/envio_tv.h"
 #include "ui/emergentes.h"
 #include "gui/envio_tv_por_dentro.h"
+#include "teclado_x.h"
 
 #include <memory>
 #include <string>
@@ -110,6 +112,55 @@ class BarraTvPrueba : public VentanaMedios {
   std::unique_ptr<fakes::TvFalso> tv = std::make_unique<fakes::TvFalso>();
   fakes::RespondedorUdp mudo{[](const std::string&) { return std::vector<std::string>{}; }};
 };
+
+// The remote by the keyboard: it takes the keyboard on one of its buttons, Tab reaches "Traer
+// al PC", the body made again by a report leaves the keyboard on that button, and Escape closes
+// the remote without reaching the main window, which has the keyboard back.
+TEST_F(BarraTvPrueba, ElMandoPorTeclado) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  ASSERT_NO_FATAL_FAILURE(emparejar());
+  a->navegacion()->ir(Seccion::peliculas);
+  ASSERT_TRUE(bombear_hasta([&] {
+    const auto i = a->navegacion()->datos().find("vod");
+    return i != a->navegacion()->datos().end() && i->second.cargado && !i->second.items().empty();
+  }, 30000));
+  const auto peli = std::make_shared<const ItemCatalogo>(*a->navegacion()->datos().at("vod").items().at(0));
+  ASSERT_NO_FATAL_FAILURE(enviar(peli));
+  const auto repro_en = [&](int64_t pos) {
+    tv->poner_repro({{"tipo", "pelicula"}, {"id", std::stoll(std::string(peli->id()))}, {"titulo", "Película de prueba"},
+                     {"pos", pos}, {"dur", 40000}, {"jugando", true}});
+  };
+  repro_en(8000);
+  ASSERT_TRUE(bombear_hasta([&] { return visible(b().barra()) && texto(b().linea2()) == "Película de prueba"; }, 15000));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado("."); })) << teclado_x::donde_teclado();
+  presionar(b().linea2());
+  ASSERT_TRUE(bombear_hasta([&] { return !b().mando().empty() && visible(b().mando()); }, 5000));
+  const std::string m = b().mando();
+  const auto foco = [] { return tk::llamar({"focus"}).str(); };
+  ASSERT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado(m) && foco().starts_with(m + "."); }))
+      << "on one of its buttons; " << teclado_x::donde_teclado();
+  std::string traer;
+  for (int i = 0; i < 20 && traer.empty(); ++i) {
+    if (foco().starts_with(m + ".") && texto(foco()) == "Traer al PC") traer = foco();
+    else {
+      const std::string antes = foco();
+      teclado_x::teclas({"Tab"});
+      bombear_hasta([&] { return foco() != antes; }, 1000);
+    }
+  }
+  ASSERT_FALSE(traer.empty()) << "Tab reached \"Traer al PC\"; " << teclado_x::donde_teclado();
+  repro_en(16000);
+  EXPECT_TRUE(bombear_hasta([&] {
+    const std::string f = foco();
+    return f != traer && !tk::existe(traer) && f.starts_with(m + ".") && texto(f) == "Traer al PC";
+  }, 15000)) << "the body made again keeps the keyboard on its button; " << teclado_x::donde_teclado();
+  const double antes = a->controles()->ultima_tecla();
+  teclado_x::teclas({"Escape"});
+  ASSERT_TRUE(bombear_hasta([&] { return b().mando().empty(); })) << "Escape closed the remote";
+  EXPECT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado("."); })) << teclado_x::donde_teclado();
+  EXPECT_EQ(a->controles()->ultima_tecla(), antes) << "the main window saw the Escape";
+}
 
 TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());

@@ -5,8 +5,10 @@
 // Return gives its default button, Escape its cancel; the keyboard then goes back to the window
 // under it, and the key that closed it never reaches that window.
 #include "inicio_teclado.h"
+#include "ventana_medios.h"
 
 #include "actualizacion_por_dentro.h"
+#include "app/constantes.h"
 #include "app/json_valor.h"
 #include "catalogo/ventana/memoria.h"
 #include "kuvo/ventana/mascota.h"
@@ -18,11 +20,15 @@
 #include "servicio/ventana/actualizacion.h"
 #include "tv/ventana/envio_tv.h"
 #include "reproduccion/ventana/controles.h"
+#include "reproduccion/ventana/multivista.h"
+#include "reproduccion/ventana/superficie.h"
+#include "mascaras/ventana/mascara_ventana.h"
 #include "servicio/ventana/acerca.h"
 #include "soporte/procesos.h"
 #include "teclado_x.h"
 #include "ui/ajustes.h"
 #include "ui/barra_superior.h"
+#include "ui/btn.h"
 #include "ui/elegir_kuvo.h"
 #include "ui/emergentes.h"
 #include "ui/pagina_conexion.h"
@@ -36,6 +42,7 @@
 #include <stdexcept>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,6 +82,18 @@ std::string boton_con(const std::string& raiz, const std::string& texto) {
     } catch (const tk::Error&) {
     }
     if (std::string r = boton_con(h.str(), texto); !r.empty()) return r;
+  }
+  return {};
+}
+
+// The text of the menu's row the keyboard marks, "" when none.
+std::string fila_marcada(const std::string& menu) {
+  for (const auto& h : tk::llamar({"winfo", "children", menu}).elementos()) {
+    const std::string w = h.str();
+    if (tk::existe(w + ".t") && w.find(".f") != std::string::npos &&
+        tk::llamar({w, "cget", "-background"}).str() == app::C["bg3"])
+      return tk::llamar({w + ".t", "cget", "-text"}).str();
+    if (std::string r = fila_marcada(w); !r.empty()) return r;
   }
   return {};
 }
@@ -166,19 +185,14 @@ class Guion {
   std::unique_ptr<tk::Dueno> d_;
 };
 
-class ContratoTeclado : public inicio_teclado::InicioConTeclado {
+// The contract's walk over one window, on the fixture `Base` (which opens the main window as `a`).
+template <class Base>
+class ConContrato : public Base {
  protected:
+  using Base::Base;
   void TearDown() override {
     guion_.reset();
-    InicioConTeclado::TearDown();
-  }
-  // The settings window open on `cat`, with the keyboard.
-  std::string ajustes_en(const char* cat) {
-    a->ajustes()->ventana_ajustes(cat);
-    std::string aj;
-    EXPECT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
-        << donde_teclado();
-    return aj;
+    Base::TearDown();
   }
   static void tecla(const char* k) { teclado_x::teclas({k}); }
 
@@ -269,7 +283,7 @@ class ContratoTeclado : public inicio_teclado::InicioConTeclado {
                        return false;
                      }});
     pasos.push_back({std::string("la tecla que cierra: ") + f.cierra, [w, tecla_antes, this, &f] {
-                       *tecla_antes = a->controles()->ultima_tecla();
+                       *tecla_antes = this->a->controles()->ultima_tecla();
                        tecla(f.cierra);
                        return true;
                      }});
@@ -277,17 +291,29 @@ class ContratoTeclado : public inicio_teclado::InicioConTeclado {
     pasos.push_back({"el teclado vuelve a la ventana de debajo", [&f] { return con_teclado(f.debajo()); }});
     pasos.push_back({"la tecla no llega a la ventana de debajo", [tecla_antes, this] {
                        nucleo::bombear_durante(150);
-                       if (a->controles()->ultima_tecla() != *tecla_antes)
+                       if (this->a->controles()->ultima_tecla() != *tecla_antes)
                          throw std::runtime_error("the main window saw the closing key");
                        return true;
                      }});
     pasos.push_back({"lo que hace la tecla", [&f] { return !f.despues || f.despues(); }});
     guion_ = std::make_unique<Guion>();
-    guion_->poner(std::move(pasos), [this] { a->emergentes()->cerrar_todas(); });
+    guion_->poner(std::move(pasos), [this] { this->a->emergentes()->cerrar_todas(); });
     ASSERT_TRUE(bombear_hasta([&] { return guion_->terminado(); }, 120000));
     EXPECT_EQ(guion_->fallo(), "") << f.nombre;
   }
   std::unique_ptr<Guion> guion_;
+};
+
+class ContratoTeclado : public ConContrato<inicio_teclado::InicioConTeclado> {
+ protected:
+  // The settings window open on `cat`, with the keyboard.
+  std::string ajustes_en(const char* cat) {
+    a->ajustes()->ventana_ajustes(cat);
+    std::string aj;
+    EXPECT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
+        << donde_teclado();
+    return aj;
+  }
 };
 
 // The settings window's children and dialogs, the account menu and its dialog, the profiles
@@ -581,6 +607,246 @@ TEST_F(ContratoTeclado, RecordarDatosYCerrarSesionPorTeclado) {
     const std::string f = foco();
     return con_teclado(".") && (f == pc.e_user() || f == pc.e_pass());
   })) << "the keyboard is in the sign-in fields; " << donde_teclado();
+}
+
+// Signing out by keys from the top bar, through its ⚙ and the settings or through the account
+// menu: the keyboard lands in the sign-in fields and the bar's ring goes with it.
+TEST_F(ContratoTeclado, TrasCerrarSesionElAnilloSigueAlTeclado) {
+  // The steps run from timers: the confirmation waits for its answer inside the key that opened it.
+  struct Caso {
+    const char* nombre;
+    int puesto;  // the bar's place the keyboard goes to
+    std::vector<Guion::Paso> salir;
+  };
+  Emergentes* em = nullptr;
+  std::string aj;
+  const auto pulsar = [&](const char* texto) {
+    const std::string b = boton_con(aj, texto);
+    if (b.empty()) return false;
+    tk::llamar({"focus", b});
+    tecla("Return");
+    return true;
+  };
+  const std::vector<Caso> casos = {
+      {"por ⚙ y los ajustes", 2,
+       {{"los ajustes con el teclado", [&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }},
+        // Past the window's own later tries at taking the keyboard, as a user who reads it first.
+        {"los ajustes quietos", [&, desde = std::make_shared<std::chrono::steady_clock::time_point>()] {
+           if (*desde == std::chrono::steady_clock::time_point{}) *desde = std::chrono::steady_clock::now();
+           return std::chrono::steady_clock::now() - *desde > std::chrono::milliseconds(1500);
+         }},
+        {"Cerrar sesión", [&] { return pulsar("Cerrar sesión"); }},
+        {"la confirmación con el teclado", [&] { return con_teclado(ventana_que_empieza(".modal")); }},
+        {"Return la confirma", [&] {
+           tecla("Return");
+           return true;
+         }}}},
+      {"por el menú de la cuenta", 0,
+       {{"el menú con el teclado", [&] { return em->menu_abierto() && con_teclado(em->ultimo_menu()); }},
+        {"Cerrar sesión", [&] {
+           for (const char* k : {"Down", "Down", "Down", "Return"}) {
+             tecla(k);
+             nucleo::bombear_durante(80);
+           }
+           return true;
+         }}}},
+  };
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
+  em = a->emergentes();
+  const PaginaConexion& pc = a->esqueleto()->conexion();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    if (!a->sesion()->conectado()) {
+      nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+      a->sesion()->conectar();
+      ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
+      tk::llamar({"focus", "-force", "."});
+      ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+    }
+    for (int i = 0; i < 4 && a->controles()->zona() != teclado::Zona::barra; ++i) {
+      tecla("Tab");
+      nucleo::bombear_durante(150);
+    }
+    ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
+    for (int i = 0; i < c.puesto; ++i) tecla("Right");
+    ASSERT_TRUE(bombear_hasta([&] { return a->esqueleto()->barra().cursor() == c.puesto; }));
+    tecla("Return");
+    guion_ = std::make_unique<Guion>();
+    guion_->poner(c.salir, [this] { a->emergentes()->cerrar_todas(); });
+    ASSERT_TRUE(bombear_hasta([&] { return guion_->terminado(); }, 60000));
+    ASSERT_EQ(guion_->fallo(), "");
+    ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado(); })) << "signed out";
+    EXPECT_TRUE(bombear_hasta([&] {
+      const std::string f = foco();
+      return con_teclado(".") && (f == pc.e_user() || f == pc.e_pass());
+    })) << "the keyboard is in the sign-in fields; " << donde_teclado();
+    // Once the page and the menu have settled.
+    nucleo::bombear_durante(1500);
+    const BarraSuperior& b = a->esqueleto()->barra();
+    EXPECT_EQ(b.cursor(), -1);
+    for (const std::string& w : {b.chip_cuenta(), b.chip_perfil(), b.btn_ajustes()->ruta()})
+      EXPECT_EQ(tk::llamar({w, "cget", "-highlightthickness"}).entero(), 0) << w << " keeps the ring";
+  }
+}
+
+// The theme chooser opened by keys right after the settings window: it comes above the
+// settings, whose own later raises once shown do not cover it, and holds the keyboard.
+TEST_F(ContratoTeclado, ElSelectorDeTemasQuedaSobreLosAjustes) {
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
+  for (int i = 0; i < 4 && a->controles()->zona() != teclado::Zona::barra; ++i) {
+    tecla("Tab");
+    nucleo::bombear_durante(150);
+  }
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
+  tecla("Right");
+  tecla("Right");
+  ASSERT_TRUE(bombear_hasta([&] { return a->esqueleto()->barra().cursor() == 2; }));
+  tecla("Return");
+  std::string aj, b;
+  ASSERT_TRUE(bombear_hasta([&] {
+    return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj) && !(b = boton_con(aj, "Apariencia")).empty();
+  })) << donde_teclado();
+  tk::llamar({"focus", b});
+  tecla("Return");
+  ASSERT_TRUE(bombear_hasta([&] { return !(b = boton_con(aj, "Elegir…")).empty(); }, 5000));
+  tk::llamar({"focus", b});
+  tecla("Return");
+  SelectorTema& st = a->selector_tema();
+  ASSERT_TRUE(bombear_hasta([&] { return !st.ventana().empty() && tk::mapeado(st.ventana()) && con_teclado(st.ventana()); }))
+      << donde_teclado();
+  // Past the settings' own later raises.
+  const auto encima = [&] {
+    return tk::llamar({"wm", "stackorder", st.ventana(), "isabove", aj}).booleano() && con_teclado(st.ventana());
+  };
+  for (const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(900);
+       std::chrono::steady_clock::now() < fin;) {
+    ASSERT_TRUE(encima()) << "the settings came above the theme chooser; " << donde_teclado();
+    nucleo::bombear_durante(20);
+  }
+  tecla("Escape");
+  EXPECT_TRUE(bombear_hasta([&] { return st.ventana().empty() || !tk::mapeado(st.ventana()); }));
+  EXPECT_TRUE(bombear_hasta([&] { return con_teclado(aj); })) << donde_teclado();
+}
+
+// A child profile made by keys alone: the name, Tab to "Perfil infantil", Space ticks it and
+// Return creates the profile with the box as ticked, the keyboard staying in the window.
+TEST_F(ContratoTeclado, UnPerfilInfantilPorTeclado) {
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
+  Perfiles& pf = *a->perfiles();
+  pf.ventana_perfiles();
+  std::string b;
+  ASSERT_TRUE(bombear_hasta([&] {
+    return pf.abierta() && con_teclado(pf.ventana()) && !(b = boton_con(pf.ventana(), "+ Agregar perfil")).empty();
+  })) << donde_teclado();
+  // Past the window's own later tries at taking the keyboard, as a user who reads it first.
+  nucleo::bombear_durante(1500);
+  tk::llamar({"focus", b});
+  tecla("Return");
+  ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && tk::llamar({"winfo", "class", foco()}).str() == "Entry"; }))
+      << donde_teclado();
+  procesos::xdotool({"type", "--delay", "20", "Peque"});
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({foco(), "get"}).str() == "Peque"; }));
+  tecla("Tab");
+  ASSERT_TRUE(bombear_hasta([&] { return foco().ends_with(".inf"); })) << "Tab reached the box; " << donde_teclado();
+  const std::string caja = foco();
+  const std::string var = tk::llamar({caja, "cget", "-variable"}).str();
+  tecla("space");
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"set", var}).entero() == 1; })) << "Space ticked the box";
+  tecla("Return");
+  const auto creado = [&]() -> std::optional<perfiles::RegistroPerfil> {
+    for (const auto& p : a->perfiles()->lista_perfiles())
+      if (p.nombre == "Peque") return p;
+    return std::nullopt;
+  };
+  ASSERT_TRUE(bombear_hasta([&] { return creado().has_value(); })) << "Return created the profile";
+  EXPECT_TRUE(creado()->infantil) << "as a child profile";
+  EXPECT_TRUE(bombear_hasta([&] {
+    return pf.abierta() && con_teclado(pf.ventana()) && foco() != pf.ventana() && anillo_visible(foco());
+  })) << "the keyboard on one of the window's stops; " << donde_teclado();
+}
+
+// The windows of what plays, on a panel whose live channels stream from the loopback server.
+class ContratoTecladoMedios : public ConContrato<VentanaMedios> {
+ protected:
+  ContratoTecladoMedios() : ConContrato<VentanaMedios>(panel_vivo(4, 4)) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  }
+};
+
+// The multiview, its cell's menu ("Cuadro") by the Menu key and that menu's rows by keys, and
+// the mask mini-player's keys, opened by keys while a channel plays.
+TEST_F(ContratoTecladoMedios, LoQueSeVeCumpleElContrato) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  Multivista& mv = *a->multivista();
+  Emergentes& em = *a->emergentes();
+  const auto principal = [] { return std::string("."); };
+  const auto multi = [&] { return mv.ventana(); };
+  const auto cuadro = [&] { return em.menu_abierto() ? em.ultimo_menu() : std::string(); };
+  // The Menu key on the cell `i`'s stop.
+  const auto menu_de = [&](int i) {
+    return [&, i] {
+      const std::string nom = mv.nom(i);
+      tk::llamar({"focus", nom});
+      tecla("Menu");
+    };
+  };
+  // Every cell and "Salir de la multivista" are stops, each cell's click is Return.
+  comprobar({"MULTIVISTA", [&] { mv.multivista(canal(0)); }, multi, "Escape", principal,
+             [&] { return mv.ventana().empty(); }, "", {}});
+  mv.multivista(canal(0));
+  ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && con_teclado(mv.ventana()); }, 20000))
+      << donde_teclado();
+  mv.poner(1, canal(1));
+  comprobar({"CUADRO, Escape", menu_de(0), cuadro, "Escape", multi, [&] { return !mv.ventana().empty(); }, "", {},
+             false});
+  // "Quitar de la multivista" by Down and Return: the cell empties and the multiview keeps the keyboard.
+  comprobar({"CUADRO, Quitar de la multivista", menu_de(1), cuadro, "Return", multi,
+             [&] { return !mv.ventana().empty() && !mv.canal(1); }, "",
+             {{"hasta Quitar de la multivista", [&] {
+                 for (int k = 0; k < 8; ++k) {
+                   if (fila_marcada(em.ultimo_menu()) == "Quitar de la multivista") return true;
+                   tecla("Down");
+                   nucleo::bombear_durante(120);
+                 }
+                 throw std::runtime_error("Down never reached \"Quitar de la multivista\"");
+               }}},
+             false});
+  // Return on an empty cell's stop opens the channel picker.
+  comprobar({"ELEGIR CANAL de un cuadro",
+             [&] {
+               tk::llamar({"focus", mv.nom(1)});
+               tecla("Return");
+             },
+             [] { return ventana_que_empieza(".canal"); }, "Escape", multi, [&] { return !mv.canal(1); }, ""});
+  tecla("Escape");
+  ASSERT_TRUE(bombear_hasta([&] { return mv.ventana().empty() && con_teclado("."); })) << donde_teclado();
+
+  // The mask, by Ctrl+M in the main window: its own keys, then Escape back to the main window.
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  const auto mascara = [&] { return a->superficie()->mascara() ? a->superficie()->mascara()->top() : std::string(); };
+  auto vol = std::make_shared<int>(0);
+  comprobar({"MÁSCARA", [] { tecla("ctrl+m"); }, mascara, "Escape", principal,
+             [&] { return !a->superficie()->mascara() && tk::llamar({"wm", "state", "."}).str() == "normal"; }, "",
+             {{"Down baja el volumen", [&, vol] {
+                 *vol = a->superficie()->volumen();
+                 tecla("Down");
+                 if (!bombear_hasta([&] { return a->superficie()->volumen() < *vol; }, 3000))
+                   throw std::runtime_error("Down left the volume at " + std::to_string(a->superficie()->volumen()));
+                 return true;
+               }},
+              {"Up lo sube", [&, vol] {
+                 tecla("Up");
+                 if (!bombear_hasta([&] { return a->superficie()->volumen() == *vol; }, 3000))
+                   throw std::runtime_error("Up left the volume at " + std::to_string(a->superficie()->volumen()));
+                 return true;
+               }}},
+             false});
 }
 
 }  // namespace

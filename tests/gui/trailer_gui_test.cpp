@@ -17,6 +17,8 @@
 #include "servicio/ventana/trailer.h"
 #include "soporte/carpeta_temporal.h"
 #include "ventana_medios.h"
+#include "teclado_x.h"
+#include "reproduccion/ventana/controles.h"
 
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -221,6 +223,31 @@ TEST_F(TrailerEnVentana, ElBotonPausaLaPeliculaMuestraLaVentanaEncimaYAlCerrarla
   ASSERT_TRUE(soporte::esperar([&] { return !a->trailer()->reproductor()->abierto(); }, 5s));
   EXPECT_LE(Reloj::now() - ido, 500ms);
   ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 3; }, 10000)) << "the film resumed";
+}
+
+// The trailer window's keyboard, on a bare display as under a window manager: it takes the
+// keyboard when it shows, its Escape (the page's) closes it without reaching the program, and
+// the keyboard comes back to the main window.
+TEST_F(TrailerEnVentana, LaVentanaTomaElTecladoYSuEscapeLaCierra) {
+  x.programar("get_vod_info", {.cuerpo = info_con_trailer("https://www.youtube.com/watch?v=dQw4w9WgXcQ")}, fakes::Vez::siempre);
+  auto peli = pelicula_larga();
+  ASSERT_TRUE(peli);
+  ASSERT_NO_FATAL_FAILURE(abrir_tarjeta_de(peli));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado("."); })) << teclado_x::donde_teclado();
+  boton_trailer();
+  ASSERT_TRUE(bombear_hasta([&] { return ventana_falsa() != 0 && plataforma::ventana_visible(ventana_falsa()); }, 20000));
+  const unsigned long v = ventana_falsa();
+  EXPECT_TRUE(bombear_hasta([&] { return plataforma::foco_x() == v; }, 10000))
+      << "the trailer window has the keyboard; " << teclado_x::donde_teclado();
+  const double antes = a->controles()->ultima_tecla();
+  teclado_x::teclas({"Escape"});
+  ASSERT_TRUE(bombear_hasta([&] { return !a->trailer()->reproductor()->abierto(); }, 10000)) << "Escape closed it";
+  EXPECT_TRUE(bombear_hasta([&] { return anotado("escape "); }, 10000)) << "the Escape reached the trailer window";
+  EXPECT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado("."); }, 10000))
+      << "the keyboard is back in the main window; " << teclado_x::donde_teclado();
+  EXPECT_EQ(a->controles()->ultima_tecla(), antes) << "the program saw the Escape";
+  EXPECT_TRUE(a->detalle()->item_abierto()) << "the card stays open";
 }
 
 // A film the user paused stays paused under the trailer and after it.

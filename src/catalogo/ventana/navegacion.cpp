@@ -474,6 +474,7 @@ void Navegacion::ir(Seccion destino, bool limpiar_busqueda) {
     app_.sesion()->actualizar_cuenta();
     if (app_.inicio()) app_.inicio()->refrescar_home();
   } else if (s == Seccion::conexion) {
+    app_.controles()->zona_pagina();
     app_.esqueleto()->conexion().foco_inicial();
   } else if (s == Seccion::guia) {
     app_.guia()->mostrar_guia();

@@ -161,6 +161,9 @@ void Perfiles::_armar() {
   // The previous build's handlers go with it (the cursor keys included).
   d_armar_ = std::make_unique<tk::Dueno>();
   tk::Dueno& d = *d_armar_;
+  // The keyboard on a widget of the old build goes with it: the new build's first stop takes it.
+  const std::string f = tk::llamar({"focus"}).str();
+  const bool con_teclado = f != top_ && f.starts_with(top_ + ".");
   tk::destruir_hijos(top_);
   elegibles_.clear();
   cur_.reset();
@@ -280,6 +283,13 @@ void Perfiles::_armar() {
                 "-selectcolor", C["bg3"], "-activebackground", C["bg2"], "-activeforeground", C["blanco"], "-bd", 0,
                 "-highlightthickness", 0});
     tk::llamar({"pack", Obj(pie + ".inf"), "-anchor", "w"});
+    // Return on the box creates the profile, as on the name: bound before its ring's own keys,
+    // whose Return would tick it over instead. Space ticks it.
+    for (const char* t : {"<Return>", "<KP_Enter>"})
+      d.enlazar(pie + ".inf", t, [this](const tk::Evento& e) {
+        e.cortar = true;
+        _crear();
+      });
     ui::hacer_accesible(pie + ".inf");
     lbl_err_ = pie + ".err";
     tk::llamar({"label", Obj(lbl_err_), "-text", "", "-font", F["small"], "-foreground", C["error"], "-background",
@@ -336,6 +346,7 @@ void Perfiles::_armar() {
     }
   }
   _centrar();
+  if (con_teclado) app_.emergentes()->dar_teclado(top_);
 }
 
 void Perfiles::_centrar() {

@@ -140,6 +140,8 @@ class Controles {
   // The zone `d` steps (+1, -1) from `desde`, the zone a text box of it holds the keyboard for.
   void ciclo_desde(teclado::Zona desde, int d);
   void zona_ir(teclado::Zona z);
+  // A page's own fields take the keyboard (the sign-in page's): no zone keeps its ring.
+  void zona_pagina();
   void bind_zonas(const std::string& entry, tk::Dueno& d);
   void quitar_flash();
   // The control bar's button ringed by the keyboard, empty when none.

@@ -500,6 +500,17 @@ void Controles::zona_reproductor() {
   if (app_.esqueleto()->construido()) app_.esqueleto()->rail().rail_bordes();
 }
 
+void Controles::zona_pagina() {
+  zona_ = teclado::Zona::contenido;
+  zona_player_ = false;
+  ctrl_i_ = -1;
+  _pintar_barra();
+  if (!app_.esqueleto()->construido()) return;
+  app_.esqueleto()->rail().rail_bordes();
+  app_.esqueleto()->barra().marcar_teclado(-1);
+  app_.stats()->columna_foco(false);
+}
+
 void Controles::bind_zonas(const std::string& entry, tk::Dueno& d) {
   const auto ligar = [&](const char* s, std::function<void()> f) {
     try {

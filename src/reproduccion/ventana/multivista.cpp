@@ -2,6 +2,7 @@
 
 #include "app/constantes.h"
 #include "app/ventana/app.h"
+#include "app/ventana/escala.h"
 #include "catalogo/ventana/sesion.h"
 #include "plataforma/reloj.h"
 #include "plataforma/ventana_forma.h"
@@ -17,6 +18,7 @@
 #include "ui/btn.h"
 #include "ui/emergentes.h"
 #include "ui/estilo.h"
+#include "ui/tip.h"
 
 #include <nlohmann/json.hpp>
 
@@ -168,6 +170,7 @@ void Multivista::_abrir(ItemPtr primero) {
     }
   }
   app_.emergentes()->traer(v->top);
+  app_.emergentes()->contrato_teclado(v->top, {.cancelar = [this] { cerrar(); }});
   app_.estado("Multivista: clic en un cuadro vacío para elegir otro canal");
 }
 
@@ -202,6 +205,7 @@ void Multivista::_construir(const std::shared_ptr<Vista>& v, ItemPtr primero, in
   o.padx = 12;
   auto salir = ui::Btn::crear(pie, "Salir de la multivista", std::move(o));
   tk::llamar({"pack", Obj(salir->ruta()), "-side", "right", "-padx", 8, "-pady", 4});
+  ui::hacer_accesible(salir->ruta());
   const std::string rejilla = top + ".rejilla";
   tk::llamar({"frame", Obj(rejilla), "-background", "#000000"});
   tk::llamar({"pack", Obj(rejilla), "-fill", "both", "-expand", 1});
@@ -229,6 +233,17 @@ void Multivista::_construir(const std::shared_ptr<Vista>& v, ItemPtr primero, in
       }, false);
       v->d->enlazar(*w, "<Button-3>", [this, i](const tk::Evento& e) { menu(i, e); }, false);
     }
+    // By keys: each cell's name line is a stop of Tab; Return or Space does its click, the Menu
+    // key or Shift+F10 opens its menu over it.
+    ui::hacer_accesible(c.nom, [this, i] { clic(i, tk::Evento{}); });
+    for (const char* s : {"<Key-Menu>", "<Shift-Key-F10>"})
+      v->d->enlazar(c.nom, s, [this, i, nom = c.nom](const tk::Evento& e) {
+        e.cortar = true;
+        tk::Evento donde;
+        donde.X = tk::llamar({"winfo", "rootx", Obj(nom)}).entero() + app::dp(12);
+        donde.Y = tk::llamar({"winfo", "rooty", Obj(nom)}).entero();
+        menu(i, donde);
+      });
   }
   if (n == 3) {
     const std::string relleno = rejilla + ".relleno";
@@ -238,7 +253,6 @@ void Multivista::_construir(const std::shared_ptr<Vista>& v, ItemPtr primero, in
                 "-foreground", Obj(C.at("t3")), "-background", "#101318"});
     tk::llamar({"place", Obj(relleno + ".t"), "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
   }
-  v->d->enlazar(top, "<Escape>", [this](const tk::Evento&) { cerrar(); }, false);
   // A window binding also gets its children's Destroy events: only the window's own counts.
   v->d->enlazar(top, "<Destroy>", [this, w = std::weak_ptr<Vista>(v)](const tk::Evento& e) {
     auto vv = w.lock();

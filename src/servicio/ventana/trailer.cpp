@@ -4,6 +4,7 @@
 #include "app/ventana/app.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "plataforma/carpetas.h"
+#include "plataforma/ventanas_x.h"
 #include "reproduccion/apertura.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
@@ -96,7 +97,10 @@ bool Trailer::_trailer_abrir(const std::string& vid, const std::string& titulo) 
       if (vida.lock()) _terminado(n, vid, motivo);
     });
   };
+  // The trailer window takes the keyboard from here; it comes back when the window goes.
+  const std::string antes = tk::llamar({"focus"}).str();
   if (!trailer_->abrir(vid, titulo, r, al_cerrar)) return false;
+  if (mostrado_ == 0 && !antes.empty()) volver_ = antes;
   mostrado_ = n;
   _pausar();
   app_.estado("Tráiler: " + titulo + " · Esc o × para cerrar");
@@ -106,6 +110,7 @@ bool Trailer::_trailer_abrir(const std::string& vid, const std::string& titulo) 
 void Trailer::_terminado(int n, const std::string& vid, const std::string& motivo) {
   if (n != mostrado_) return;
   mostrado_ = 0;
+  _devolver_teclado();
   if (motivo == trailer::SIN_VENTANA) _trailer_sin(NO_SE_ABRIO);
   if (motivo.starts_with("error:") && n == pulsacion_ && curso_) {
     curso_->tras_error(vid);
@@ -113,6 +118,16 @@ void Trailer::_terminado(int n, const std::string& vid, const std::string& motiv
     return;
   }
   _fin_curso();
+}
+
+// The keyboard the trailer window took, left to no window when it went, goes back to the
+// widget that had it, or to the main window; one another window holds now stays there.
+void Trailer::_devolver_teclado() {
+  std::string w = std::move(volver_);
+  volver_.clear();
+  if (plataforma::foco_x() > 1) return;
+  if (w.empty() || !tk::existe(w) || !tk::llamar({"winfo", "viewable", w}).booleano()) w = ".";
+  tk::llamar_si_vive({"focus", "-force", w});
 }
 
 // A course ends without a trailer on screen: the film it paused plays again. While a trailer

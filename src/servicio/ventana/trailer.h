@@ -48,6 +48,7 @@ class Trailer {
   void _buscar(int n);
   void _terminado(int n, const std::string& vid, const std::string& motivo);
   void _fin_curso();
+  void _devolver_teclado();
   void _pausar();
   void _reanudar();
 
@@ -59,5 +60,6 @@ class Trailer {
   std::string titulo_;                     // its title
   int mostrado_ = 0;                       // the press whose trailer the window shows; 0: none
   std::shared_ptr<const ItemCatalogo> pausado_;  // the film a trailer paused, until it resumes
+  std::string volver_;                     // the widget that had the keyboard when it opened
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 };

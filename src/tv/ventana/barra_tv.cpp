@@ -37,6 +37,18 @@ namespace {
 
 using control_tv::FotoTv;
 using control_tv::VistaTv;
+
+// The stops of Tab inside the window `top`, in their order.
+std::vector<std::string> paradas(const std::string& top) {
+  std::vector<std::string> r;
+  std::string n = top;
+  for (int i = 0; i < 200; ++i) {
+    n = tk::llamar({"tk_focusNext", Obj(n)}).str();
+    if (n == top || !n.starts_with(top + ".") || std::find(r.begin(), r.end(), n) != r.end()) break;
+    r.push_back(n);
+  }
+  return r;
+}
 using Json = nlohmann::ordered_json;
 
 double ahora_mono() {
@@ -595,9 +607,9 @@ void BarraTv::ventana_mando_tv() {
       if (x->saltos) x->saltos->cancelar();
     }
   });
-  m->dueno->enlazar(top, "<Escape>", [cerrar](const tk::Evento&) { cerrar(); });
   _armar();
   app_.emergentes()->traer(top);
+  app_.emergentes()->contrato_teclado(top, {.cancelar = cerrar});
 }
 
 void BarraTv::_armar() {
@@ -617,6 +629,13 @@ void BarraTv::_armar() {
   const bool vivo = f.tipo == TipoItem::vivo;
   auto& C = app::C;
   auto& F = app::F;
+  // The body is made again at every report: the keyboard on one of its buttons keeps its
+  // place among the window's stops.
+  int parada = -1;
+  if (const std::string f = tk::llamar({"focus"}).str(); f.starts_with(m->cuerpo + ".")) {
+    const auto ps = paradas(m->top);
+    if (auto i = std::find(ps.begin(), ps.end(), f); i != ps.end()) parada = static_cast<int>(i - ps.begin());
+  }
   tk::destruir_hijos(m->cuerpo);
   m->dueno_cuerpo = std::make_unique<tk::Dueno>();
   m->vivos_cuerpo.clear();
@@ -628,6 +647,7 @@ void BarraTv::_armar() {
     o.command = std::move(cmd);
     auto b = ui::Btn::crear(padre, texto, std::move(o));
     m->vivos_cuerpo.push_back(b);
+    ui::hacer_accesible(b->ruta());
     return b;
   };
   auto opciones = [&](const char* bg, const char* hover, const char* fg, const char* fuente, int padx, int pady = 6) {
@@ -796,6 +816,9 @@ void BarraTv::_armar() {
     app_.emergentes()->centrar_en_app(m->top, w, h, false, true);
     m->centrado = true;
   }
+  if (parada >= 0)
+    if (const auto ps = paradas(m->top); !ps.empty())
+      tk::llamar({"focus", Obj(ps[static_cast<std::size_t>(std::min<int>(parada, static_cast<int>(ps.size()) - 1))])});
   _tick();
 }
 

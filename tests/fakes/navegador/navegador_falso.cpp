@@ -2,12 +2,14 @@
 // ("--app=<page>", "--user-data-dir=<folder>", "--window-position=x,y", "--window-size=w,h"),
 // it loads the page with libcurl, opens a window titled as the page's <title> with our process
 // id in _NET_WM_PID, asks the page's server for "actual" every 700 ms under the page's token as
-// the page does, and ends when the window is asked to close (WM_DELETE_WINDOW) or destroyed. What it did goes to
+// the page does, asks it for "cerrar" on Escape typed in its window as the page does, and ends
+// when the window is asked to close (WM_DELETE_WINDOW) or destroyed. What it did goes to
 // "<folder>/navegador_falso.log", one line each: "inicio <pid> <args...>", "pagina <status>
-// <page address>", "ventana <id>", "actual <id>" (on each change), "fin".
+// <page address>", "ventana <id>", "actual <id>" (on each change), "escape <status>", "fin".
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <curl/curl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -79,7 +81,8 @@ int main(int argc, char** argv) {
   std::string token;
   if (const auto a = pagina.find("var TOK = \""); a != std::string::npos)
     token = pagina.substr(a + 11, pagina.find('"', a + 11) - (a + 11));
-  const std::string actual_url = url.substr(0, url.find('/', std::string("http://").size())) + "/" + token + "/actual";
+  const std::string base = url.substr(0, url.find('/', std::string("http://").size())) + "/" + token;
+  const std::string actual_url = base + "/actual";
 
   Display* d = XOpenDisplay(nullptr);
   if (!d) return 1;
@@ -94,7 +97,7 @@ int main(int argc, char** argv) {
                   reinterpret_cast<const unsigned char*>(&pid), 1);
   Atom borrar = XInternAtom(d, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(d, v, &borrar, 1);
-  XSelectInput(d, v, StructureNotifyMask);
+  XSelectInput(d, v, StructureNotifyMask | KeyPressMask);
   XMapWindow(d, v);
   XFlush(d);
   anotar("ventana " + std::to_string(v));
@@ -108,6 +111,10 @@ int main(int argc, char** argv) {
       XNextEvent(d, &e);
       if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == borrar) fin = true;
       if (e.type == DestroyNotify) fin = true;
+      if (e.type == KeyPress && XLookupKeysym(&e.xkey, 0) == XK_Escape) {
+        std::string r;
+        anotar("escape " + std::to_string(traer(base + "/cerrar", r)));
+      }
     }
     if (fin) break;
     if (std::chrono::steady_clock::now() >= proxima) {
