@@ -14,6 +14,8 @@
 #include "catalogo/ventana/sesion.h"
 #include "fakes/demo/demo.h"
 #include "fakes/xtream_falso.h"
+#include "inicio/post_play.h"
+#include "inicio/ventana/detalle.h"
 #include "plataforma/carpetas.h"
 #include "plataforma/proceso.h"
 #include "red/http.h"
@@ -40,6 +42,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace ventana_demo {
 
@@ -115,11 +119,29 @@ class DemoAparte {
     exigir(v_.count("KUVO_DEMO_SERVIDOR") > 0, "la demostración no arrancó");
   }
   ~DemoAparte() {
-    ::close(fin_);
-    ::waitpid(pid_, nullptr, 0);
+    if (fin_ >= 0) ::close(fin_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
   }
   DemoAparte(const DemoAparte&) = delete;
   DemoAparte& operator=(const DemoAparte&) = delete;
+
+  // The demo another process made, from the variables it left in this process's environment
+  // (entorno()); that process keeps it running.
+  struct DelEntorno {};
+  explicit DemoAparte(DelEntorno) {
+    for (char** e = environ; *e; ++e) {
+      const std::string_view v(*e);
+      if (const auto p = v.find('='); v.starts_with("KUVO_DEMO_") && p != std::string_view::npos)
+        v_[std::string(v.substr(0, p))] = std::string(v.substr(p + 1));
+    }
+    exigir(v_.count("KUVO_DEMO_SERVIDOR") > 0, "faltan las variables de la demostración");
+  }
+  // Its variables as NAME=value, for a process that joins it.
+  std::vector<std::string> entorno() const {
+    std::vector<std::string> r;
+    for (const auto& [k, x] : v_) r.push_back(k + "=" + x);
+    return r;
+  }
 
   const std::string& operator[](const char* k) const { return v_.at(k); }
 
@@ -164,7 +186,7 @@ inline void pulsar_enter(App& a) {
 // One sign-in of a new window into the data folder `datos`: Return, the Películas choice as
 // soon as the window is signed in, and the wall's first cells drawn. `ms` is Return to the
 // browsable wall; `pico` and `final` the resident memory (MB) at its peak and once the quiet work
-// settles (no new peak for 3 s). `asentada` sees the window then, before it closes.
+// settles (the films' suggestion index made, then no new peak for 3 s). `asentada` sees the window then, before it closes.
 struct Entrada {
   double ms, pico, final;
 };
@@ -188,6 +210,12 @@ inline Entrada entrar_hasta_el_muro(const DemoAparte& d, const std::filesystem::
          }, 120),
          "el muro de películas no llegó");
   Entrada r{cifras::ms_desde(t0), 0, 0};
+  // The films' suggestion index comes a while after their list, on a worker: part of the
+  // sign-in's quiet work, which the figures include.
+  exigir(hasta([&] {
+           return a->detalle()->indices()->de("vod", a->navegacion()->estado("vod").lista, {}, false) != nullptr;
+         }, 120),
+         "el índice de sugerencias de películas no se hizo");
   double pico = cifras::estado_mb("VmHWM:");
   auto quieto = reloj::now();
   const auto tope = reloj::now() + std::chrono::seconds(60);
