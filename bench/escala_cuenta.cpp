@@ -122,7 +122,8 @@ int entrar(const std::string& como, const std::filesystem::path& datos, const st
   ventana_demo::preparar_programa(d, tmp / "previo");
   std::ofstream out(salida);
   const bool tibio = como == "tibio";
-  const auto e = ventana_demo::entrar_hasta_el_muro(d, datos, [&](App& a) {
+  // The welcome belongs to a first sign-in: a user signing in again has met it.
+  const auto e = ventana_demo::entrar_hasta_el_muro(d, datos, tibio, [&](App& a) {
     if (!tibio) {
       out << "bytes " << bytes_por_titulo(a) << "\n";
       return;

@@ -170,11 +170,13 @@ inline void preparar_programa(const DemoAparte& d, const std::filesystem::path& 
 }
 
 // The sign-in page on screen and the demo's account typed in, the cat faces set aside (they
-// are a choice of the user's, not a wait of the program); the Return is the bench's to press.
-inline void escribir_cuenta(App& a, const DemoAparte& d) {
+// are a choice of the user's, not a wait of the program), and with `bienvenida_vista` the
+// welcome too; the Return is the bench's to press.
+inline void escribir_cuenta(App& a, const DemoAparte& d, bool bienvenida_vista = false) {
   const std::string pg = a.esqueleto()->conexion().pg_conexion();
   exigir(hasta([&] { return mapeado(pg); }), "la página de conexión no llegó");
   a.cfg()->set("avatar_elegido", true);
+  if (bienvenida_vista) a.cfg()->set("bienvenida_ok", true);
   teclear(a.esqueleto()->conexion().e_user(), d["KUVO_DEMO_USUARIO"]);
   teclear(a.esqueleto()->conexion().e_pass(), d["KUVO_DEMO_CLAVE"]);
 }
@@ -183,21 +185,22 @@ inline void pulsar_enter(App& a) {
   tk::llamar({"event", "generate", a.esqueleto()->conexion().e_pass(), "<KeyPress>", "-keysym", "Return"});
 }
 
-// One sign-in of a new window into the data folder `datos`: Return, the Películas choice as
-// soon as the window is signed in, and the wall's first cells drawn. `ms` is Return to the
-// browsable wall; `pico` and `final` the resident memory (MB) at its peak and once the quiet work
-// settles (the films' suggestion index made, then no new peak for 3 s). `asentada` sees the window then, before it closes.
+// One sign-in of a new window into the data folder `datos` (the welcome already met with
+// `bienvenida_vista`): Return, the Películas choice as soon as the window is signed in, and the
+// wall's first cells drawn. `ms` is Return to the browsable wall; `pico` and `final` the
+// resident memory (MB) at its peak and once the quiet work settles (the films' suggestion index
+// made, then no new peak for 3 s). `asentada` sees the window then, before it closes.
 struct Entrada {
   double ms, pico, final;
 };
 
-inline Entrada entrar_hasta_el_muro(const DemoAparte& d, const std::filesystem::path& datos,
+inline Entrada entrar_hasta_el_muro(const DemoAparte& d, const std::filesystem::path& datos, bool bienvenida_vista,
                                     const std::function<void(App&)>& asentada = {}) {
   using reloj = std::chrono::steady_clock;
   app::preparar_carpetas(plataforma::carpeta_programa(), datos);
   app::abrir_registro("/dev/null");
   auto a = std::make_unique<App>();
-  escribir_cuenta(*a, d);
+  escribir_cuenta(*a, d, bienvenida_vista);
   cifras::olvidar_pico();
   const auto t0 = reloj::now();
   pulsar_enter(*a);
