@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < veces; ++i) {
       const auto datos = tmp / ("KuvoTV" + std::to_string(i));
       for (auto* t : {&frio, &tibio}) {
-        const auto v = ventana_demo::entrar_hasta_el_muro(d, datos);
+        const auto v = ventana_demo::entrar_hasta_el_muro(d, datos, false);
         t->push_back(v.ms);
         pico.push_back(v.pico);
         final.push_back(v.final);

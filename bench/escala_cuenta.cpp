@@ -1,11 +1,13 @@
 // How the sign-in grows with the account: the real main window signs in to the demo serving
-// 35,000 to 560,000 titles (channels, films and series as 50:200:30), each size in a fresh
-// process of its own so that its peak is its own. Per size <n> (thousands of titles):
+// 35,000 to 560,000 titles (channels, films and series as 50:200:30), each sign-in in a fresh
+// process of its own, as the program signs in when it starts, so that its peak is its own.
+// Per size <n> (thousands of titles):
 //   retorno_a_muro_frio_ms_<n>k   from Return in the password field to a browsable films wall,
 //                                 with a fresh data folder (every list comes from the panel)
 //   retorno_a_muro_tibio_ms_<n>k  the same with the lists that sign-in cached
-//   rss_pico_mb_<n>k              the window's peak resident memory over the cold sign-in
-//   rss_pico_tibio_mb_<n>k        the same over the warm sign-in
+//   rss_pico_mb_<n>k              the window's peak resident memory over the cold sign-in and
+//                                 its quiet work (the lists cached, the films' suggestion index)
+//   rss_pico_tibio_mb_<n>k        the same over the warm sign-in (its quiet refresh included)
 //   bytes_por_titulo_<n>k         the records the window keeps, per title: each record and the
 //                                 text it holds apart, and the section's pointer to it, over the
 //                                 sections the sign-in loads (live and films)
@@ -29,8 +31,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -108,7 +113,57 @@ std::pair<double, double> todo_cargado(App& a) {
   return {cifras::estado_mb("VmRSS:"), bytes_por_titulo(a)};
 }
 
-// One size, in this process; `rss` receives the resident memory with everything loaded.
+// One sign-in of the window, in this process (the demo's own apart): cold into the empty data
+// folder `datos`, or warm with the lists a cold one cached there. Its figures go to `salida`,
+// one "name value" a line.
+int entrar(const std::string& como, const std::filesystem::path& datos, const std::string& salida) {
+  const ventana_demo::DemoAparte d{ventana_demo::DemoAparte::DelEntorno{}};
+  const CarpetaTemporal tmp;
+  ventana_demo::preparar_programa(d, tmp / "previo");
+  std::ofstream out(salida);
+  const bool tibio = como == "tibio";
+  // The welcome belongs to a first sign-in: a user signing in again has met it.
+  const auto e = ventana_demo::entrar_hasta_el_muro(d, datos, tibio, [&](App& a) {
+    if (!tibio) {
+      out << "bytes " << bytes_por_titulo(a) << "\n";
+      return;
+    }
+    const auto ms = teclear_en_muro(a, "operacion faro");
+    for (const double m : ms) out << "tecla " << m << "\n";
+    out << "lenta " << *std::max_element(ms.begin(), ms.end()) << "\n";
+    const auto [mb, b] = todo_cargado(a);
+    out << "rss_todo " << mb << "\n"
+        << "bytes_todo " << b << "\n";
+  });
+  out << "ms " << e.ms << "\n"
+      << "pico " << e.pico << "\n";
+  return out.flush() ? 0 : 1;
+}
+
+// One sign-in in a process of its own, as the program signs in when it starts: no memory of an
+// earlier window in it. Its figures by name.
+std::multimap<std::string, double> entrada_aparte(const ventana_demo::DemoAparte& d, const char* como,
+                                                  const std::filesystem::path& datos,
+                                                  const std::filesystem::path& salida) {
+  const pid_t p = procesos::lanzar(
+      {"/proc/self/exe", "--entrada", como, "--datos", datos.string(), "--salida", salida.string()}, d.entorno());
+  const auto rc = p < 0 ? std::nullopt : procesos::estado_al_salir(p, std::chrono::minutes(10));
+  ventana_demo::exigir(rc && *rc == 0, "una entrada falló");
+  std::multimap<std::string, double> r;
+  std::ifstream in(salida);
+  std::string k;
+  for (double v; in >> k >> v;) r.emplace(k, v);
+  return r;
+}
+
+std::vector<double> cifras_de(const std::multimap<std::string, double>& m, const std::string& k) {
+  std::vector<double> v;
+  for (auto [a, b] = m.equal_range(k); a != b; ++a) v.push_back(a->second);
+  return v;
+}
+
+// One size: the demo in a process of its own, then each round's cold sign-in and the warm one
+// after it; `rss` receives the resident memory with everything loaded.
 int medir(int mil, int veces, const std::string& rss) {
   demo::Opciones o;
   const int n = mil * 1000;
@@ -116,23 +171,21 @@ int medir(int mil, int veces, const std::string& rss) {
   // Before any thread: the demo forks off first.
   const ventana_demo::DemoAparte d(o);
   const CarpetaTemporal tmp;
-  ventana_demo::preparar_programa(d, tmp / "previo");
   std::vector<double> frio, tibio, pico, pico_tibio, bytes, bytes_todo, teclas, lentas, rss_todo;
+  auto sumar = [](std::vector<double>& a, const std::vector<double>& b) { a.insert(a.end(), b.begin(), b.end()); };
   for (int i = 0; i < veces; ++i) {
     const auto datos = tmp / ("KuvoTV" + std::to_string(i));
-    const auto f = ventana_demo::entrar_hasta_el_muro(d, datos, [&](App& a) { bytes.push_back(bytes_por_titulo(a)); });
-    frio.push_back(f.ms);
-    pico.push_back(f.pico);
-    const auto t = ventana_demo::entrar_hasta_el_muro(d, datos, [&](App& a) {
-      const auto ms = teclear_en_muro(a, "operacion faro");
-      teclas.insert(teclas.end(), ms.begin(), ms.end());
-      lentas.push_back(*std::max_element(ms.begin(), ms.end()));
-      const auto [mb, b] = todo_cargado(a);
-      rss_todo.push_back(mb);
-      bytes_todo.push_back(b);
-    });
-    tibio.push_back(t.ms);
-    pico_tibio.push_back(t.pico);
+    const auto f = entrada_aparte(d, "frio", datos, tmp / ("frio" + std::to_string(i)));
+    sumar(frio, cifras_de(f, "ms"));
+    sumar(pico, cifras_de(f, "pico"));
+    sumar(bytes, cifras_de(f, "bytes"));
+    const auto t = entrada_aparte(d, "tibio", datos, tmp / ("tibio" + std::to_string(i)));
+    sumar(tibio, cifras_de(t, "ms"));
+    sumar(pico_tibio, cifras_de(t, "pico"));
+    sumar(teclas, cifras_de(t, "tecla"));
+    sumar(lentas, cifras_de(t, "lenta"));
+    sumar(rss_todo, cifras_de(t, "rss_todo"));
+    sumar(bytes_todo, cifras_de(t, "bytes_todo"));
   }
   std::printf("retorno_a_muro_frio_ms_%dk %.0f ms\n", mil, cifras::mediana(frio));
   std::printf("retorno_a_muro_tibio_ms_%dk %.0f ms\n", mil, cifras::mediana(tibio));
@@ -153,10 +206,13 @@ int main(int argc, char** argv) {
   int veces = 1;
   std::vector<int> tamanos(std::begin(TAMANOS_MIL), std::end(TAMANOS_MIL));
   int solo = 0;
-  std::string rss;
+  std::string rss, entrada, datos, salida;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--tamano") && i + 1 < argc) solo = std::atoi(argv[++i]);
     if (!std::strcmp(argv[i], "--rss") && i + 1 < argc) rss = argv[++i];
+    if (!std::strcmp(argv[i], "--entrada") && i + 1 < argc) entrada = argv[++i];
+    if (!std::strcmp(argv[i], "--datos") && i + 1 < argc) datos = argv[++i];
+    if (!std::strcmp(argv[i], "--salida") && i + 1 < argc) salida = argv[++i];
     if (!std::strcmp(argv[i], "--tamanos") && i + 1 < argc) {
       tamanos.clear();
       std::istringstream in(argv[++i]);
@@ -166,11 +222,12 @@ int main(int argc, char** argv) {
   if (!cifras::leer_veces(argc, argv, veces,
                           "uso: bench_escala_cuenta [--veces N] [--tamano MIL]\n"
                           "La entrada de la ventana real en cuentas de 35, 70, 140, 280 y 560 mil títulos,\n"
-                          "cada tamaño en un proceso nuevo (medianas de N vueltas, 1 por omisión):\n"
+                          "cada entrada en un proceso nuevo (medianas de N vueltas, 1 por omisión):\n"
                           "  retorno_a_muro_frio_ms_<n>k   de Enter al muro de películas, carpeta nueva\n"
                           "  retorno_a_muro_tibio_ms_<n>k  lo mismo con las listas guardadas\n"
-                          "  rss_pico_mb_<n>k              memoria residente máxima de la entrada en frío\n"
-                          "  rss_pico_tibio_mb_<n>k        lo mismo en la entrada en tibio\n"
+                          "  rss_pico_mb_<n>k              memoria residente máxima de la entrada en frío y su trabajo\n"
+                          "                                de fondo (listas guardadas, índice de sugerencias)\n"
+                          "  rss_pico_tibio_mb_<n>k        lo mismo en la entrada en tibio (con su refresco)\n"
                           "  bytes_por_titulo_<n>k         lo que ocupan los registros, por título (vivo y películas)\n"
                           "  bytes_por_titulo_todo_<n>k    lo mismo en todo el catálogo\n"
                           "  busqueda_muro_ms_<n>k         tecla a lista estrechada en el muro, sin la pausa (mediana)\n"
@@ -181,6 +238,7 @@ int main(int argc, char** argv) {
                           "Necesita una pantalla X (xvfb-run -a). Escribe solo en carpetas temporales propias.\n"))
     return 0;
   try {
+    if (!entrada.empty()) return entrar(entrada, datos, salida);
     if (solo > 0) return medir(solo, veces, rss);
     int fallos = 0;
     const CarpetaTemporal tmp;

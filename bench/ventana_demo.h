@@ -14,6 +14,8 @@
 #include "catalogo/ventana/sesion.h"
 #include "fakes/demo/demo.h"
 #include "fakes/xtream_falso.h"
+#include "inicio/post_play.h"
+#include "inicio/ventana/detalle.h"
 #include "plataforma/carpetas.h"
 #include "plataforma/proceso.h"
 #include "red/http.h"
@@ -40,6 +42,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace ventana_demo {
 
@@ -115,11 +119,29 @@ class DemoAparte {
     exigir(v_.count("KUVO_DEMO_SERVIDOR") > 0, "la demostración no arrancó");
   }
   ~DemoAparte() {
-    ::close(fin_);
-    ::waitpid(pid_, nullptr, 0);
+    if (fin_ >= 0) ::close(fin_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
   }
   DemoAparte(const DemoAparte&) = delete;
   DemoAparte& operator=(const DemoAparte&) = delete;
+
+  // The demo another process made, from the variables it left in this process's environment
+  // (entorno()); that process keeps it running.
+  struct DelEntorno {};
+  explicit DemoAparte(DelEntorno) {
+    for (char** e = environ; *e; ++e) {
+      const std::string_view v(*e);
+      if (const auto p = v.find('='); v.starts_with("KUVO_DEMO_") && p != std::string_view::npos)
+        v_[std::string(v.substr(0, p))] = std::string(v.substr(p + 1));
+    }
+    exigir(v_.count("KUVO_DEMO_SERVIDOR") > 0, "faltan las variables de la demostración");
+  }
+  // Its variables as NAME=value, for a process that joins it.
+  std::vector<std::string> entorno() const {
+    std::vector<std::string> r;
+    for (const auto& [k, x] : v_) r.push_back(k + "=" + x);
+    return r;
+  }
 
   const std::string& operator[](const char* k) const { return v_.at(k); }
 
@@ -148,11 +170,13 @@ inline void preparar_programa(const DemoAparte& d, const std::filesystem::path& 
 }
 
 // The sign-in page on screen and the demo's account typed in, the cat faces set aside (they
-// are a choice of the user's, not a wait of the program); the Return is the bench's to press.
-inline void escribir_cuenta(App& a, const DemoAparte& d) {
+// are a choice of the user's, not a wait of the program), and with `bienvenida_vista` the
+// welcome too; the Return is the bench's to press.
+inline void escribir_cuenta(App& a, const DemoAparte& d, bool bienvenida_vista = false) {
   const std::string pg = a.esqueleto()->conexion().pg_conexion();
   exigir(hasta([&] { return mapeado(pg); }), "la página de conexión no llegó");
   a.cfg()->set("avatar_elegido", true);
+  if (bienvenida_vista) a.cfg()->set("bienvenida_ok", true);
   teclear(a.esqueleto()->conexion().e_user(), d["KUVO_DEMO_USUARIO"]);
   teclear(a.esqueleto()->conexion().e_pass(), d["KUVO_DEMO_CLAVE"]);
 }
@@ -161,21 +185,22 @@ inline void pulsar_enter(App& a) {
   tk::llamar({"event", "generate", a.esqueleto()->conexion().e_pass(), "<KeyPress>", "-keysym", "Return"});
 }
 
-// One sign-in of a new window into the data folder `datos`: Return, the Películas choice as
-// soon as the window is signed in, and the wall's first cells drawn. `ms` is Return to the
-// browsable wall; `pico` and `final` the resident memory (MB) at its peak and once the quiet work
-// settles (no new peak for 3 s). `asentada` sees the window then, before it closes.
+// One sign-in of a new window into the data folder `datos` (the welcome already met with
+// `bienvenida_vista`): Return, the Películas choice as soon as the window is signed in, and the
+// wall's first cells drawn. `ms` is Return to the browsable wall; `pico` and `final` the
+// resident memory (MB) at its peak and once the quiet work settles (the films' suggestion index
+// made, then no new peak for 3 s). `asentada` sees the window then, before it closes.
 struct Entrada {
   double ms, pico, final;
 };
 
-inline Entrada entrar_hasta_el_muro(const DemoAparte& d, const std::filesystem::path& datos,
+inline Entrada entrar_hasta_el_muro(const DemoAparte& d, const std::filesystem::path& datos, bool bienvenida_vista,
                                     const std::function<void(App&)>& asentada = {}) {
   using reloj = std::chrono::steady_clock;
   app::preparar_carpetas(plataforma::carpeta_programa(), datos);
   app::abrir_registro("/dev/null");
   auto a = std::make_unique<App>();
-  escribir_cuenta(*a, d);
+  escribir_cuenta(*a, d, bienvenida_vista);
   cifras::olvidar_pico();
   const auto t0 = reloj::now();
   pulsar_enter(*a);
@@ -188,6 +213,12 @@ inline Entrada entrar_hasta_el_muro(const DemoAparte& d, const std::filesystem::
          }, 120),
          "el muro de películas no llegó");
   Entrada r{cifras::ms_desde(t0), 0, 0};
+  // The films' suggestion index comes a while after their list, on a worker: part of the
+  // sign-in's quiet work, which the figures include.
+  exigir(hasta([&] {
+           return a->detalle()->indices()->de("vod", a->navegacion()->estado("vod").lista, {}, false) != nullptr;
+         }, 120),
+         "el índice de sugerencias de películas no se hizo");
   double pico = cifras::estado_mb("VmHWM:");
   auto quieto = reloj::now();
   const auto tope = reloj::now() + std::chrono::seconds(60);

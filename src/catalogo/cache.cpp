@@ -675,6 +675,9 @@ constexpr std::string_view VERSION_LECTURA = "kuvo-lista-1";
 
 constexpr std::string_view FIN = "]}\n";
 
+// Records made into lines and written per round of the cache writer.
+constexpr std::size_t REGISTROS_RONDA = 16384;
+
 // What huella_lista gives: 64 lowercase hex digits.
 bool es_huella(std::string_view h) {
   return h.size() == 64 && h.find_first_not_of("0123456789abcdef") == std::string_view::npos;
@@ -864,19 +867,69 @@ std::filesystem::path archivo(const std::filesystem::path& carpeta, std::string_
   return carpeta / std::string("lista_").append(tipo).append("_").append(resumen).append(".json");
 }
 
-std::string huella_lista(std::string_view texto) {
-  // Fixed pieces, so that the fingerprint does not depend on the number of cores.
-  constexpr std::size_t PIEZA = 4u << 20;
-  const std::size_t piezas = std::max<std::size_t>(1, (texto.size() + PIEZA - 1) / PIEZA);
-  std::vector<std::string> resumenes(piezas);
-  repartir(piezas, [&](std::size_t i) { resumenes[i] = sha256_hex(texto.substr(i * PIEZA, PIEZA)); });
+namespace {
+
+// Fixed pieces, so that the fingerprint does not depend on the number of cores.
+constexpr std::size_t PIEZA_HUELLA = 4u << 20;
+
+std::string huella_de_resumenes(std::size_t largo, const std::vector<std::string>& resumenes) {
   std::string todo(VERSION_LECTURA);
-  todo.append(":").append(std::to_string(texto.size()));
+  todo.append(":").append(std::to_string(largo));
   for (const std::string& r : resumenes) {
     if (r.empty()) return {};
     todo.append(":").append(r);
   }
   return sha256_hex(todo);
+}
+
+}  // namespace
+
+std::string huella_lista(std::string_view texto) {
+  const std::size_t piezas = std::max<std::size_t>(1, (texto.size() + PIEZA_HUELLA - 1) / PIEZA_HUELLA);
+  std::vector<std::string> resumenes(piezas);
+  repartir(piezas, [&](std::size_t i) { resumenes[i] = sha256_hex(texto.substr(i * PIEZA_HUELLA, PIEZA_HUELLA)); });
+  return huella_de_resumenes(texto.size(), resumenes);
+}
+
+struct HuellaEnCurso::Contexto {
+  EVP_MD_CTX* md = EVP_MD_CTX_new();
+  ~Contexto() { EVP_MD_CTX_free(md); }
+};
+
+HuellaEnCurso::HuellaEnCurso() : ctx_(std::make_unique<Contexto>()) {
+  fallo_ = !ctx_->md || EVP_DigestInit_ex(ctx_->md, EVP_sha256(), nullptr) != 1;
+}
+
+HuellaEnCurso::~HuellaEnCurso() = default;
+
+void HuellaEnCurso::cerrar_pieza() {
+  unsigned char resumen[EVP_MAX_MD_SIZE];
+  unsigned int largo = 0;
+  if (fallo_ || EVP_DigestFinal_ex(ctx_->md, resumen, &largo) != 1 ||
+      EVP_DigestInit_ex(ctx_->md, EVP_sha256(), nullptr) != 1) {
+    fallo_ = true;
+    return;
+  }
+  resumenes_.push_back(texto::hex(resumen, largo));
+  en_pieza_ = 0;
+}
+
+void HuellaEnCurso::agregar(std::string_view trozo) {
+  total_ += trozo.size();
+  while (!trozo.empty() && !fallo_) {
+    if (en_pieza_ == PIEZA_HUELLA) cerrar_pieza();
+    const std::size_t n = std::min(trozo.size(), PIEZA_HUELLA - en_pieza_);
+    if (EVP_DigestUpdate(ctx_->md, trozo.data(), n) != 1) fallo_ = true;
+    en_pieza_ += n;
+    trozo.remove_prefix(n);
+  }
+}
+
+std::string HuellaEnCurso::terminar() {
+  // The last piece, also when the text is empty (one digest of nothing).
+  if (en_pieza_ > 0 || resumenes_.empty()) cerrar_pieza();
+  if (fallo_) return {};
+  return huella_de_resumenes(total_, resumenes_);
 }
 
 namespace {
@@ -1014,25 +1067,29 @@ void guardar(const std::filesystem::path& carpeta, std::string_view servidor, st
   const auto cats_linea = una_linea(cats);
   if (ruta.empty() || !std::isfinite(ahora) || !cats_linea) return;
 
-  // Lines are made on several threads, in blocks, and written in order.
+  // Lines are made on several threads, a round of blocks at a time, each round written before
+  // the next is made: the file's text is never held whole beside the records.
   const std::size_t hilos = hilos_lista();
   std::vector<std::string> partes(hilos);
-  repartir(hilos, [&](std::size_t h) {
-    const std::size_t ini = items.size() * h / hilos, fin = items.size() * (h + 1) / hilos;
-    std::size_t largo = 0;
-    for (std::size_t i = ini; i < fin; ++i) {
-      const ItemCatalogo& it = items[i];
-      largo += it.id().size() + it.nombre().size() + it.clave().size() + it.icono().size() + it.categoria().size() +
-               it.extension().size() + it.nota().size() + 64;
-    }
-    partes[h].reserve(largo);
-    for (std::size_t i = ini; i < fin; ++i) {
-      partes[h] += linea_de(items[i]);
-      if (i + 1 < items.size()) partes[h] += ',';
-      partes[h] += '\n';
-    }
-  });
-
+  auto hacer_ronda = [&](std::size_t desde, std::size_t hasta) {
+    repartir(hilos, [&](std::size_t h) {
+      const std::size_t ini = desde + (hasta - desde) * h / hilos, fin = desde + (hasta - desde) * (h + 1) / hilos;
+      std::string& parte = partes[h];
+      std::size_t largo = 0;
+      for (std::size_t i = ini; i < fin; ++i) {
+        const ItemCatalogo& it = items[i];
+        largo += it.id().size() + it.nombre().size() + it.clave().size() + it.icono().size() + it.categoria().size() +
+                 it.extension().size() + it.nota().size() + 64;
+      }
+      parte.clear();
+      parte.reserve(largo);
+      for (std::size_t i = ini; i < fin; ++i) {
+        parte += linea_de(items[i]);
+        if (i + 1 < items.size()) parte += ',';
+        parte += '\n';
+      }
+    });
+  };
   char ts[64];
   std::snprintf(ts, sizeof ts, "%.6f", ahora);
   std::string cabeza = "{\"ts\": ";
@@ -1047,7 +1104,10 @@ void guardar(const std::filesystem::path& carpeta, std::string_view servidor, st
     plataforma::escribir_atomico(ruta, [&](int fd) {
       using plataforma::escribir_todo;
       bool bien = escribir_todo(fd, cabeza);
-      for (const std::string& p : partes) bien = bien && escribir_todo(fd, p);
+      for (std::size_t desde = 0; bien && desde < items.size(); desde += REGISTROS_RONDA) {
+        hacer_ronda(desde, std::min(items.size(), desde + REGISTROS_RONDA));
+        for (const std::string& p : partes) bien = bien && escribir_todo(fd, p);
+      }
       return bien && escribir_todo(fd, FIN);
     }, {.modo = 0600});
   } catch (const std::system_error&) {

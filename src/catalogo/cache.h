@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,29 @@ struct Copia {
 // A fingerprint of an entry answer's text (SHA-256 in pieces, across the cores), together with
 // the reading's own version: the same text gives the same records while it is equal.
 std::string huella_lista(std::string_view texto);
+
+// The same fingerprint made as the text arrives, piece by piece, without holding it: what
+// terminar() gives for the pieces added equals huella_lista of them joined. Once terminar()
+// has answered, nothing more may be added.
+class HuellaEnCurso {
+ public:
+  HuellaEnCurso();
+  ~HuellaEnCurso();
+  HuellaEnCurso(const HuellaEnCurso&) = delete;
+  HuellaEnCurso& operator=(const HuellaEnCurso&) = delete;
+
+  void agregar(std::string_view trozo);
+  // Empty when the digest failed.
+  std::string terminar();
+
+ private:
+  void cerrar_pieza();
+  struct Contexto;
+  std::unique_ptr<Contexto> ctx_;
+  std::size_t total_ = 0, en_pieza_ = 0;
+  std::vector<std::string> resumenes_;
+  bool fallo_ = false;
+};
 
 // The file of that server, user and section ("live", "vod", "series"); empty for another
 // section name.

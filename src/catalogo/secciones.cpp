@@ -4,10 +4,18 @@
 #include "catalogo/cache.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/en_paralelo.h"
+#include "plataforma/archivos.h"
 #include "texto/json.h"
 #include "texto/unicode.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -157,12 +165,89 @@ Json leer_categorias(std::string& cats_txt) {
   return cats;
 }
 
+namespace {
+
+// An entry answer set aside in an unnamed file as it arrives, fingerprinted on the way as the
+// list is read (without its byte-order mark): an answer like the one before is never held.
+class Aparte : public xtream::DestinoLista {
+ public:
+  explicit Aparte(const std::filesystem::path& carpeta)
+      : fd_(::open(carpeta.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)) {}
+  ~Aparte() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Aparte(const Aparte&) = delete;
+  Aparte& operator=(const Aparte&) = delete;
+
+  bool abierto() const { return fd_ >= 0; }
+
+  void empezar(std::optional<std::size_t>) override {}
+  void agregar(std::string_view trozo) override {
+    if (cabeza_.size() < BOM.size()) {
+      const std::size_t n = std::min(trozo.size(), BOM.size() - cabeza_.size());
+      cabeza_.append(trozo.substr(0, n));
+      trozo.remove_prefix(n);
+      if (cabeza_.size() < BOM.size()) return;
+      if (cabeza_ != BOM) poner(cabeza_);
+    }
+    poner(trozo);
+  }
+
+  std::string huella() {
+    // An answer shorter than the mark is all in its first bytes.
+    if (cabeza_.size() < BOM.size()) poner(cabeza_);
+    return huella_.terminar();
+  }
+
+  // The answer read back from the file; nothing when it could not be written or read whole.
+  std::optional<xtream::TextoDescargado> texto() const {
+    if (!bien_) return std::nullopt;
+    xtream::TextoDescargado t;
+    t.reservar(largo_);
+    std::string trozo(std::min<std::size_t>(largo_, 1u << 20), '\0');
+    for (std::size_t hecho = 0; hecho < largo_;) {
+      const ssize_t n = ::pread(fd_, trozo.data(), std::min(trozo.size(), largo_ - hecho), static_cast<off_t>(hecho));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return std::nullopt;
+      t.agregar(std::string_view(trozo.data(), static_cast<std::size_t>(n)), largo_);
+      hecho += static_cast<std::size_t>(n);
+    }
+    return t;
+  }
+
+ private:
+  static constexpr std::string_view BOM = "\xEF\xBB\xBF";
+  void poner(std::string_view t) {
+    if (t.empty()) return;
+    huella_.agregar(t);
+    bien_ = bien_ && plataforma::escribir_todo(fd_, t);
+    largo_ += t.size();
+  }
+  int fd_;
+  std::string cabeza_;  // the answer's first bytes, until they show whether a mark opens it
+  cache::HuellaEnCurso huella_;
+  std::size_t largo_ = 0;
+  bool bien_ = true;
+};
+
+}  // namespace
+
 Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::string_view seccion,
-                 std::string_view huella_previa) {
+                 std::string_view huella_previa, const std::filesystem::path& aparte) {
   const xtream::Acciones* a = xtream::acciones_de(seccion);
   if (!a) throw std::invalid_argument("sección desconocida");
   Respuestas r;
   r.cats_txt = cli.texto(cuenta, {{"action", std::string(a->categorias)}});
+  if (std::optional<Aparte> fuera; !huella_previa.empty() && !aparte.empty() && fuera.emplace(aparte).abierto()) {
+    cli.lista(cuenta, {{"action", std::string(a->items)}}, *fuera);
+    r.cats = leer_categorias(r.cats_txt);
+    r.huella = fuera->huella();
+    r.como_previo = !r.huella.empty() && r.huella == huella_previa;
+    if (!r.como_previo) {
+      if (const auto texto = fuera->texto()) r.items = catalogo::items_de_xtream(seccion, *texto);
+    }
+    return r;
+  }
   const xtream::TextoDescargado streams = cli.lista(cuenta, {{"action", std::string(a->items)}});
   r.cats = leer_categorias(r.cats_txt);
   r.huella = cache::huella_lista(streams.texto());

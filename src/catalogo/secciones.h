@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -104,9 +105,12 @@ struct Respuestas {
 Json leer_categorias(std::string& cats_txt);
 // Asks the server for the section's category action, then its entry action. Raises what the
 // client raises. Never on the UI thread. When the entry answer's fingerprint is
-// `huella_previa` (not empty), its records are not made again (`como_previo`).
+// `huella_previa` (not empty), its records are not made again (`como_previo`). With a folder
+// `aparte` as well, the entry answer goes into an unnamed file there as it arrives, so that
+// an answer like the one before is never held in memory; another is read back from it, and
+// one that could not be set aside whole has no records. Without a file there, as without.
 Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::string_view seccion,
-                 std::string_view huella_previa = {});
+                 std::string_view huella_previa = {}, const std::filesystem::path& aparte = {});
 
 // A download without a cached copy: answers that are not lists of entries (or a category
 // answer that is not JSON) are a failure, never a loaded empty section, and never cached.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace xtream {
@@ -154,21 +155,20 @@ std::string Cliente::texto(const Cuenta& cuenta, const red::Parametros& extra) c
   return _pedir(cuenta, extra, limites_.tope_texto, limites_.plazo_texto);
 }
 
-TextoDescargado Cliente::lista(const Cuenta& cuenta, const red::Parametros& extra) const {
+void Cliente::lista(const Cuenta& cuenta, const red::Parametros& extra, DestinoLista& destino) const {
   red::Peticion p = _peticion(cuenta, extra, limites_.tope_texto, limites_.plazo_texto);
   p.opciones.avance = limites_.avance_texto;
   const auto tope = static_cast<std::size_t>(limites_.tope_texto);
   int rechazo = 0;
   for (const std::string& ua : orden_agentes(ua_ok_.get())) {
     p.cabeceras.poner("User-Agent", ua);
-    TextoDescargado cuerpo;
     std::string otro;  // the body of any other answer, kept only as far as the account answer's cap
     int estado = 0;
     http_.flujo(
         p,
         [&](std::string_view trozo) {
           if (estado == 200) {
-            cuerpo.agregar(trozo, tope);
+            destino.agregar(trozo);
           } else if (otro.size() + trozo.size() <= limites_.tope_json) {
             otro.append(trozo);
           }
@@ -176,14 +176,16 @@ TextoDescargado Cliente::lista(const Cuenta& cuenta, const red::Parametros& extr
         },
         [&](const red::Respuesta& r) {
           estado = r.estado;
-          // Room as announced, when the figure is within the cap and is the body's own size.
+          if (estado != 200) return true;
+          // The size as announced, when the figure is within the cap and is the body's own size.
           const auto largo = r.cabeceras.valor("Content-Length");
-          std::size_t n = 0;
-          if (estado == 200 && largo && !r.cabeceras.tiene("Content-Encoding")) {
+          std::optional<std::size_t> anunciado;
+          if (std::size_t n = 0; largo && !r.cabeceras.tiene("Content-Encoding")) {
             const std::string_view l = *largo;
             const auto [fin, ec] = std::from_chars(l.data(), l.data() + l.size(), n);
-            if (ec == std::errc() && fin == l.data() + l.size() && n <= tope) cuerpo.reservar(n);
+            if (ec == std::errc() && fin == l.data() + l.size() && n <= tope) anunciado = n;
           }
+          destino.empezar(anunciado);
           return true;
         });
     if (rechaza_agente(estado)) {
@@ -193,10 +195,24 @@ TextoDescargado Cliente::lista(const Cuenta& cuenta, const red::Parametros& extr
     }
     if (estado != 200) throw app::ApiError(frase_estado(estado));
     ua_ok_ = ua;
-    if (sin_bom(cuerpo.texto()).size() != cuerpo.texto().size()) cuerpo.quitar_inicio(3);
-    return cuerpo;
+    return;
   }
   throw app::ApiError(frase_rechazo(rechazo));
+}
+
+TextoDescargado Cliente::lista(const Cuenta& cuenta, const red::Parametros& extra) const {
+  struct EnMemoria : DestinoLista {
+    TextoDescargado cuerpo;
+    std::size_t tope = 0;
+    void empezar(std::optional<std::size_t> anunciado) override {
+      if (anunciado) cuerpo.reservar(*anunciado);
+    }
+    void agregar(std::string_view trozo) override { cuerpo.agregar(trozo, tope); }
+  } d;
+  d.tope = static_cast<std::size_t>(limites_.tope_texto);
+  lista(cuenta, extra, d);
+  if (sin_bom(d.cuerpo.texto()).size() != d.cuerpo.texto().size()) d.cuerpo.quitar_inicio(3);
+  return std::move(d.cuerpo);
 }
 
 }  // namespace xtream

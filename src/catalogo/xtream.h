@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +123,15 @@ class TextoDescargado {
   std::size_t largo_ = 0, capacidad_ = 0;
 };
 
+// Where a big list's answer goes as it arrives: empezar() once the answer 200 comes, with the
+// size it announces (none when it does not, or not within the cap), then its pieces in order.
+class DestinoLista {
+ public:
+  virtual ~DestinoLista() = default;
+  virtual void empezar(std::optional<std::size_t> anunciado) = 0;
+  virtual void agregar(std::string_view trozo) = 0;
+};
+
 class Cliente {
  public:
   // `http` is the program's session with the Xtream server; `ua_ok` the agent that worked
@@ -135,6 +145,9 @@ class Cliente {
   std::string texto(const Cuenta& cuenta, const red::Parametros& extra = {}) const;
   // The same for a big list, read as it arrives into a buffer the list reader parses in place.
   TextoDescargado lista(const Cuenta& cuenta, const red::Parametros& extra = {}) const;
+  // The same answer handed to `destino` as it arrives, byte-order mark included, so that it
+  // need not be held whole.
+  void lista(const Cuenta& cuenta, const red::Parametros& extra, DestinoLista& destino) const;
 
   const Limites& limites() const { return limites_; }
 

@@ -166,6 +166,17 @@ TEST_F(Cache, HuellaDeLaRespuesta) {
   }
   cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS, items, T0, base);
   EXPECT_EQ(cache::leer(carpeta, SERVIDOR, "ana", "live", T0)->huella, base);
+
+  // Made as the text arrives, in pieces of any size across the fixed ones: the same.
+  for (const std::size_t largo : {std::size_t{0}, std::size_t{1}, MB4 - 1, MB4, MB4 + 1, texto.size()}) {
+    std::string t = texto.substr(0, largo);
+    if (!t.empty()) t[t.size() / 2] = 'z';
+    for (const std::size_t trozo : {std::size_t{4093}, std::size_t{1u << 20}, std::max<std::size_t>(largo, 1)}) {
+      cache::HuellaEnCurso h;
+      for (std::size_t i = 0; i < t.size(); i += trozo) h.agregar(std::string_view(t).substr(i, trozo));
+      EXPECT_EQ(h.terminar(), cache::huella_lista(t)) << largo << " en trozos de " << trozo;
+    }
+  }
 }
 
 // Record lines as the writer makes them are read without the parser; a line in any other
@@ -262,6 +273,28 @@ TEST_F(Cache, ListaLargaEnOrdenYUnaLineaMalaLejosCortaLaCopia) {
     std::ofstream(ruta, std::ios::trunc | std::ios::binary) << entero.substr(0, en) << mala << entero.substr(fin_linea);
     EXPECT_FALSE(cache::leer(carpeta, SERVIDOR, "ana", "vod", T0)) << que;
   }
+}
+
+// A long list goes to the file in order, and its text is never held whole beside the records.
+TEST_F(Cache, ListaLargaSeEscribeSinJuntarSuTexto) {
+  std::vector<ItemCatalogo> items;
+  for (int i = 0; i < 100000; ++i) {
+    items.push_back(ItemCatalogo({TipoItem::pelicula, std::to_string(i), "Película " + std::to_string(i),
+                                  "pelicula " + std::to_string(i), "http://i/" + std::to_string(i) + ".png",
+                                  std::to_string(i % 17), "mkv", "7.5", false, 1'600'000'000 + i}));
+  }
+  std::optional<soporte::MemoriaPico> pico;
+  if (soporte::MemoriaPico::disponible()) pico.emplace();
+  cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, items, T0);
+  const auto bytes = pico ? pico->bytes() : 0;
+  pico.reset();
+  const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "vod", T0);
+  ASSERT_TRUE(copia);
+  EXPECT_TRUE(copia->items == items);
+  if (!soporte::MemoriaPico::disponible()) GTEST_SKIP() << "sin contador de memoria fuera del sanitizador";
+  const auto tamano = static_cast<std::int64_t>(fs::file_size(cache::archivo(carpeta, SERVIDOR, "ana", "vod")));
+  EXPECT_GT(bytes, 0) << "el contador no vio nada";
+  EXPECT_LT(bytes, tamano / 2) << "pico " << bytes << " para un archivo de " << tamano;
 }
 
 // A category id beyond 64 bits does not cost the copy: it is kept as its text.

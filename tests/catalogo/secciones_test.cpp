@@ -2,12 +2,22 @@
 // category answers, when a section loads, and what a quiet refresh does with its answers.
 #include "catalogo/secciones.h"
 
+#include "app/compartido.h"
+#include "app/constantes.h"
 #include "app/errores.h"
+#include "catalogo/cache.h"
+#include "catalogo/xtream.h"
+#include "fakes/xtream_falso.h"
+#include "red/http.h"
+#include "soporte/carpeta_temporal.h"
+#include "soporte/memoria_pico.h"
 #include "ayudas.h"
 #include "texto/json.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -231,6 +241,85 @@ TEST(Secciones, Sugerencias) {
   EXPECT_EQ(r[0]->id(), "1");
   EXPECT_EQ(r[23]->id(), "24");
   EXPECT_EQ(r[24]->id(), "40");
+}
+
+// A quiet refresh's entry answer set aside in a folder as it arrives gives what the same
+// answer read in memory gives (fingerprint, verdict, records), whether it is the copy's own
+// answer or another, opens with a byte-order mark, or comes a byte at a time; nothing stays in
+// the folder, and a folder where no file can be made reads in memory as before. The copy's own
+// answer is never held whole.
+TEST(Secciones, RefrescoApartado) {
+  std::string larga = "[";
+  for (int i = 0; i < 40000; ++i) {
+    if (i) larga += ",";
+    larga += R"({"stream_id": )" + std::to_string(i) + R"(, "name": "Película número )" + std::to_string(i) +
+             R"(", "category_id": "1", "stream_icon": "http://img.example/)" + std::to_string(i) + R"(.jpg"})";
+  }
+  larga += "]";
+  std::string otra = larga;
+  otra.replace(otra.find("número 7"), std::string_view("número 7").size(), "numero 7");
+  const std::string corta = R"([{"stream_id": 1, "name": "Uno"}, {"stream_id": 2, "name": "Dos"}])";
+  const std::string bom = "\xEF\xBB\xBF";
+
+  fakes::XtreamFalso x;
+  red::Cliente http;
+  app::TextoCompartido ua(app::UAS[0]);
+  const xtream::Cliente cli(http, ua);
+  const xtream::Cuenta cuenta{x.url(), x.cuenta().usuario, x.cuenta().clave};
+  const CarpetaTemporal carpeta;
+
+  struct Caso {
+    const char* nombre;
+    std::string cuerpo;
+    std::string previa;  // the text the shown copy was read from
+    std::size_t trozo;   // bytes per write; 0: the panel's usual
+    bool como_previo;
+  };
+  const Caso casos[] = {
+      {"la misma", larga, larga, 0, true},
+      {"la misma con marca", bom + larga, larga, 0, true},
+      {"otra", otra, larga, 0, false},
+      {"otra con marca", bom + otra, larga, 0, false},
+      {"la misma a trozos de un byte", bom + corta, corta, 1, true},
+      {"otra a trozos de dos bytes", bom + corta, larga, 2, false},
+      {"más corta que la marca", "[]", corta, 1, false},
+  };
+  for (const auto& c : casos) {
+    for (const auto& donde : {carpeta.ruta(), carpeta / "no_existe"}) {
+      SCOPED_TRACE(std::string(c.nombre) + " en " + donde.string());
+      const std::string previa = cache::huella_lista(c.previa);
+      for (int i = 0; i < 2; ++i) x.programar("get_vod_streams", {.cuerpo = c.cuerpo, .trozo = c.trozo});
+      const auto en_memoria = secciones::bajar(cli, cuenta, "vod", previa);
+      const auto apartada = secciones::bajar(cli, cuenta, "vod", previa, donde);
+      EXPECT_EQ(apartada.como_previo, c.como_previo);
+      EXPECT_EQ(en_memoria.como_previo, c.como_previo);
+      EXPECT_EQ(apartada.huella, en_memoria.huella);
+      EXPECT_EQ(apartada.items, en_memoria.items);
+      EXPECT_EQ(apartada.items.has_value(), !c.como_previo);
+      EXPECT_EQ(apartada.cats, en_memoria.cats);
+      EXPECT_TRUE(std::filesystem::is_empty(carpeta.ruta()));
+    }
+  }
+
+  // The panel runs in this process: its own list, made once and sent as it is, so that what
+  // is counted is the client's.
+  if (!soporte::MemoriaPico::disponible()) GTEST_SKIP() << "sin contador de memoria fuera del sanitizador";
+  fakes::OpcionesXtream op;
+  op.catalogo.peliculas = 30000;
+  fakes::XtreamFalso grande(op);
+  const xtream::Cuenta en_grande{grande.url(), grande.cuenta().usuario, grande.cuenta().clave};
+  const std::string texto = grande.catalogo().lista_json("get_vod_streams", grande.url());
+  const std::string previa = cache::huella_lista(texto);
+  ASSERT_TRUE(secciones::bajar(cli, en_grande, "vod", previa).como_previo);
+  auto pico_de = [&](const std::filesystem::path& donde) {
+    soporte::MemoriaPico pico;
+    EXPECT_TRUE(secciones::bajar(cli, en_grande, "vod", previa, donde).como_previo);
+    return pico.bytes();
+  };
+  const std::int64_t en_memoria = pico_de({}), apartada = pico_de(carpeta.ruta());
+  EXPECT_GE(en_memoria, static_cast<std::int64_t>(texto.size()));
+  EXPECT_LT(apartada, static_cast<std::int64_t>(texto.size() / 8))
+      << "apartada " << apartada << ", en memoria " << en_memoria << ", respuesta de " << texto.size();
 }
 
 }  // namespace

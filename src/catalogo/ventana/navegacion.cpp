@@ -23,6 +23,7 @@
 #include "deportes/cartelera.h"
 #include "inicio/ficha_extra.h"
 #include "inicio/ventana/inicio.h"
+#include "plataforma/proceso.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "texto/unicode.h"
@@ -328,16 +329,22 @@ void Navegacion::actualizar_desde_red(const std::string& s, secciones::Previo pr
   app_.ejecutar(
       [cli = app_.sesion()->cliente(), c = app_.sesion()->cuenta(), s, user, previo = std::move(previo),
        preparar = preparador(s), &cuenta = app_.cuenta()]() mutable -> std::optional<SeccionLista> {
-        // An answer with the shown copy's own text makes no second set of records: the
-        // shown ones serve for the cache and, when only the categories changed, the section.
-        auto r = secciones::bajar(*cli, c, s, previo.huella);
+        // An answer with the shown copy's own text makes no second set of records, and is not
+        // held while it arrives: the shown ones serve for the cache and, when only the
+        // categories changed, the section.
+        auto r = secciones::bajar(*cli, c, s, previo.huella, app::CACHE_DIR);
         const auto f = secciones::decidir_refresco(r, cuenta.user() == user, previo);
         const ListaItems mismos = r.como_previo ? previo.items : nullptr;
         // The copy shown stays alive in the window; this one is let go before the cache is
         // written, so that no third set of records lives at once.
         previo = {};
         if (f.guardar) cache::guardar(app::CACHE_DIR, c.base, user, s, r.cats_txt, mismos ? *mismos : *r.items, r.huella);
-        if (!f.procesar) return std::nullopt;
+        if (!f.procesar) {
+          // What the lines written took goes back to the system, rather than staying with the
+          // allocator under what the window makes next (the suggestion index).
+          plataforma::devolver_memoria();
+          return std::nullopt;
+        }
         SeccionLista l;
         l.l = mismos ? secciones::Listas{std::move(r.cats), mismos} : secciones::validar_descarga(std::move(r));
         l.p = preparar(l.l.cats, l.l.items);
@@ -365,6 +372,7 @@ void Navegacion::guardar_copia(const std::string& s, const std::string& base, co
     app_.ejecutar(
         [s, base, user, l, &cuenta = app_.cuenta()] {
           if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, base, user, s, l.cats.dump(), *l.items, l.huella);
+          plataforma::devolver_memoria();
         },
         [] {}, [](const std::string&) {}, true);
   });

@@ -17,6 +17,7 @@
 #include "inicio/detalle_reglas.h"
 #include "inicio/ficha_extra.h"
 #include "perfiles/ventana/perfiles.h"
+#include "plataforma/proceso.h"
 #include "red/http.h"
 #include "reproduccion/retomar_logica.h"
 #include "reproduccion/ventana/controles.h"
@@ -894,6 +895,9 @@ void Detalle::preparar_indice(const std::string& sec) {
   const auto f = app_.navegacion()->datos().find(sec);
   if (f == app_.navegacion()->datos().end() || !app_.pool()) return;
   app_.pool()->enviar([ix = indices_, sec, lista = f->second.lista, cats = nombres_de(*app_.navegacion(), sec)] {
+    // The index is the largest thing made after a sign-in's lists: what their loading let go
+    // goes back to the system first, rather than staying resident beside it.
+    plataforma::devolver_memoria();
     ix->de(sec, lista, cats);
   });
 }
