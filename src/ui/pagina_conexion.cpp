@@ -160,14 +160,17 @@ void PaginaConexion::foco_inicial() const {
       intentos_foco_ = 0;
       return;
     }
-    // A window holding the grab keeps the keyboard, and a field asked for it before it and
-    // the window are on screen gets it only if nothing takes it meanwhile (the window manager,
-    // a window closing): the page looks again shortly, a few times.
+    // A window holding the grab keeps the keyboard until it lets go; and a field asked for
+    // it before it and the window are on screen gets it only if nothing takes it meanwhile
+    // (the window manager, a window closing): the page looks again shortly, a few times.
+    if (!tk::llamar({"grab", "current"}).str().empty()) {
+      if (!t_foco_.pendiente()) t_foco_ = dueno_->despues(ESPERA_GRAB_MS, [this] { foco_inicial(); });
+      return;
+    }
     if (!t_foco_.pendiente() && intentos_foco_ < REINTENTOS_FOCO) {
       ++intentos_foco_;
       t_foco_ = dueno_->despues(REINTENTO_FOCO_MS, [this] { foco_inicial(); });
     }
-    if (!tk::llamar({"grab", "current"}).str().empty()) return;
     const bool hay_usuario = !tk::llamar({Obj(e_user_), "get"}).str().empty();
     tk::llamar({"focus", Obj(hay_usuario ? e_pass_ : e_user_)});
   } catch (const tk::Error&) {

@@ -67,6 +67,7 @@ class PaginaConexion {
   tk::Dueno* dueno_;  // the page's owner, which outlives it
   static constexpr int REINTENTOS_FOCO = 20;
   static constexpr int REINTENTO_FOCO_MS = 150;
+  static constexpr int ESPERA_GRAB_MS = 500;
   mutable tk::Temporizador t_foco_;
   mutable int intentos_foco_ = 0;
 };
