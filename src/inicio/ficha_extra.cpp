@@ -442,9 +442,9 @@ std::vector<post_play::FilaSugerencia> mas_como_esto(const Fuentes& f, const Ite
     return !(d && d->clave == yo);
   };
   MapaTitulos por = [&idx](const std::string& k) { return idx.por_titulo(k); };
-  const auto clave_de = [&idx](const ItemCatalogo& x) {
+  const auto titulo_de = [&idx](const ItemCatalogo& x) {
     const auto* d = idx.de(std::string(x.id()));
-    return d ? d->clave : post_play::clave_dup(x);
+    return d ? d->clave_titulo : post_play::clave_titulo(x);
   };
 
   const std::vector<FilaSugerencia> local = post_play::sugerir(it, items, cat_nombre, vistos, parental, 8, &idx);
@@ -461,10 +461,11 @@ std::vector<post_play::FilaSugerencia> mas_como_esto(const Fuentes& f, const Ite
       for (const auto& x : fila.items) saga_cands.push_back(&x);
       break;
     }
+  // Each title once, and none that reads as the card's own: a tile shows the title alone.
   std::vector<const ItemCatalogo*> saga;
-  std::set<std::string> claves;
+  std::set<std::string> titulos{post_play::clave_titulo(it)};
   for (const ItemCatalogo* x : saga_cands)
-    if (claves.insert(clave_de(*x)).second) saga.push_back(x);
+    if (titulos.insert(titulo_de(*x)).second) saga.push_back(x);
 
   std::vector<FilaSugerencia> final;
   auto fila_de = [](std::string motivo, const std::vector<const ItemCatalogo*>& l) {
@@ -474,7 +475,7 @@ std::vector<post_play::FilaSugerencia> mas_como_esto(const Fuentes& f, const Ite
   };
   if (!saga.empty()) final.push_back(fila_de(std::string(post_play::MOTIVO_SAGA), saga));
   std::set<std::string> usados;
-  for (const ItemCatalogo* x : saga) usados.insert(std::string(x->id()));
+  for (const ItemCatalogo* x : saga_cands) usados.insert(std::string(x->id()));
 
   auto primero = [&d](const char* m) -> std::string {
     auto l = d.find(m);

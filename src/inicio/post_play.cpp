@@ -99,6 +99,8 @@ std::string clave_dup(const ItemCatalogo& it) {
   return cartelera::norm(t) + "|" + a;
 }
 
+std::string clave_titulo(const ItemCatalogo& it) { return cartelera::norm(catalogo::titulo_limpio(it.nombre()).first); }
+
 std::shared_ptr<const Indice> Indices::de(const std::string& sec, const secciones::Publicado& lista,
                                          const std::map<std::string, std::string>& cats, bool construir) {
   {
@@ -123,6 +125,7 @@ Indice::Indice(std::vector<const ItemCatalogo*> items, std::map<std::string, std
     const std::string tn = cartelera::norm(t);
     PorId d;
     d.clave = tn + "|" + a;
+    d.clave_titulo = tn;
     d.saga = saga(x->nombre());
     d.cont = es_continuacion(x->nombre());
     if (catalogo::es_adulto(x->nombre())) {
@@ -195,6 +198,7 @@ std::vector<FilaSugerencia> sugerir(const ItemCatalogo& actual, const std::vecto
   maximo = std::max<std::size_t>(maximo, 1);
   const std::string base = saga(actual.nombre());
   const std::string dup = clave_dup(actual);
+  const std::string mi_titulo = clave_titulo(actual);
   const bool cont = es_continuacion(actual.nombre());
   auto acepta = [&](const ItemCatalogo& x, const Indice::PorId* d) {
     if (x.id() == actual.id()) return false;
@@ -212,6 +216,8 @@ std::vector<FilaSugerencia> sugerir(const ItemCatalogo& actual, const std::vecto
     const Indice::PorId* d = indice->de(std::string(x->id()));
     if (!acepta(*x, d)) continue;
     if ((d && d->saga == base) && !cont && !d->cont) continue;
+    // Another year of the title's own name would read as the title itself.
+    if (d && d->clave_titulo == mi_titulo) continue;
     cands.push_back({x, d});
     ids_saga.insert(std::string(x->id()));
   }
@@ -224,7 +230,7 @@ std::vector<FilaSugerencia> sugerir(const ItemCatalogo& actual, const std::vecto
   FilaSugerencia fila_saga{std::string(MOTIVO_SAGA), {}};
   std::set<std::string> tomadas;
   for (const Cand& c : cands) {
-    if (!tomadas.insert(c.d ? c.d->clave : std::string()).second) continue;
+    if (!tomadas.insert(c.d ? c.d->clave_titulo : std::string()).second) continue;
     fila_saga.items.push_back(*c.x);
     if (fila_saga.items.size() >= maximo) break;
   }

@@ -14,7 +14,8 @@
 //    one): the title's provider category, best rated and newest first, without the saga's
 //    items and without `vistos`.
 // Neither row holds the title itself nor another copy of it (same normalised clean title and
-// year), nor, under parental control, adult titles.
+// year), nor, under parental control, adult titles. The saga row shows each clean title once
+// (the earliest) and never the title's own, whatever the years: its tiles show the title alone.
 //
 // The text work per title is done once per catalogue in an `Indice`, so one suggestion costs
 // map look-ups. Everything here is pure; an Indice never changes once built and may be read by
@@ -50,6 +51,8 @@ bool es_continuacion(std::string_view nombre);
 double nota_item(const ItemCatalogo& it);
 // Normalised clean title, "|", year: two items with the same key are copies of one work.
 std::string clave_dup(const ItemCatalogo& it);
+// Normalised clean title alone: two items with the same key read alike on a tile.
+std::string clave_titulo(const ItemCatalogo& it);
 
 // A row of suggestions: the reason shown as its tab, and the titles (copies of the
 // catalogue's records) in display order.
@@ -71,6 +74,7 @@ class Indice {
 
   struct PorId {
     std::string clave;  // duplicate key
+    std::string clave_titulo;
     std::string saga;
     bool cont = false;
     bool adulto = false;

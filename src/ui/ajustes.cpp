@@ -215,7 +215,7 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
     }
   };
   traer();
-  em.dar_teclado(top);
+  em.dar_teclado(top, lugar_pend_ ? _control_en(*lugar_pend_) : std::string());
   ab->d.despues(120, traer);
   ab->d.despues(400, traer);
   return top;
@@ -384,6 +384,60 @@ void Ajustes::_armar() {
   } catch (const tk::Error&) {
     // The widget went with the rebuild: the window keeps the keyboard.
   }
+}
+
+Ajustes::Lugar Ajustes::lugar() const {
+  Lugar l;
+  if (ventana().empty()) return l;
+  l.cat = ab_->cat;
+  try {
+    const std::string f = tk::llamar({"focus"}).str();
+    if (f.empty() || !dentro_de(f, ab_->top)) return l;
+    l.teclado = true;
+    l.ruta = f.substr(ab_->top.size());
+    if (tk::llamar({"winfo", "class", Obj(f)}).str() == "Label") l.texto = tk::llamar({Obj(f), "cget", "-text"}).str();
+    const std::string fila = tk::llamar({"winfo", "parent", Obj(f)}).str();
+    if (dentro_de(f, ab_->der) && existe(fila + ".tx.t"))
+      l.fila = tk::llamar({Obj(fila + ".tx.t"), "cget", "-text"}).str();
+  } catch (const tk::Error&) {
+    // The focused widget went meanwhile: the window takes the keyboard as when opened.
+  }
+  return l;
+}
+
+std::string Ajustes::volver_a(const Lugar& l) {
+  lugar_pend_ = l;
+  std::string top;
+  try {
+    top = ventana_ajustes(l.cat);
+  } catch (...) {
+    lugar_pend_.reset();
+    throw;
+  }
+  lugar_pend_.reset();
+  return top;
+}
+
+std::string Ajustes::_control_en(const Lugar& l) const {
+  if (!l.teclado || !ab_) return {};
+  try {
+    // A row's button: the same caption in the row of the same title.
+    if (!l.fila.empty())
+      for (const auto& f : tk::llamar({"winfo", "children", Obj(ab_->der)}).elementos()) {
+        if (!existe(f.str() + ".tx.t") || tk::llamar({f.str() + ".tx.t", "cget", "-text"}).str() != l.fila) continue;
+        for (const auto& h : tk::llamar({"winfo", "children", f}).elementos())
+          if (tk::llamar({h, "cget", "-takefocus"}).str() == "1" && tk::llamar({h, "cget", "-text"}).str() == l.texto)
+            return h.str();
+      }
+    // Anything else built the same way each time: the same place in the new window.
+    const std::string w = ab_->top + l.ruta;
+    if (existe(w) && (l.texto.empty() || (tk::llamar({"winfo", "class", Obj(w)}).str() == "Label" &&
+                                          tk::llamar({Obj(w), "cget", "-text"}).str() == l.texto)))
+      return w;
+  } catch (const tk::Error&) {
+    // A row went while it was read: the window's first stop takes the keyboard.
+  }
+  return ab_->entrada;
 }
 
 void Ajustes::_elegir(const std::string& cat) {

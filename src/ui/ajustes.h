@@ -48,6 +48,16 @@ class Ajustes {
   // Builds the open window again from the features' state now; nothing when it is closed.
   void refrescar();
 
+  // Where the open window stands: its page, and the control holding the keyboard, named by its
+  // row's title and its caption (widgets do not outlive a new palette).
+  struct Lugar {
+    std::string cat, fila, texto, ruta;
+    bool teclado = false;
+  };
+  Lugar lugar() const;
+  // The window built anew at `l`: on its page, with the keyboard on the same control.
+  std::string volver_a(const Lugar& l);
+
  private:
   void _alternar_reportes();
   void _alternar_agrupar();
@@ -62,8 +72,10 @@ class Ajustes {
   ajustes::Estado _estado() const;
   ajustes::Acciones _acciones();
   void _cerrar_sesion();
+  std::string _control_en(const Lugar& l) const;
 
   App& app_;
   std::shared_ptr<Abierta> ab_;  // the window open now, or the last one (then gone)
+  std::optional<Lugar> lugar_pend_;  // the place the window being built goes back to
   int serie_ = 0;                // names new windows
 };

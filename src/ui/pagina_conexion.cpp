@@ -31,7 +31,7 @@ const std::string& PaginaConexion::var_recordar() {
   return v;
 }
 
-PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno& d) : app_(app) {
+PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno& d) : app_(app), dueno_(&d) {
   pg_conexion_ = contenido + ".conexion";
   tk::llamar({"frame", Obj(pg_conexion_), "-background", C["bg"]});
   card_ = pg_conexion_ + ".card";
@@ -105,7 +105,10 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
       app_.sesion()->conectar();
     });
   d.enlazar(pg_conexion_, "<Configure>", [this](const tk::Evento&) { ajustar(); }, false);
-  d.enlazar(pg_conexion_, "<Map>", [this](const tk::Evento&) { foco_inicial(); }, false);
+  d.enlazar(pg_conexion_, "<Map>", [this](const tk::Evento&) {
+    intentos_foco_ = 0;
+    foco_inicial();
+  }, false);
 }
 
 std::string PaginaConexion::_campo(const std::string& padre, const char* texto, bool clave) {
@@ -150,11 +153,24 @@ void PaginaConexion::foco_inicial() const {
   try {
     // The page counts as shown once packed: Tk maps it only when next idle.
     if (tk::llamar({"winfo", "manager", Obj(pg_conexion_)}).str().empty()) return;
-    if (!tk::llamar({"grab", "current"}).str().empty()) return;
     // The keyboard already on the page stays where the user put it; from elsewhere (the top
     // bar's chip after signing out) it comes to the first field to fill.
     const std::string f = tk::llamar({"focus"}).str();
-    if (f == pg_conexion_ || f.starts_with(pg_conexion_ + ".")) return;
+    if (f == pg_conexion_ || f.starts_with(pg_conexion_ + ".")) {
+      intentos_foco_ = 0;
+      return;
+    }
+    // A window holding the grab keeps the keyboard until it lets go; and a field asked for
+    // it before it and the window are on screen gets it only if nothing takes it meanwhile
+    // (the window manager, a window closing): the page looks again shortly, a few times.
+    if (!tk::llamar({"grab", "current"}).str().empty()) {
+      if (!t_foco_.pendiente()) t_foco_ = dueno_->despues(ESPERA_GRAB_MS, [this] { foco_inicial(); });
+      return;
+    }
+    if (!t_foco_.pendiente() && intentos_foco_ < REINTENTOS_FOCO) {
+      ++intentos_foco_;
+      t_foco_ = dueno_->despues(REINTENTO_FOCO_MS, [this] { foco_inicial(); });
+    }
     const bool hay_usuario = !tk::llamar({Obj(e_user_), "get"}).str().empty();
     tk::llamar({"focus", Obj(hay_usuario ? e_pass_ : e_user_)});
   } catch (const tk::Error&) {

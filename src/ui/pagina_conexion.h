@@ -7,6 +7,7 @@
 // Built once per tree; UI thread.
 #pragma once
 
+#include "tk/tk.h"
 #include "ui/esqueleto_reglas.h"
 
 #include <memory>
@@ -15,10 +16,6 @@
 
 class App;
 
-namespace tk {
-class Dueno;
-class Foto;
-}  // namespace tk
 namespace ui {
 class Btn;
 }
@@ -67,4 +64,10 @@ class PaginaConexion {
   std::shared_ptr<ui::Btn> btn_conectar_;
   std::string lbl_conn_msg_;
   esqueleto::Compacto comp_;
+  tk::Dueno* dueno_;  // the page's owner, which outlives it
+  static constexpr int REINTENTOS_FOCO = 20;
+  static constexpr int REINTENTO_FOCO_MS = 150;
+  static constexpr int ESPERA_GRAB_MS = 500;
+  mutable tk::Temporizador t_foco_;
+  mutable int intentos_foco_ = 0;
 };

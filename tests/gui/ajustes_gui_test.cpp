@@ -12,6 +12,7 @@
 #include "deportes/hora_chile.h"
 #include "fakes/servidor_falso.h"
 #include "gui/gestos.h"
+#include "gui/teclado_x.h"
 #include "plataforma/reloj.h"
 #include "servicio/ventana/actualizacion.h"
 #include "ui/rail.h"
@@ -491,6 +492,35 @@ TEST_F(AjustesGui, UnTemaQueLlegaDejaLosAjustesDondeEstaban) {
   EXPECT_EQ(aj().categoria(), "Apariencia");
   EXPECT_EQ(encabezado(), "Apariencia");
   EXPECT_EQ(tk::llamar({aj().ventana(), "cget", "-background"}).str(), app::C["bg2"]);
+}
+
+// A theme arriving from the user's other computer with the keyboard on a row's button: the
+// window comes back on its page with the keyboard on that same button, its ring drawn in the
+// new palette and standing out from the row.
+TEST_F(AjustesGui, UnTemaQueLlegaDejaElTecladoDondeEstaba) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Apariencia"));
+  const std::string elegir = boton("Tema", "Elegir…");
+  ASSERT_FALSE(elegir.empty());
+  tk::llamar({"focus", "-force", elegir});
+  ASSERT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado(aj().ventana()); })) << teclado_x::donde_teclado();
+  const std::string antes = aj().ventana();
+  const std::string nuevo = a->tema() == "boca" ? "river" : "boca";
+  a->aplicar_tema(nuevo);
+  ASSERT_EQ(a->tema(), nuevo);
+  ASSERT_FALSE(aj().ventana().empty()) << "the settings window was closed";
+  ASSERT_NE(aj().ventana(), antes) << "rebuilt in the new colours";
+  EXPECT_EQ(encabezado(), "Apariencia");
+  std::string ahora;
+  EXPECT_TRUE(bombear_hasta([&] {
+    ahora = boton("Tema", "Elegir…");
+    return !ahora.empty() && tk::llamar({"focus"}).str() == ahora && teclado_x::con_teclado(aj().ventana());
+  }, 5000)) << "the keyboard is on " << teclado_x::donde_teclado();
+  if (ahora.empty()) return;
+  EXPECT_GT(tk::llamar({ahora, "cget", "-highlightthickness"}).entero(), 0);
+  const std::string anillo = tk::llamar({ahora, "cget", "-highlightcolor"}).str();
+  EXPECT_NE(anillo, tk::llamar({ahora, "cget", "-background"}).str());
+  EXPECT_NE(anillo, tk::llamar({tk::llamar({"winfo", "parent", ahora}).str(), "cget", "-background"}).str());
 }
 
 TEST_F(AjustesGui, CerrarSesionPreguntaAntes) {

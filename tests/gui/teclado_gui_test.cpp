@@ -141,12 +141,23 @@ TEST_F(TecladoGui, EnElIngresoReturnConectaYLosAtajosNoHacenNada) {
   const auto e = [&](const char* q) { return tk::llamar({"winfo", q, recordar}).entero(); };
   xdotool({"mousemove", std::to_string(e("rootx") + 8), std::to_string(e("rooty") + e("height") / 2), "click", "1"});
   ASSERT_TRUE(bombear_hasta([&] { return pc.recordar(); })) << "the click ticked the box";
+  // The page gives the keyboard to a field of its own a moment after it shows: a letter then
+  // goes into that field, and Ctrl+K does not take it to the top search box.
+  std::string campo;
+  ASSERT_TRUE(bombear_hasta([&] {
+    campo = tk::llamar({"focus"}).str();
+    return campo == pc.e_user() || campo == pc.e_pass();
+  }, 10000)) << "the keyboard never reached the page's fields; " << donde_teclado();
+  const std::string escrito = tk::llamar({campo, "get"}).str();
   teclas({"ctrl+k", "x"});
-  nucleo::bombear_durante(200);
+  EXPECT_TRUE(bombear_hasta([&] {
+    const std::string t = tk::llamar({campo, "get"}).str();
+    return t.size() == escrito.size() + 1 && t.find('x') != std::string::npos;
+  }, 5000)) << donde_teclado();
   const std::string buscar = a->esqueleto()->barra().e_buscar();
   EXPECT_EQ(tk::llamar({buscar, "get"}).str().find('x'), std::string::npos) << "typing went to the top search box";
   EXPECT_NE(tk::llamar({"focus"}).str(), buscar);
-  teclas({"Return"});
+  teclas({"BackSpace", "Return"});
   EXPECT_TRUE(bombear_hasta([&] { return a->sesion()->conectado(); })) << "Return signed in";
 }
 

@@ -122,6 +122,25 @@ TEST(MasComoEsto, FilasPorEtapas) {
   EXPECT_EQ(f.pedidas, (std::vector<std::string>{"datos Ciudad Perdida (2010)", "actor Ana", "director Dire"}));
 }
 
+// The back end names the saga's parts without years: every year of a name matches, and the
+// row still shows each title once and never the card's own.
+TEST(MasComoEsto, LaSagaDelBackEndMuestraCadaTituloUnaVez) {
+  CatalogoMixto c;
+  const auto& peli = c.agregar("507", "Operación Faro (2025)");
+  c.agregar("676", "Operación Faro (2025)");
+  c.agregar("824", "Operación Faro 2006");
+  c.agregar("884", "Operación Faro 2 (2008) (Dual)");
+  c.agregar("1622", "Operación Faro 3 (1995)");
+  c.agregar("1779", "Operación Faro (1989)");
+  c.agregar("1923", "Operación Faro 3 (1980)");
+  Falsas f;
+  f.card = {{"saga", {{"partes", {{{"t", "Operación Faro 3"}}, {{"t", "Operación Faro"}}}}}}};
+  const auto final = ficha_extra::mas_como_esto(f.fuentes(), peli, c.items, {}, false, {}, {});
+  ASSERT_FALSE(final.empty());
+  EXPECT_EQ(final[0].motivo, "Más de la saga");
+  EXPECT_EQ(ids(final[0]), (std::vector<std::string>{"1622", "884"}));
+}
+
 TEST(MasComoEsto, SinBackEndSinFilasYSeries) {
   CatalogoMixto c;
   const auto& peli = c.agregar("1", "Uno (2001)", "10");

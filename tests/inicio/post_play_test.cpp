@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -128,6 +131,41 @@ TEST(PostPlay, SugerirSagaYCategoria) {
   EXPECT_EQ(ids(libres[1]), (std::vector<std::string>{"10", "9"}));
   // A saga candidate beyond the cut is not offered in the category row either.
   for (const auto& x : libres[1].items) EXPECT_NE(x.id(), "4");
+}
+
+// Titles of the demo's catalogue: one name in several years, and the sequel's own name twice.
+// A tile shows the clean title alone, so the saga row shows each once and never the film's own.
+TEST(PostPlay, LaSagaMuestraCadaTituloUnaVez) {
+  Catalogo c;
+  for (const auto& [id, n] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"507", "Operación Faro (2025)"},
+           {"676", "Operación Faro (2025)"},
+           {"824", "Operación Faro 2006"},
+           {"884", "Operación Faro 2 (2008) (Dual)"},
+           {"1614", "Operación Faro (2007)"},
+           {"1622", "Operación Faro 3 (1995)"},
+           {"1779", "Operación Faro (1989)"},
+           {"1923", "Operación Faro 3 (1980)"},
+           {"729", "Faro en la niebla (2013)"}})
+    c.agregar(id, n, "101");
+  const post_play::Indice ix(c.items, {});
+  auto de = [&](const std::string& id) -> const ItemCatalogo& {
+    for (const auto* x : c.items)
+      if (x->id() == id) return *x;
+    throw std::out_of_range(id);
+  };
+  struct Caso {
+    const char* actual;
+    std::vector<std::string> saga;
+  };
+  for (const auto& k : {Caso{"507", {"1923", "884"}}, Caso{"1622", {"1779", "884"}}, Caso{"884", {"1923", "1779"}}}) {
+    const auto filas = post_play::sugerir(de(k.actual), c.items, {}, {}, false, 8, &ix);
+    ASSERT_FALSE(filas.empty()) << k.actual;
+    EXPECT_EQ(filas[0].motivo, "Más de la saga") << k.actual;
+    EXPECT_EQ(ids(filas[0]), k.saga) << k.actual;
+    for (const auto& f : filas)
+      for (const auto& x : f.items) EXPECT_NE(x.id(), k.actual) << f.motivo;
+  }
 }
 
 TEST(PostPlay, TitulosDeLaFilaDeCategoria) {

@@ -77,11 +77,12 @@ void App::aplicar_tema(const std::string& tid) {
     return;
   }
   tema_pend_.reset();
-  // The settings window goes with the old widgets: it comes back on the same page, in the new colours.
-  const std::string cat_ajustes = ajustes_ ? ajustes_->categoria() : std::string();
+  // The settings window goes with the old widgets: it comes back on the same page, in the new
+  // colours, with the keyboard on the same control.
+  const Ajustes::Lugar lugar = ajustes_ ? ajustes_->lugar() : Ajustes::Lugar{};
   const auto t0 = std::chrono::steady_clock::now();
   if (esqueleto_->rearmar_ui(tid)) {
-    if (!cat_ajustes.empty()) ajustes_->ventana_ajustes(cat_ajustes);
+    if (!lugar.cat.empty()) ajustes_->volver_a(lugar);
     char linea[96];
     std::snprintf(linea, sizeof linea, " en %.0f ms",
                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
