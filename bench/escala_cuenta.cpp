@@ -152,7 +152,7 @@ std::multimap<std::string, double> entrada_aparte(const ventana_demo::DemoAparte
   std::multimap<std::string, double> r;
   std::ifstream in(salida);
   std::string k;
-  for (double v; in >> k >> v;) r.emplace(k, v);
+  for (double cifra; in >> k >> cifra;) r.emplace(k, cifra);
   return r;
 }
 

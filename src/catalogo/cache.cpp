@@ -902,7 +902,7 @@ HuellaEnCurso::HuellaEnCurso() : ctx_(std::make_unique<Contexto>()) {
 
 HuellaEnCurso::~HuellaEnCurso() = default;
 
-void HuellaEnCurso::cerrar_pieza() {
+void HuellaEnCurso::_cerrar_pieza() {
   unsigned char resumen[EVP_MAX_MD_SIZE];
   unsigned int largo = 0;
   if (fallo_ || EVP_DigestFinal_ex(ctx_->md, resumen, &largo) != 1 ||
@@ -917,7 +917,7 @@ void HuellaEnCurso::cerrar_pieza() {
 void HuellaEnCurso::agregar(std::string_view trozo) {
   total_ += trozo.size();
   while (!trozo.empty() && !fallo_) {
-    if (en_pieza_ == PIEZA_HUELLA) cerrar_pieza();
+    if (en_pieza_ == PIEZA_HUELLA) _cerrar_pieza();
     const std::size_t n = std::min(trozo.size(), PIEZA_HUELLA - en_pieza_);
     if (EVP_DigestUpdate(ctx_->md, trozo.data(), n) != 1) fallo_ = true;
     en_pieza_ += n;
@@ -927,7 +927,7 @@ void HuellaEnCurso::agregar(std::string_view trozo) {
 
 std::string HuellaEnCurso::terminar() {
   // The last piece, also when the text is empty (one digest of nothing).
-  if (en_pieza_ > 0 || resumenes_.empty()) cerrar_pieza();
+  if (en_pieza_ > 0 || resumenes_.empty()) _cerrar_pieza();
   if (fallo_) return {};
   return huella_de_resumenes(total_, resumenes_);
 }

@@ -73,7 +73,7 @@ class HuellaEnCurso {
   std::string terminar();
 
  private:
-  void cerrar_pieza();
+  void _cerrar_pieza();
   struct Contexto;
   std::unique_ptr<Contexto> ctx_;
   std::size_t total_ = 0, en_pieza_ = 0;

@@ -188,14 +188,14 @@ class Aparte : public xtream::DestinoLista {
       cabeza_.append(trozo.substr(0, n));
       trozo.remove_prefix(n);
       if (cabeza_.size() < BOM.size()) return;
-      if (cabeza_ != BOM) poner(cabeza_);
+      if (cabeza_ != BOM) _poner(cabeza_);
     }
-    poner(trozo);
+    _poner(trozo);
   }
 
   std::string huella() {
     // An answer shorter than the mark is all in its first bytes.
-    if (cabeza_.size() < BOM.size()) poner(cabeza_);
+    if (cabeza_.size() < BOM.size()) _poner(cabeza_);
     return huella_.terminar();
   }
 
@@ -217,7 +217,7 @@ class Aparte : public xtream::DestinoLista {
 
  private:
   static constexpr std::string_view BOM = "\xEF\xBB\xBF";
-  void poner(std::string_view t) {
+  void _poner(std::string_view t) {
     if (t.empty()) return;
     huella_.agregar(t);
     bien_ = bien_ && plataforma::escribir_todo(fd_, t);
