@@ -101,6 +101,18 @@ class BarraTvPrueba : public VentanaMedios {
     ASSERT_TRUE(bombear_hasta([&] { return envios() == antes + 1 && e().ventana().empty(); }, 15000));
   }
 
+  // Signed in and paired with the TV, on the films wall: its first film.
+  void primera_pelicula(std::shared_ptr<const ItemCatalogo>& peli) {
+    ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+    ASSERT_NO_FATAL_FAILURE(emparejar());
+    a->navegacion()->ir(Seccion::peliculas);
+    ASSERT_TRUE(bombear_hasta([&] {
+      const auto i = a->navegacion()->datos().find("vod");
+      return i != a->navegacion()->datos().end() && i->second.cargado && !i->second.items().empty();
+    }, 30000));
+    peli = std::make_shared<const ItemCatalogo>(*a->navegacion()->datos().at("vod").items().at(0));
+  }
+
   // The width of the bar's progress line, 0 when none is drawn.
   double linea() {
     const auto items = tk::llamar({b().lienzo(), "find", "all"}).elementos();
@@ -117,14 +129,8 @@ class BarraTvPrueba : public VentanaMedios {
 // al PC", the body made again by a report leaves the keyboard on that button, and Escape closes
 // the remote without reaching the main window, which has the keyboard back.
 TEST_F(BarraTvPrueba, ElMandoPorTeclado) {
-  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  ASSERT_NO_FATAL_FAILURE(emparejar());
-  a->navegacion()->ir(Seccion::peliculas);
-  ASSERT_TRUE(bombear_hasta([&] {
-    const auto i = a->navegacion()->datos().find("vod");
-    return i != a->navegacion()->datos().end() && i->second.cargado && !i->second.items().empty();
-  }, 30000));
-  const auto peli = std::make_shared<const ItemCatalogo>(*a->navegacion()->datos().at("vod").items().at(0));
+  std::shared_ptr<const ItemCatalogo> peli;
+  ASSERT_NO_FATAL_FAILURE(primera_pelicula(peli));
   ASSERT_NO_FATAL_FAILURE(enviar(peli));
   const auto repro_en = [&](int64_t pos) {
     tv->poner_repro({{"tipo", "pelicula"}, {"id", std::stoll(std::string(peli->id()))}, {"titulo", "Película de prueba"},
@@ -163,14 +169,8 @@ TEST_F(BarraTvPrueba, ElMandoPorTeclado) {
 }
 
 TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
-  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  ASSERT_NO_FATAL_FAILURE(emparejar());
-  a->navegacion()->ir(Seccion::peliculas);
-  ASSERT_TRUE(bombear_hasta([&] {
-    const auto i = a->navegacion()->datos().find("vod");
-    return i != a->navegacion()->datos().end() && i->second.cargado && !i->second.items().empty();
-  }, 30000));
-  const auto peli = std::make_shared<const ItemCatalogo>(*a->navegacion()->datos().at("vod").items().at(0));
+  std::shared_ptr<const ItemCatalogo> peli;
+  ASSERT_NO_FATAL_FAILURE(primera_pelicula(peli));
 
   // After the send the bar follows the TV: first what was sent, then what the TV reports.
   ASSERT_NO_FATAL_FAILURE(enviar(peli));

@@ -195,6 +195,13 @@ class ConContrato : public Base {
     Base::TearDown();
   }
   static void tecla(const char* k) { teclado_x::teclas({k}); }
+  // Tab, a few times at most, until the main window's keyboard is in zone `z`.
+  void tab_hasta(teclado::Zona z) {
+    for (int i = 0; i < 6 && this->a->controles()->zona() != z; ++i) {
+      tecla("Tab");
+      nucleo::bombear_durante(150);
+    }
+  }
 
   // One row of the table: how the window opens (from a timer: it may wait for its answer),
   // where it is once open, the key that closes it, and what must hold after.
@@ -408,10 +415,7 @@ TEST_F(ContratoTeclado, CadaVentanaCumpleElContrato) {
 
   // The account's dialog, by keys from the account menu: Return on "Aceptar" closes it and
   // does not open the menu again.
-  for (int i = 0; i < 4 && a->controles()->zona() != teclado::Zona::barra; ++i) {
-    tecla("Tab");
-    nucleo::bombear_durante(150);
-  }
+  tab_hasta(teclado::Zona::barra);
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
   comprobar({"MI CUENTA",
              [&] {
@@ -488,10 +492,7 @@ TEST_F(ContratoTeclado, ElAvisoDeUnPerfilInfantil) {
   // An item of the home holds the main window's keyboard, so that a Return that leaked would play it.
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-  for (int i = 0; i < 6 && a->controles()->zona() != teclado::Zona::contenido; ++i) {
-    tecla("Tab");
-    nucleo::bombear_durante(150);
-  }
+  tab_hasta(teclado::Zona::contenido);
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::contenido);
   tecla("Down");
   nucleo::bombear_durante(200);
@@ -590,10 +591,7 @@ TEST_F(ContratoTeclado, RecordarDatosYCerrarSesionPorTeclado) {
   ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::inicio; }));
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-  for (int i = 0; i < 4 && a->controles()->zona() != teclado::Zona::barra; ++i) {
-    tecla("Tab");
-    nucleo::bombear_durante(150);
-  }
+  tab_hasta(teclado::Zona::barra);
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
   tecla("Return");
   Emergentes& em = *a->emergentes();
@@ -663,10 +661,7 @@ TEST_F(ContratoTeclado, TrasCerrarSesionElAnilloSigueAlTeclado) {
       tk::llamar({"focus", "-force", "."});
       ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
     }
-    for (int i = 0; i < 4 && a->controles()->zona() != teclado::Zona::barra; ++i) {
-      tecla("Tab");
-      nucleo::bombear_durante(150);
-    }
+    tab_hasta(teclado::Zona::barra);
     ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
     for (int i = 0; i < c.puesto; ++i) tecla("Right");
     ASSERT_TRUE(bombear_hasta([&] { return a->esqueleto()->barra().cursor() == c.puesto; }));
@@ -693,10 +688,7 @@ TEST_F(ContratoTeclado, TrasCerrarSesionElAnilloSigueAlTeclado) {
 // settings, whose own later raises once shown do not cover it, and holds the keyboard.
 TEST_F(ContratoTeclado, ElSelectorDeTemasQuedaSobreLosAjustes) {
   ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
-  for (int i = 0; i < 4 && a->controles()->zona() != teclado::Zona::barra; ++i) {
-    tecla("Tab");
-    nucleo::bombear_durante(150);
-  }
+  tab_hasta(teclado::Zona::barra);
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
   tecla("Right");
   tecla("Right");
