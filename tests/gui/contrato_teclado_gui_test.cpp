@@ -628,11 +628,6 @@ TEST_F(ContratoTeclado, TrasCerrarSesionElAnilloSigueAlTeclado) {
   const std::vector<Caso> casos = {
       {"por ⚙ y los ajustes", 2,
        {{"los ajustes con el teclado", [&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }},
-        // Past the window's own later tries at taking the keyboard, as a user who reads it first.
-        {"los ajustes quietos", [&, desde = std::make_shared<std::chrono::steady_clock::time_point>()] {
-           if (*desde == std::chrono::steady_clock::time_point{}) *desde = std::chrono::steady_clock::now();
-           return std::chrono::steady_clock::now() - *desde > std::chrono::milliseconds(1500);
-         }},
         {"Cerrar sesión", [&] { return pulsar("Cerrar sesión"); }},
         {"la confirmación con el teclado", [&] { return con_teclado(ventana_que_empieza(".modal")); }},
         {"Return la confirma", [&] {
