@@ -230,12 +230,21 @@ void Ajustes::_armar() {
   // to the same button of the same row, anything else goes to the search box.
   bool foco_perdido = false;
   std::string fila_foco, texto_foco;
+  int puesto_foco = -1;  // among the row's buttons
+  const auto botones_de = [](const std::string& fila) {
+    std::vector<std::string> r;
+    for (const auto& h : tk::llamar({"winfo", "children", Obj(fila)}).elementos())
+      if (tk::llamar({h, "cget", "-takefocus"}).str() == "1") r.push_back(h.str());
+    return r;
+  };
   try {
     const std::string f = tk::llamar({"focus"}).str();
     foco_perdido = !f.empty() && (dentro_de(f, ab->izq) || dentro_de(f, ab->der)) && f != ab->izq && f != ab->der;
     if (foco_perdido && dentro_de(f, ab->der)) {
       fila_foco = tk::llamar({"winfo", "parent", Obj(f)}).str();
       texto_foco = tk::llamar({Obj(f), "cget", "-text"}).str();
+      const auto bs = botones_de(fila_foco);
+      if (const auto i = std::find(bs.begin(), bs.end(), f); i != bs.end()) puesto_foco = static_cast<int>(i - bs.begin());
     }
   } catch (const tk::Error&) {
     // The focused widget went with the rebuild: nothing to bring back.
@@ -371,12 +380,13 @@ void Ajustes::_armar() {
   try {
     std::string boton;
     if (!fila_foco.empty() && existe(fila_foco)) {
-      // The row's button showing the same text, or, when its text changed, its first one.
-      for (const auto& h : tk::llamar({"winfo", "children", Obj(fila_foco)}).elementos()) {
-        if (tk::llamar({h, "cget", "-takefocus"}).str() != "1") continue;
-        if (boton.empty()) boton = h.str();
-        if (tk::llamar({h, "cget", "-text"}).str() == texto_foco) boton = h.str();
-      }
+      // The row's button showing the same text; when its text changed ("Poner PIN…" once a
+      // PIN is set), the one in the same place; else its first one.
+      const auto bs = botones_de(fila_foco);
+      for (const std::string& h : bs)
+        if (tk::llamar({Obj(h), "cget", "-text"}).str() == texto_foco) boton = h;
+      if (boton.empty() && puesto_foco >= 0 && puesto_foco < static_cast<int>(bs.size())) boton = bs[puesto_foco];
+      if (boton.empty() && !bs.empty()) boton = bs.front();
     }
     if (!foco_rail.empty()) tk::llamar({"focus", Obj(foco_rail)});
     else if (!boton.empty()) tk::llamar({"focus", Obj(boton)});

@@ -252,6 +252,30 @@ TEST_F(TecladoVentanas, TabRecorreLosBotonesDeUnaFilaComoSeLeen) {
   EXPECT_TRUE(bombear_hasta([&] { return foco() == pin; }, 3000)) << "Shift+Tab back: " << foco();
 }
 
+// A row's button whose caption changes with what it did ("Poner PIN…" becomes "Cambiar PIN…"
+// once a PIN is saved) keeps the keyboard when the window is made again, rather than handing
+// it to the row's first button.
+TEST_F(TecladoVentanas, UnBotonQueCambiaDeTextoGuardaElTeclado) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("bienvenida_ok", true);
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
+  a->ajustes()->ventana_ajustes("Familia");
+  std::string aj;
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); })) << donde_teclado();
+  const std::string pin = con_texto(aj, "Poner PIN…");
+  ASSERT_FALSE(pin.empty());
+  tk::llamar({"focus", pin});
+  ASSERT_TRUE(bombear_hasta([&] { return foco() == pin; }, 3000));
+  // What a saved PIN leaves behind, then the window made again as after the dialog.
+  a->cfg()->set("pin_parental", "guardado");
+  a->ajustes()->refrescar();
+  std::string cambiar;
+  ASSERT_TRUE(bombear_hasta([&] { return !(cambiar = con_texto(aj, "Cambiar PIN…")).empty(); }, 3000));
+  EXPECT_TRUE(bombear_hasta([&] { return foco() == cambiar; }, 3000)) << "the keyboard went to " << foco();
+}
+
 // The multiview by keys alone: the Menu key (or Shift+F10) opens the video's options menu as a
 // right click on the picture does, with the keyboard; its "Varios canales a la vez…" opens the
 // multiview, and Escape leaves it.
