@@ -215,7 +215,8 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
     }
   };
   traer();
-  em.dar_teclado(top, lugar_pend_ ? _control_en(*lugar_pend_) : std::string());
+  // Opened afresh, the keyboard is in the search box: typing finds a setting at once.
+  em.dar_teclado(top, lugar_pend_ ? _control_en(*lugar_pend_) : ab->entrada);
   ab->d.despues(120, traer);
   ab->d.despues(400, traer);
   return top;

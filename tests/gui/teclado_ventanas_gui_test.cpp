@@ -252,6 +252,36 @@ TEST_F(TecladoVentanas, TabRecorreLosBotonesDeUnaFilaComoSeLeen) {
   EXPECT_TRUE(bombear_hasta([&] { return foco() == pin; }, 3000)) << "Shift+Tab back: " << foco();
 }
 
+// The settings opened by keys from the top bar's ⚙ have the keyboard in their search box, so
+// that what the user types finds a setting at once (and not on the bare window, where keys do
+// nothing until Tab).
+TEST_F(TecladoVentanas, LosAjustesAbiertosPorTeclasEscribenEnSuBusqueda) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("bienvenida_ok", true);
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  for (int i = 0; i < 6 && a->controles()->zona() != teclado::Zona::barra; ++i) {
+    tecla("Tab");
+    nucleo::bombear_durante(150);
+  }
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
+  const BarraSuperior& barra = a->esqueleto()->barra();
+  for (int i = 0; i < 4 && barra.cursor() != 2; ++i) {
+    tecla("Right");
+    nucleo::bombear_durante(100);
+  }
+  ASSERT_EQ(barra.cursor(), 2) << "the ring on ⚙";
+  tecla("Return");
+  std::string aj;
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); })) << donde_teclado();
+  for (const char* k : {"p", "i", "n"}) tecla(k);
+  EXPECT_TRUE(bombear_hasta([&] { return !con_texto(aj, "Resultados para «pin»").empty(); }, 5000))
+      << "the keys went to " << foco();
+}
+
 // A row's button whose caption changes with what it did ("Poner PIN…" becomes "Cambiar PIN…"
 // once a PIN is saved) keeps the keyboard when the window is made again, rather than handing
 // it to the row's first button.
