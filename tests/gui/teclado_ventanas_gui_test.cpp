@@ -61,6 +61,14 @@ class TecladoVentanas : public con_inicio::ConInicio {
     std::ofstream(app::CONFIG_FILE) << c.dump();
     a = std::make_unique<App>();
   }
+  // Signed in by hand, on the home page.
+  void entrar() {
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    a->cfg()->set("bienvenida_ok", true);
+    nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+    a->sesion()->conectar();
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
+  }
 };
 
 // The face chooser of a first sign-in and the "who is watching" window, both opened by a sign-in
@@ -229,11 +237,7 @@ TEST_F(TecladoVentanas, LaVentanaDePerfilesSeAbreCadaVezSobreLaPrincipal) {
 // In the settings, Tab goes through a row's buttons as they read, left to right: from
 // "Cambiar" of the parental control to its "Poner PIN…", then on to the next row.
 TEST_F(TecladoVentanas, TabRecorreLosBotonesDeUnaFilaComoSeLeen) {
-  ASSERT_NO_FATAL_FAILURE(abrir());
-  a->cfg()->set("bienvenida_ok", true);
-  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-  a->sesion()->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
+  ASSERT_NO_FATAL_FAILURE(entrar());
   a->ajustes()->ventana_ajustes("Familia");
   std::string aj;
   ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); })) << donde_teclado();
@@ -256,11 +260,7 @@ TEST_F(TecladoVentanas, TabRecorreLosBotonesDeUnaFilaComoSeLeen) {
 // that what the user types finds a setting at once (and not on the bare window, where keys do
 // nothing until Tab).
 TEST_F(TecladoVentanas, LosAjustesAbiertosPorTeclasEscribenEnSuBusqueda) {
-  ASSERT_NO_FATAL_FAILURE(abrir());
-  a->cfg()->set("bienvenida_ok", true);
-  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-  a->sesion()->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
+  ASSERT_NO_FATAL_FAILURE(entrar());
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   for (int i = 0; i < 6 && a->controles()->zona() != teclado::Zona::barra; ++i) {
@@ -286,11 +286,7 @@ TEST_F(TecladoVentanas, LosAjustesAbiertosPorTeclasEscribenEnSuBusqueda) {
 // once a PIN is saved) keeps the keyboard when the window is made again, rather than handing
 // it to the row's first button.
 TEST_F(TecladoVentanas, UnBotonQueCambiaDeTextoGuardaElTeclado) {
-  ASSERT_NO_FATAL_FAILURE(abrir());
-  a->cfg()->set("bienvenida_ok", true);
-  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-  a->sesion()->conectar();
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
+  ASSERT_NO_FATAL_FAILURE(entrar());
   a->ajustes()->ventana_ajustes("Familia");
   std::string aj;
   ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); })) << donde_teclado();
