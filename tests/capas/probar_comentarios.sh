@@ -30,15 +30,15 @@ std::string u = \"$sub\"; // the string holds it, not the comment
 (void)hecho;  // a player still in a running call is left to the process end")"
 espera 1 "una función ajena en un comentario" "$(arbol funcion "// $sub with a template.")"
 espera 1 "otra función ajena, al final del código" "$(arbol funcion_final "bool d(char c);  // $digito")"
-espera 1 "una biblioteca ajena en un comentario" "$(arbol biblioteca "/* as $imagen does */")"
+espera 1 "una biblioteca ajena en un comentario" "$(arbol biblioteca "/* scaled with $imagen */")"
 espera 1 "otro lenguaje en un bloque de varias líneas" "$(arbol lenguaje "/*
  * what $lenguaje gives
  */")"
 espera 1 "una bandera de otro lenguaje, en mayúsculas" "$(arbol bandera "enum B { ignorar = 1 };  // $bandera")"
-espera 1 "una función de ruta ajena en un comentario" "$(arbol ruta "// Joins the parts as $ruta does.")"
-espera 1 "una función de lectura ajena en un comentario" "$(arbol lectura "// Reads numbers as $lectura does.")"
-espera 1 "el nombre corto de una biblioteca ajena" "$(arbol biblioteca_corta "// Scales as $imagen_corta's resize.")"
-espera 1 "otro lenguaje en minúsculas" "$(arbol lenguaje_min "// Escapes like $lenguaje_min's json.")"
+espera 1 "una función de ruta ajena en un comentario" "$(arbol ruta "// Joins the parts with $ruta.")"
+espera 1 "una función de lectura ajena en un comentario" "$(arbol lectura "// Reads numbers through $lectura.")"
+espera 1 "el nombre corto de una biblioteca ajena" "$(arbol biblioteca_corta "// Scales with $imagen_corta's resize.")"
+espera 1 "otro lenguaje en minúsculas" "$(arbol lenguaje_min "// Escapes with $lenguaje_min's json.")"
 espera 1 "valor acallado sin motivo" "$(arbol void 'void f(int x) {
   (void)x;
 }')"
