@@ -28,7 +28,7 @@ std::shared_ptr<BarraScroll> BarraScroll::crear(std::string_view parent, Orden c
               "-highlightthickness", 0, "-bd", 0});
   atar(b->ruta_, b);
   BarraScroll* p = b.get();
-  auto& d = b->d_;
+  auto& d = b->dueno_;
   const std::string& r = b->ruta_;
   d.enlazar(r, "<Enter>", manejador(p, [](BarraScroll& s, const tk::Evento&) { s._set_estado(true); }));
   d.enlazar(r, "<Leave>", manejador(p, [](BarraScroll& s, const tk::Evento&) { s._set_estado(false); }));
@@ -52,13 +52,13 @@ BarraScroll::Orden BarraScroll::yview_de(std::string host) {
 void BarraScroll::vincular(std::string_view h) {
   host_ = h;
   std::string arriba = tk::llamar({"winfo", "toplevel", tk::Obj(host_)}).str();
-  d_.enlazar(arriba, "<Motion>",
+  dueno_.enlazar(arriba, "<Motion>",
              manejador(this, [](BarraScroll& s, const tk::Evento& e) { s._host_motion(e.X, e.Y); }));
 }
 
 tk::Obj BarraScroll::script_set() {
   std::weak_ptr<BarraScroll> w = std::static_pointer_cast<BarraScroll>(shared_from_this());
-  return d_.script_args([w](const std::vector<tk::Obj>& args) {
+  return dueno_.script_args([w](const std::vector<tk::Obj>& args) {
     auto s = w.lock();
     if (s && s->vivo() && args.size() >= 2) s->set(args[0], args[1]);
     return tk::Obj();
@@ -87,7 +87,7 @@ void BarraScroll::_flash() {
 
 void BarraScroll::_programar_ocultar() {
   job_ocultar_.cancelar();
-  job_ocultar_ = d_.despues(OCULTAR_MS, llamada(this, [](BarraScroll& s) { s._ocultar(); }));
+  job_ocultar_ = dueno_.despues(OCULTAR_MS, llamada(this, [](BarraScroll& s) { s._ocultar(); }));
 }
 
 void BarraScroll::_ocultar() {
@@ -126,7 +126,7 @@ void BarraScroll::_anim() {
     opacidad_ += 0.4 * d;
   _dibujar();
   if (opacidad_ != obj_) {
-    job_anim_ = d_.despues(PASO_MS, llamada(this, [](BarraScroll& s) { s._anim(); }));
+    job_anim_ = dueno_.despues(PASO_MS, llamada(this, [](BarraScroll& s) { s._anim(); }));
   } else if (opacidad_ == 0 && puesta_) {
     puesta_ = false;
     tk::llamar({"place", "forget", tk::Obj(ruta_)});

@@ -40,15 +40,15 @@ std::shared_ptr<Btn> Btn::crear(std::string_view parent, std::string_view text, 
   b->command = std::move(o.command);
   atar(b->ruta_, b);
 
-  b->d_.enlazar(b->ruta_, "<Enter>", manejador(b.get(), [](Btn& s, const tk::Evento&) { s._enter(); }),
+  b->dueno_.enlazar(b->ruta_, "<Enter>", manejador(b.get(), [](Btn& s, const tk::Evento&) { s._enter(); }),
                 false);
-  b->d_.enlazar(b->ruta_, "<Leave>", manejador(b.get(), [](Btn& s, const tk::Evento&) { s._leave(); }),
+  b->dueno_.enlazar(b->ruta_, "<Leave>", manejador(b.get(), [](Btn& s, const tk::Evento&) { s._leave(); }),
                 false);
   preparar_clase();
   std::vector<tk::Obj> etiquetas = {tk::Obj(CLASE)};
   for (auto& t : tk::llamar({"bindtags", tk::Obj(b->ruta_)}).elementos()) etiquetas.push_back(t);
   tk::llamar({"bindtags", tk::Obj(b->ruta_), tk::Obj::lista(etiquetas)});
-  b->d_.enlazar(b->ruta_, "<ButtonRelease-1>",
+  b->dueno_.enlazar(b->ruta_, "<ButtonRelease-1>",
                 manejador(b.get(), [](Btn& s, const tk::Evento& e) { s._soltar(e); }), false);
   if (!o.tip.empty()) Tip::crear(b->ruta_, o.tip);
   return b;

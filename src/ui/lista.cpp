@@ -38,7 +38,7 @@ std::shared_ptr<Lista> Lista::crear(std::string_view parent, int row_h, Dibujar 
   }, bg);
   l->barra_->vincular(l->lienzo_);
   Lista* p = l.get();
-  auto& d = l->d_;
+  auto& d = l->dueno_;
   d.enlazar(l->lienzo_, "<Configure>", manejador(p, [](Lista& s, const tk::Evento&) { s.pedir(); }));
   d.enlazar(l->lienzo_, "<Motion>", manejador(p, [](Lista& s, const tk::Evento& e) { s._mov(e.x, e.y); }));
   d.enlazar(l->lienzo_, "<Leave>", manejador(p, [](Lista& s, const tk::Evento&) { s._salir(); }));
@@ -219,7 +219,7 @@ void Lista::_click(int x, int y) {
 void Lista::pedir() {
   if (pend_) return;
   pend_ = true;
-  d_.en_reposo(llamada(this, [](Lista& s) { s._dib(); }));
+  dueno_.en_reposo(llamada(this, [](Lista& s) { s._dib(); }));
 }
 
 void Lista::_dib() {

@@ -26,7 +26,7 @@ std::shared_ptr<Slider> Slider::crear(std::string_view parent, Opciones o) {
   args.insert(args.end(), o.mas.begin(), o.mas.end());
   tk::llamar(args);
   atar(s->ruta_, s);
-  auto& d = s->d_;
+  auto& d = s->dueno_;
   Slider* p = s.get();
   d.enlazar(s->ruta_, "<Configure>", manejador(p, [](Slider& x, const tk::Evento&) { x._dibujar(); }));
   d.enlazar(s->ruta_, "<Button-1>", manejador(p, [](Slider& x, const tk::Evento& e) { x._press(e.x); }));

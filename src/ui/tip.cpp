@@ -17,7 +17,7 @@ int entero(std::initializer_list<tk::Obj> orden) { return tk::llamar(orden).ente
 // Keyboard access of one widget: its key bindings live as long as it.
 class Accesible : public Atado {
  public:
-  tk::Dueno& dueno() { return d_; }
+  tk::Dueno& dueno() { return dueno_; }
 };
 
 }  // namespace
@@ -30,11 +30,11 @@ std::shared_ptr<Tip> Tip::crear(std::string_view w, std::string_view texto, bool
   atar(t->widget_, t);
   auto in = manejador(t.get(), [](Tip& s, const tk::Evento&) { s._in(); });
   auto out = manejador(t.get(), [](Tip& s, const tk::Evento&) { s._out(); });
-  t->d_.enlazar(t->widget_, "<Enter>", in);
-  t->d_.enlazar(t->widget_, "<Leave>", out);
-  t->d_.enlazar(t->widget_, "<Button-1>", out);
-  t->d_.enlazar(t->widget_, "<FocusIn>", in);
-  t->d_.enlazar(t->widget_, "<FocusOut>", out);
+  t->dueno_.enlazar(t->widget_, "<Enter>", in);
+  t->dueno_.enlazar(t->widget_, "<Leave>", out);
+  t->dueno_.enlazar(t->widget_, "<Button-1>", out);
+  t->dueno_.enlazar(t->widget_, "<FocusIn>", in);
+  t->dueno_.enlazar(t->widget_, "<FocusOut>", out);
   return t;
 }
 
@@ -46,7 +46,7 @@ std::shared_ptr<Tip> Tip::actual() { return actual_.lock(); }
 
 void Tip::_in() {
   _out();
-  job_ = d_.despues(RETRASO_MS, llamada(this, [](Tip& s) { s._mostrar(); }));
+  job_ = dueno_.despues(RETRASO_MS, llamada(this, [](Tip& s) { s._mostrar(); }));
 }
 
 void Tip::_out() {
@@ -205,11 +205,11 @@ std::shared_ptr<Equis> Equis::crear(std::string_view parent, const std::vector<t
   auto reposo = manejador(x.get(), [](Equis& s, const tk::Evento&) {
     tk::llamar({tk::Obj(s.ruta_), "configure", "-fg", tk::Obj(s.fg0_)});
   });
-  x->d_.enlazar(x->ruta_, "<Enter>", claro);
-  x->d_.enlazar(x->ruta_, "<Leave>", reposo);
+  x->dueno_.enlazar(x->ruta_, "<Enter>", claro);
+  x->dueno_.enlazar(x->ruta_, "<Leave>", reposo);
   hacer_accesible(x->ruta_);
-  x->d_.enlazar(x->ruta_, "<FocusIn>", claro);
-  x->d_.enlazar(x->ruta_, "<FocusOut>", reposo);
+  x->dueno_.enlazar(x->ruta_, "<FocusIn>", claro);
+  x->dueno_.enlazar(x->ruta_, "<FocusOut>", reposo);
   return x;
 }
 

@@ -35,7 +35,7 @@ void al_destruir(const std::string& ruta, const tk::Evento& e) {
 
 void irse(Atado& a) {
   a.vivo_ = false;
-  a.d_.soltar();
+  a.dueno_.soltar();
 }
 
 void atar(const std::string& ruta, std::shared_ptr<Atado> obj) {

@@ -13,7 +13,7 @@
 
 namespace ui {
 
-// Base of everything tied to a widget. Its callbacks belong to d_; when the widget is
+// Base of everything tied to a widget. Its callbacks belong to dueno_; when the widget is
 // destroyed they are all dropped at once, even while someone still holds the object.
 class Atado : public std::enable_shared_from_this<Atado> {
  public:
@@ -22,7 +22,7 @@ class Atado : public std::enable_shared_from_this<Atado> {
   bool vivo() const { return vivo_; }
 
  protected:
-  tk::Dueno d_;
+  tk::Dueno dueno_;
 
  private:
   friend void irse(Atado& a);

@@ -69,7 +69,7 @@ TEST(App, MarcoYColaDeLaInterfaz) {
   tk::llamar({"frame", ".marco_inicio"});
   Inicio inicio(ventana, ".marco_inicio");
   EXPECT_EQ(InicioPorDentro(inicio).m, 66);
-  EXPECT_EQ(Inicio::M, 44);
+  EXPECT_EQ(Inicio::MARGEN, 44);
   EXPECT_EQ(InicioPorDentro(inicio).hero_base, 450);
   EXPECT_EQ(InicioPorDentro(inicio).tam[0].second.ancho, 438);
   app::ESC = 1.0;

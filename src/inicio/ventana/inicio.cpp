@@ -65,7 +65,7 @@ void Inicio::_estado_items(const Obj& tag, bool normal) const {
 }
 
 Inicio::Inicio(App& app_, std::string padre)
-    : margen_(dp(M)),
+    : margen_(dp(MARGEN)),
       hero_h_(dp(HERO_H)),
       gap_(dp(GAP)),
       hero_base_(hero_h_),

@@ -54,7 +54,7 @@ class Inicio {
   };
 
   // Design pixels at 100 %; an instance keeps them converted with dp.
-  static constexpr int M = 44;
+  static constexpr int MARGEN = 44;
   static constexpr int HERO_H = 300;
   static constexpr int GAP = 14;
   // Card size by card kind: match, channel, poster, see-all.

@@ -555,7 +555,7 @@ namespace {
 // The account box's click bindings, which go with the box.
 class EnlacesCaja : public ui::Atado {
  public:
-  tk::Dueno& d() { return d_; }
+  tk::Dueno& d() { return dueno_; }
 };
 
 }  // namespace

@@ -620,7 +620,7 @@ std::string Mascota::_texto_kuvo_cuando() const {
 
 // One open dialog: its callbacks go with its window.
 struct Mascota::Dialogo : ui::Atado {
-  tk::Dueno& d() { return d_; }
+  tk::Dueno& d() { return dueno_; }
   std::string top;
   std::vector<std::function<void()>> pintores;
   std::set<std::string> deportes;  // the sports dialog's working choice

@@ -39,7 +39,7 @@ class Enlaces : public ui::Atado {
   static tk::Dueno& de(const std::string& top) {
     auto e = std::make_shared<Enlaces>();
     ui::atar(top, e);
-    return e->d_;
+    return e->dueno_;
   }
 };
 
