@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
   const Json base = texto::leer_json(R"({"perfiles": [{"id": "p1", "nombre": "Nico"}],
     "favoritos": [{"t": "live", "id": "1", "acc": "b|u"}], "recientes": [{"t": "vod", "id": "2", "acc": "b|u"}],
     "progreso": {"vod:2": 5}})");
-  auto buscar = [](std::string_view t, std::string_view id) -> std::optional<Json> {
+  auto buscar = [](TipoItem t, std::string_view id) -> std::optional<Json> {
     if (id.size() > 3) return std::nullopt;
-    return Json{{"t", std::string(t)}, {"id", std::string(id)}, {"n", "x"}};
+    return Json{{"t", std::string(texto_de_tipo(t))}, {"id", std::string(id)}, {"n", "x"}};
   };
   try {
     Json cfg = base;

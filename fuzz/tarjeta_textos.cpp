@@ -9,9 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
   const std::string_view texto(reinterpret_cast<const char*>(datos), largo);
-  for (const std::string_view t : {"live", "vod"}) {
+  for (const TipoItem t : {TipoItem::vivo, TipoItem::pelicula}) {
     const std::string n = inicio::nombre_tarjeta(t, texto);
-    if (t != "live" && n != texto) __builtin_trap();
+    if (t != TipoItem::vivo && n != texto) __builtin_trap();
   }
   (void)inicio::nombre_senal(texto);
   if (inicio::inicial_canal(texto).empty() && !texto.empty()) __builtin_trap();

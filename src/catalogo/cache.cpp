@@ -299,7 +299,7 @@ std::int64_t agregado_de(const Valor& v) {
   }
 }
 
-std::string_view clave_id(std::string_view tipo) { return tipo == "series" ? "series_id" : "stream_id"; }
+std::string_view clave_id(TipoItem tipo) { return tipo == TipoItem::serie ? "series_id" : "stream_id"; }
 
 // The id of an entry in one form (xtream::id_xtream): 12, 12.0, "12" and " 012 " give "12".
 std::optional<std::string> id_usable(const Valor& v) {
@@ -318,7 +318,7 @@ enum class Leida { hecha, sin_id, rota };
 
 // One entry (an object) into `it`. Members the records do not use are skipped; the last of
 // two members with one name counts, as in a JSON map. `sin_id` leaves `it` untouched.
-Leida leer_entrada(od::object obj, std::string_view tipo, ItemCatalogo& it) {
+Leida leer_entrada(od::object obj, TipoItem tipo, ItemCatalogo& it) {
   Valor id, nombre, icono, portada, categoria, extension, nota, agregado, modificado;
   const std::string_view clave_del_id = clave_id(tipo);
   for (auto campo : obj) {
@@ -354,11 +354,11 @@ Leida leer_entrada(od::object obj, std::string_view tipo, ItemCatalogo& it) {
   };
   std::string escritos[4];
   const Valor& cuando = vacio(agregado) ? modificado : agregado;
-  it = ItemCatalogo({.tipo = tipo_de_texto(tipo),
+  it = ItemCatalogo({.tipo = tipo,
                      .id = *usable,
                      .nombre = nombre_texto,
                      .clave = clave,
-                     .icono = texto_o_vista(tipo == "series" && !vacio(portada) ? portada : icono, escritos[0]),
+                     .icono = texto_o_vista(tipo == TipoItem::serie && !vacio(portada) ? portada : icono, escritos[0]),
                      .categoria = texto_o_vista(categoria, escritos[1]),
                      .extension = texto_o_vista(extension, escritos[2]),
                      .nota = texto_o_vista(nota, escritos[3]),
@@ -566,7 +566,7 @@ class Ventanas {
 // cores: a window is walked once to find its entries, then each worker opens its entries one
 // by one with a parser of its own. An entry that nests too deep, or lacks a usable id, is
 // dropped at once; text that is not JSON costs the list.
-std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::string_view json) {
+std::optional<std::vector<ItemCatalogo>> entradas(TipoItem tipo, std::string_view json) {
   constexpr std::size_t HONDURA = texto::PROFUNDIDAD_MAX - 1;
   Ventanas ventanas(json);
   std::string ventana;
@@ -631,7 +631,7 @@ std::optional<std::vector<ItemCatalogo>> entradas(std::string_view tipo, std::st
 
 // The same records in one On-Demand pass on this thread, each entry read where the walk
 // stands, with no entry dropped for its depth.
-std::optional<std::vector<ItemCatalogo>> entradas_un_paso(std::string_view tipo, std::string_view json,
+std::optional<std::vector<ItemCatalogo>> entradas_un_paso(TipoItem tipo, std::string_view json,
                                                           std::size_t legibles, bool reparado = false) {
   TextoLista texto(json, legibles);
   texto::LectorLista lector;
@@ -720,8 +720,8 @@ class Mapa {
 };
 
 // The record of a line's texts ("id", "n", "k", "icon", "cid", "ext", "r"), flag and time.
-ItemCatalogo de_linea(std::string_view tipo, const std::string_view (&t)[7], bool r_num, std::int64_t add) {
-  return ItemCatalogo({.tipo = tipo_de_texto(tipo),
+ItemCatalogo de_linea(TipoItem tipo, const std::string_view (&t)[7], bool r_num, std::int64_t add) {
+  return ItemCatalogo({.tipo = tipo,
                        .id = t[0],
                        .nombre = t[1],
                        .clave = t[2],
@@ -737,7 +737,7 @@ ItemCatalogo de_linea(std::string_view tipo, const std::string_view (&t)[7], boo
 // a whole number of at most 18 digits (so it fits) and not "-0". Such a line is read here
 // without a parser, to the same record; false for any other line (nothing is then kept), which
 // the parser reads or refuses.
-bool leer_linea_escrita(std::string_view linea, std::string_view tipo, ItemCatalogo& it) {
+bool leer_linea_escrita(std::string_view linea, TipoItem tipo, ItemCatalogo& it) {
   // No escape and no control character anywhere (one pass the compiler does in wide steps):
   // each text then ends at its next quote.
   unsigned char menor = 0xFF, barra = 0;
@@ -783,7 +783,7 @@ bool leer_linea_escrita(std::string_view linea, std::string_view tipo, ItemCatal
 }
 
 // One record line: ["id", "n", "k", "icon", "cid", "ext", "r", r_num, add]
-bool leer_linea(dom::parser& parser, std::string_view linea, std::string_view tipo, ItemCatalogo& it) {
+bool leer_linea(dom::parser& parser, std::string_view linea, TipoItem tipo, ItemCatalogo& it) {
   if (leer_linea_escrita(linea, tipo, it)) return true;
   dom::element doc;
   dom::array a;
@@ -830,7 +830,7 @@ namespace catalogo {
 
 std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, std::string_view json) {
   try {
-    return entradas(tipo, json);
+    return entradas(tipo_de_texto(tipo), json);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -838,7 +838,7 @@ std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, 
 
 std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, const xtream::TextoDescargado& json) {
   try {
-    return entradas(tipo, json.texto());
+    return entradas(tipo_de_texto(tipo), json.texto());
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -846,7 +846,7 @@ std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, 
 
 std::optional<std::vector<ItemCatalogo>> items_de_xtream_un_paso(std::string_view tipo, std::string_view json) {
   try {
-    return entradas_un_paso(tipo, json, json.size());
+    return entradas_un_paso(tipo_de_texto(tipo), json, json.size());
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -858,7 +858,8 @@ namespace cache {
 
 std::filesystem::path archivo(const std::filesystem::path& carpeta, std::string_view servidor,
                               std::string_view usuario, std::string_view tipo) {
-  if (tipo != "live" && tipo != "vod" && tipo != "series") return {};
+  if (const TipoItem t = tipo_de_texto(tipo); t != TipoItem::vivo && t != TipoItem::pelicula && t != TipoItem::serie)
+    return {};
   // The length first, so that no other server and user pair gives the same bytes.
   std::string cuenta = std::to_string(servidor.size());
   cuenta.append(":").append(servidor).append(usuario);
@@ -987,7 +988,7 @@ bool partir_en_paralelo(std::string_view texto, std::size_t pos, std::vector<std
   return true;
 }
 
-std::optional<Copia> leer_copia(const std::filesystem::path& ruta, std::string_view tipo, double ahora) {
+std::optional<Copia> leer_copia(const std::filesystem::path& ruta, TipoItem tipo, double ahora) {
   const Mapa mapa(ruta);
   std::string_view texto = mapa.texto();
   if (!texto.ends_with(FIN)) return std::nullopt;  // also a file cut short
@@ -1049,7 +1050,7 @@ std::optional<Copia> leer(const std::filesystem::path& carpeta, std::string_view
   if (ruta.empty()) return std::nullopt;
   // Out of memory or any other failure means no usable copy; nothing escapes.
   try {
-    return leer_copia(ruta, tipo, ahora);
+    return leer_copia(ruta, tipo_de_texto(tipo), ahora);
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -44,22 +44,28 @@ std::int64_t entero_de(const Json& v, std::int64_t defecto) {
 }
 
 DatosItem datos_item(const ItemCatalogo& it) {
-  return DatosItem{std::string(it.tipo_texto()), std::string(it.id()),        std::string(it.nombre()),
-                   std::string(it.icono()),      std::string(it.extension()), std::string(it.categoria()),
+  return DatosItem{it.tipo(),
+                   std::string(it.id()),
+                   std::string(it.nombre()),
+                   std::string(it.icono()),
+                   std::string(it.extension()),
+                   std::string(it.categoria()),
                    "",
                    ""};
 }
 
 DatosItem datos_item(const Json& r) {
-  return DatosItem{texto_de(r, "t"),   texto_de(r, "id"),  texto_de(r, "n"),   texto_de(r, "icon"),
+  return DatosItem{tipo_de(r),         texto_de(r, "id"),  texto_de(r, "n"),   texto_de(r, "icon"),
                    texto_de(r, "ext"), texto_de(r, "cid"), texto_de(r, "sid"), texto_de(r, "sn")};
 }
 
 std::string clave(const ItemCatalogo& it) { return std::string(it.tipo_texto()) + ":" + std::string(it.id()); }
 
-std::string clave(const DatosItem& it) { return it.t + ":" + it.id; }
+std::string clave(const DatosItem& it) { return std::string(texto_de_tipo(it.t)) + ":" + it.id; }
 
 std::string clave(const Json& registro) { return texto_de(registro, "t") + ":" + texto_de(registro, "id"); }
+
+TipoItem tipo_de(const Json& registro) { return tipo_de_texto(texto_de(registro, "t")); }
 
 std::string clave_cuenta(std::string_view base, std::string_view user, std::string_view pid) {
   return std::string(base) + "|" + std::string(user) + perfiles::sufijo(pid);

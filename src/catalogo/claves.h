@@ -34,9 +34,10 @@ std::string texto_de(const Json& o, std::string_view k);
 std::int64_t entero_de(const Json& v, std::int64_t defecto = 0);
 
 // What favourites and recents copy of a catalogue item, an episode row or a stored entry;
-// absent fields are "". `sid` and `sn` are an episode's series.
+// absent fields are "" (and the kind ninguno). `sid` and `sn` are an episode's series.
 struct DatosItem {
-  std::string t, id, n, icon, ext, cid, sid, sn;
+  TipoItem t = TipoItem::ninguno;
+  std::string id, n, icon, ext, cid, sid, sn;
 };
 DatosItem datos_item(const ItemCatalogo& it);
 DatosItem datos_item(const Json& registro);
@@ -45,6 +46,9 @@ DatosItem datos_item(const Json& registro);
 std::string clave(const ItemCatalogo& it);
 std::string clave(const DatosItem& it);
 std::string clave(const Json& registro);
+
+// The kind of a stored record or episode row, from its "t" (ninguno when absent or unknown).
+TipoItem tipo_de(const Json& registro);
 
 std::string clave_cuenta(std::string_view base, std::string_view user, std::string_view pid);
 std::string clave_progreso(std::string_view clave_item, std::string_view pid);

@@ -6,7 +6,7 @@ namespace catalogo {
 
 Json registro_favorito(const DatosItem& it, std::string_view acc) {
   Json r = Json::object();
-  r["t"] = it.t;
+  r["t"] = std::string(texto_de_tipo(it.t));
   r["id"] = it.id;
   r["n"] = it.n;
   r["icon"] = it.icon;

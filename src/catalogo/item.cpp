@@ -90,25 +90,6 @@ ItemCatalogo item_de_json(const nlohmann::json& j) {
 
 }  // namespace catalogo
 
-std::string_view texto_de_tipo(TipoItem t) {
-  switch (t) {
-    case TipoItem::vivo: return "live";
-    case TipoItem::pelicula: return "vod";
-    case TipoItem::serie: return "series";
-    case TipoItem::episodio: return "ep";
-    case TipoItem::ninguno: break;
-  }
-  return {};
-}
-
-TipoItem tipo_de_texto(std::string_view t) {
-  if (t == "live") return TipoItem::vivo;
-  if (t == "vod") return TipoItem::pelicula;
-  if (t == "series") return TipoItem::serie;
-  if (t == "ep") return TipoItem::episodio;
-  return TipoItem::ninguno;
-}
-
 ItemCatalogo::ItemCatalogo(const Datos& d) : agregado_(d.agregado), tipo_(d.tipo) {
   const bool sin_nombre = d.nombre == NOMBRE_FALTA;
   const bool clave_propia = d.clave != (sin_nombre ? CLAVE_FALTA : d.nombre);

@@ -11,6 +11,8 @@
 // record owns its block and outlives any list it came from.
 #pragma once
 
+#include "app/tipo_item.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,14 +22,6 @@
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
-
-// What a record is. `ninguno` is the empty record's kind.
-enum class TipoItem : std::uint8_t { ninguno, vivo, pelicula, serie, episodio };
-
-// The kind's word in stored files and server addresses: "live", "vod", "series", "ep" ("" for
-// none); and back (ninguno for any other word).
-std::string_view texto_de_tipo(TipoItem t);
-TipoItem tipo_de_texto(std::string_view t);
 
 class ItemCatalogo {
  public:

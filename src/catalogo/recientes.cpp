@@ -60,10 +60,10 @@ Json agregar_reciente(const Json& recientes, const DatosItem& it, std::string_vi
 
 std::optional<std::string> ultimo_ep_de_serie(const Json& recientes, std::string_view acc, std::string_view sid,
                                               const DatosItem* actual) {
-  if (actual && actual->t == "ep" && actual->sid == sid) return actual->id;
+  if (actual && actual->t == TipoItem::episodio && actual->sid == sid) return actual->id;
   if (!recientes.is_array()) return std::nullopt;
   for (const Json& r : recientes) {
-    if (texto_de(r, "acc") == acc && texto_de(r, "t") == "ep" && texto_de(r, "sid") == sid) return texto_de(r, "id");
+    if (texto_de(r, "acc") == acc && tipo_de(r) == TipoItem::episodio && texto_de(r, "sid") == sid) return texto_de(r, "id");
   }
   return std::nullopt;
 }

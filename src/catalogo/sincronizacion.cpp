@@ -90,10 +90,10 @@ Fusion fusionar(const app::CfgPerfil& vivo_cfg, const Json& r, const Contexto& c
   }
   const bool parental_antes = parental(cfg);
 
-  std::map<std::pair<std::string, std::string>, const Json*> idx;
-  for (const Json& it : items) idx[{sp::texto_de(miembro(it, "t")), sp::texto_de(miembro(it, "id"))}] = &it;
-  auto buscar = [&idx](std::string_view t, std::string_view id) -> std::optional<Json> {
-    auto i = idx.find({std::string(t), std::string(id)});
+  std::map<std::pair<TipoItem, std::string>, const Json*> idx;
+  for (const Json& it : items) idx[{tipo_de(it), sp::texto_de(miembro(it, "id"))}] = &it;
+  auto buscar = [&idx](TipoItem t, std::string_view id) -> std::optional<Json> {
+    auto i = idx.find({t, std::string(id)});
     if (i == idx.end()) return std::nullopt;
     return *i->second;
   };
@@ -227,8 +227,8 @@ Json Sincronizacion::_sync_cuerpo(const Json& campos) {
 void Sincronizacion::_sync_avance_vivo() {
   if (entorno_.cerrando()) return;
   const auto rep = entorno_.reproduccion ? entorno_.reproduccion() : std::nullopt;
-  const std::string t = rep ? sp::texto_de(miembro(rep->actual, "t")) : std::string();
-  if (!_sync_on() || !entorno_.conectado() || !rep || (t != "vod" && t != "ep")) {
+  const TipoItem t = rep ? tipo_de(rep->actual) : TipoItem::ninguno;
+  if (!_sync_on() || !entorno_.conectado() || !rep || !(t == TipoItem::pelicula || t == TipoItem::episodio)) {
     av_prev_.reset();
     pulso_dormido_ = true;
     return;

@@ -58,11 +58,10 @@ const ItemCatalogo* peli_hero(const std::vector<const ItemCatalogo*>& pelis,
   return nullptr;
 }
 
-std::string sub_reciente(std::string_view t, double pos_ms, bool progreso,
-                         const std::function<std::string(double)>& fmt) {
-  if (t == "live") return "Canal en vivo";
-  if (t == "series") return "Serie";
-  std::string base = t == "vod" ? "Película" : "Episodio";
+std::string sub_reciente(TipoItem t, double pos_ms, bool progreso, const std::function<std::string(double)>& fmt) {
+  if (t == TipoItem::vivo) return "Canal en vivo";
+  if (t == TipoItem::serie) return "Serie";
+  std::string base = t == TipoItem::pelicula ? "Película" : "Episodio";
   const double p = progreso ? pos_ms : 0;
   if (p > 15000) return base + " · reanudar en " + fmt(p);
   return base;

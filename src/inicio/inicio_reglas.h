@@ -75,7 +75,7 @@ const ItemCatalogo* peli_hero(const std::vector<const ItemCatalogo*>& pelis,
 
 // "Canal en vivo", "Serie", "Película" or "Episodio", with " · reanudar en " and the time that
 // `fmt` writes when `progreso` and the position is past 15,000 ms.
-std::string sub_reciente(std::string_view t, double pos_ms, bool progreso,
+std::string sub_reciente(TipoItem t, double pos_ms, bool progreso,
                          const std::function<std::string(double)>& fmt);
 
 // ---- The match worker

@@ -98,8 +98,8 @@ Vista vista(const EntradaPartido& t, const BuscarEscudo& buscar) {
   return v;
 }
 
-std::string nombre_tarjeta(std::string_view t, std::string_view n) {
-  if (t != "live") return std::string(n);
+std::string nombre_tarjeta(TipoItem t, std::string_view n) {
+  if (t != TipoItem::vivo) return std::string(n);
   std::vector<std::string> partes;
   for (std::size_t i = 0;;) {
     const std::size_t j = n.find(EVENTO, i);
@@ -144,14 +144,14 @@ std::optional<std::string> clave_recordatorio(relevancia::Estado estado, std::st
   return rec_clave(hoy, hora, evento);
 }
 
-AccionTarjeta accion_click(TipoTarjeta tipo, std::string_view t, relevancia::Estado estado,
+AccionTarjeta accion_click(TipoTarjeta tipo, TipoItem t, relevancia::Estado estado,
                            const relevancia::EventoDeportivo& ev, int ahora_min) {
   if (tipo == TipoTarjeta::partido) {
     if (estado == relevancia::Estado::pre && !relevancia::puede_ver_ahora(ev, ahora_min, relevancia::nombre(estado))) return AccionTarjeta::guia;
     return AccionTarjeta::ver_partido;
   }
-  if (t == "series") return AccionTarjeta::serie;
-  if (t == "vod") return AccionTarjeta::pelicula;
+  if (t == TipoItem::serie) return AccionTarjeta::serie;
+  if (t == TipoItem::pelicula) return AccionTarjeta::pelicula;
   return AccionTarjeta::reciente;
 }
 

@@ -51,7 +51,7 @@ std::string nombre_senal(std::string_view n);
 
 // The name a card shows for an item of kind `t`: a per-event live channel ("hora ◘ evento ◘
 // liga") shows its event, any other live channel its short name; other kinds their name.
-std::string nombre_tarjeta(std::string_view t, std::string_view n);
+std::string nombre_tarjeta(TipoItem t, std::string_view n);
 // The first character of a channel card's name in upper case, or "?" for no name.
 std::string inicial_canal(std::string_view nombre);
 // "★ 8.5" for a rating above 0, read as a decimal number from text or taken as a number; none
@@ -79,7 +79,7 @@ enum class AccionTarjeta {
   reciente,     // play the channel or the episode
 };
 // `tipo`: the card kind; `t`: the item's kind (other cards); `estado`: the match's state.
-AccionTarjeta accion_click(TipoTarjeta tipo, std::string_view t, relevancia::Estado estado,
+AccionTarjeta accion_click(TipoTarjeta tipo, TipoItem t, relevancia::Estado estado,
                            const relevancia::EventoDeportivo& ev, int ahora_min);
 
 // ---- Hero buttons

@@ -82,9 +82,12 @@ std::vector<std::string> ordenados_unicos(std::vector<std::string> v) {
 
 std::string caja_de(std::string_view pid) { return pid.empty() ? "_" : std::string(pid); }
 
-using ClaveItem = std::pair<std::string, std::string>;  // (t, id as text)
+// A stored record's kind, read from the word in its "t".
+TipoItem tipo_de(const Json& r) { return tipo_de_texto(texto_de(miembro(r, "t"))); }
 
-ClaveItem clave_item(const Json& r) { return {texto_de(miembro(r, "t")), texto_de(miembro(r, "id"))}; }
+using ClaveItem = std::pair<TipoItem, std::string>;  // (kind, id as text)
+
+ClaveItem clave_item(const Json& r) { return {tipo_de(r), texto_de(miembro(r, "id"))}; }
 
 const Json& lista_de(const Json& cfg, std::string_view k) {
   const Json& v = miembro(cfg, k);
@@ -208,17 +211,17 @@ Json conjunto(const std::vector<std::string>& local, const Json& sombra, std::in
 
 std::string clave_de_cuenta(std::string_view bu, std::string_view pid) { return std::string(bu) + perfiles::sufijo(pid); }
 
-std::optional<std::pair<std::string, std::string>> de_perfil(std::string_view clave_prog, std::string_view pid) {
+std::optional<std::pair<TipoItem, std::string>> de_perfil(std::string_view clave_prog, std::string_view pid) {
   const std::size_t tilde = clave_prog.find('~');
   const std::string_view antes = clave_prog.substr(0, tilde);
   const std::string_view despues = tilde == std::string_view::npos ? std::string_view() : clave_prog.substr(tilde + 1);
   const std::string suf = despues.empty() ? std::string() : "~" + std::string(despues);
   if (suf != perfiles::sufijo(pid)) return std::nullopt;
   const std::size_t dos = antes.find(':');
-  const std::string_view tipo = antes.substr(0, dos);
+  const TipoItem tipo = tipo_de_texto(antes.substr(0, dos));
   const std::string_view id = dos == std::string_view::npos ? std::string_view() : antes.substr(dos + 1);
-  if ((tipo != "vod" && tipo != "ep") || id.empty()) return std::nullopt;
-  return std::make_pair(std::string(tipo), std::string(id));
+  if ((tipo != TipoItem::pelicula && tipo != TipoItem::episodio) || id.empty()) return std::nullopt;
+  return std::make_pair(tipo, std::string(id));
 }
 
 std::vector<std::string> dep_de(const Json& cfg, std::string_view pid) {
@@ -277,7 +280,7 @@ Locales locales(const Json& cfg, std::string_view bu, std::string_view activo) {
         e["dur"] = entero(miembro(cfg, "progreso_len"), it.key());
         e["ts"] = entero(miembro(cfg, "progreso_ts"), it.key());
         e["fin"] = !hay(*it) || entero(*it) == 0;
-        e["tipo"] = tipo == "vod" ? "m" : "s";
+        e["tipo"] = tipo == TipoItem::pelicula ? "m" : "s";
         e["titulo"] = texto_de(miembro(rec, "n"));
         e["img"] = texto_de(miembro(rec, "icon"));
         const std::string sid = texto_de(miembro(rec, "sid"));
@@ -285,17 +288,17 @@ Locales locales(const Json& cfg, std::string_view bu, std::string_view activo) {
         e["serieId"] = digitos ? entero(Json(sid)) : 0;
         e["serieTitulo"] = texto_de(miembro(rec, "sn"));
         e["ext"] = texto_de(miembro(rec, "ext"));
-        l.avance[(tipo == "vod" ? "m" : "e") + id] = std::move(e);
+        l.avance[(tipo == TipoItem::pelicula ? "m" : "e") + id] = std::move(e);
       }
     }
     const Json pend = objeto(miembro(pend_todo, a), "sync_pend");
     for (const Json& f : lista_de(cfg, "favoritos")) {
       if (texto_de(miembro(f, "acc")) != a) continue;
-      const std::string t = texto_de(miembro(f, "t"));
+      const TipoItem t = tipo_de(f);
       const std::string id = texto_de(miembro(f, "id"));
-      if (t == "live") l.fav.push_back(id);
-      if (t == "vod") l.mi.push_back("m" + id);
-      if (t == "series") l.mi.push_back("s" + id);
+      if (t == TipoItem::vivo) l.fav.push_back(id);
+      if (t == TipoItem::pelicula) l.mi.push_back("m" + id);
+      if (t == TipoItem::serie) l.mi.push_back("s" + id);
     }
     for (const char* k : {"fav", "mi"}) {
       const Json& v = miembro(pend, k);
@@ -303,7 +306,7 @@ Locales locales(const Json& cfg, std::string_view bu, std::string_view activo) {
       for (const Json& e : v) (k[0] == 'f' ? l.fav : l.mi).push_back(texto_de(e));
     }
     for (const Json* e : recs) {
-      if (texto_de(miembro(*e, "t")) == "live") l.rec.emplace_back(texto_de(miembro(*e, "id")), entero(*e, "ts"));
+      if (tipo_de(*e) == TipoItem::vivo) l.rec.emplace_back(texto_de(miembro(*e, "id")), entero(*e, "ts"));
     }
     l.activo = p.id == activo;
     l.tema = l.activo ? (hay(miembro(cfg, "tema")) ? texto_de(miembro(cfg, "tema")) : std::string()) : p.tema;
@@ -464,10 +467,10 @@ void aplicar_recientes(Json& cfg, std::string_view a, const Json& o, const Busca
   std::vector<Json> nuevos;
   for (const auto& [id, ms] : pares) {
     std::optional<Json> r;
-    if (auto i = indice.find({"live", id}); i != indice.end()) {
+    if (auto i = indice.find({TipoItem::vivo, id}); i != indice.end()) {
       r = *i->second;
     } else {
-      r = elemento_de(buscar_item("live", id), a);
+      r = elemento_de(buscar_item(TipoItem::vivo, id), a);
     }
     if (!r) continue;
     (*r)["ts"] = ms;
@@ -477,7 +480,7 @@ void aplicar_recientes(Json& cfg, std::string_view a, const Json& o, const Busca
   for (const Json& e : nuevos) ahora_rel = std::max(ahora_rel, entero(e, "ts"));
   std::int64_t numero = 0;
   for (const Json& e : propios) {
-    if (texto_de(miembro(e, "t")) == "live") continue;
+    if (tipo_de(e) == TipoItem::vivo) continue;
     Json c = e;
     if (entero(e, "ts") == 0) c["ts"] = ahora_rel - 1 - numero;
     ++numero;
@@ -515,9 +518,10 @@ void aplicar_avance(Json& cfg, std::string_view a, std::string_view pid, const J
   for (const Entrada& e : entradas) {
     const Json& v = *e.v;
     if (!v.is_object() || e.k.size() < 2 || (e.k[0] != 'm' && e.k[0] != 'e')) continue;
-    const std::string tipo = e.k[0] == 'm' ? "vod" : "ep";
+    const TipoItem tipo = e.k[0] == 'm' ? TipoItem::pelicula : TipoItem::episodio;
+    const std::string palabra(texto_de_tipo(tipo));
     const std::string id = e.k.substr(1);
-    const std::string kp = tipo + ":" + id + suf;
+    const std::string kp = palabra + ":" + id + suf;
     if (e.ts < entero(cfg["progreso_ts"], kp)) continue;
     cfg["progreso"][kp] = hay(miembro(v, "fin")) ? 0 : entero(v, "pos");
     if (const std::int64_t dur = entero(v, "dur"); dur != 0) cfg["progreso_len"][kp] = dur;
@@ -525,13 +529,13 @@ void aplicar_avance(Json& cfg, std::string_view a, std::string_view pid, const J
 
     Json& recientes = cfg["recientes"];
     const bool existe = std::any_of(recientes.begin(), recientes.end(), [&](const Json& r) {
-      return texto_de(miembro(r, "acc")) == a && texto_de(miembro(r, "t")) == tipo && texto_de(miembro(r, "id")) == id;
+      return texto_de(miembro(r, "acc")) == a && tipo_de(r) == tipo && texto_de(miembro(r, "id")) == id;
     });
     if (existe) continue;
     const std::string titulo = texto_de(miembro(v, "titulo"));
     const std::string ext = texto_de(miembro(v, "ext"));
     Json r = Json::object();
-    r["t"] = tipo;
+    r["t"] = palabra;
     r["id"] = id;
     r["n"] = titulo;
     r["icon"] = texto_de(miembro(v, "img"));
@@ -540,7 +544,7 @@ void aplicar_avance(Json& cfg, std::string_view a, std::string_view pid, const J
     r["k"] = texto::plegar(titulo);
     r["acc"] = std::string(a);
     r["ts"] = e.ts;
-    if (tipo == "ep" && hay(miembro(v, "serieId"))) {
+    if (tipo == TipoItem::episodio && hay(miembro(v, "serieId"))) {
       r["sid"] = texto_de(v.at("serieId"));
       r["sn"] = texto_de(miembro(v, "serieTitulo"));
     }
@@ -560,7 +564,7 @@ void aplicar_borrados(Json& cfg, std::string_view a, std::string_view pid, const
     for (const std::string& kp : claves) {
       auto de = de_perfil(kp, pid);
       if (!de) continue;
-      const std::string item = (de->first == "vod" ? "m" : "e") + de->second;
+      const std::string item = (de->first == TipoItem::pelicula ? "m" : "e") + de->second;
       if (entero(miembro(cfg, "progreso_ts"), kp) > tope(item)) continue;
       for (const char* m : {"progreso", "progreso_len", "progreso_ts"}) {
         if (cfg.contains(m) && cfg[m].is_object()) cfg[m].erase(kp);
@@ -570,8 +574,8 @@ void aplicar_borrados(Json& cfg, std::string_view a, std::string_view pid, const
 
   auto fuera_r = [&](const Json& r) {
     if (texto_de(miembro(r, "acc")) != a) return false;
-    const std::string t = texto_de(miembro(r, "t"));
-    const char letra = t == "live" ? 'c' : t == "vod" ? 'm' : t == "ep" ? 'e' : 0;
+    const TipoItem t = tipo_de(r);
+    const char letra = t == TipoItem::vivo ? 'c' : t == TipoItem::pelicula ? 'm' : t == TipoItem::episodio ? 'e' : 0;
     if (!letra) return false;
     return entero(r, "ts") <= tope(letra + texto_de(miembro(r, "id")));
   };
@@ -640,19 +644,19 @@ int aplicar(const Json& doc, Json& cfg, std::string_view bu, const BuscarItem& b
     }
     Json nuevos = Json::array();
     std::vector<std::string> pend_fav, pend_mi;
-    auto tomar = [&](const std::string& t, const std::string& id) -> std::optional<Json> {
+    auto tomar = [&](TipoItem t, const std::string& id) -> std::optional<Json> {
       if (auto v = viejos.find({t, id}); v != viejos.end()) return *v->second;
       return elemento_de(buscar_item(t, id), a);
     };
     for (const std::string& id : vivos_en_orden(miembro(o, "fav"), loc ? loc->fav : ninguno)) {
-      if (auto r = tomar("live", id)) {
+      if (auto r = tomar(TipoItem::vivo, id)) {
         nuevos.push_back(std::move(*r));
       } else {
         pend_fav.push_back(id);
       }
     }
     for (const std::string& clave_mi : vivos_en_orden(miembro(o, "mi"), loc ? loc->mi : ninguno)) {
-      const std::string t = !clave_mi.empty() && clave_mi[0] == 'm' ? "vod" : "series";
+      const TipoItem t = !clave_mi.empty() && clave_mi[0] == 'm' ? TipoItem::pelicula : TipoItem::serie;
       if (auto r = tomar(t, clave_mi.empty() ? std::string() : clave_mi.substr(1))) {
         nuevos.push_back(std::move(*r));
       } else {

@@ -23,6 +23,7 @@
 // std::invalid_argument. No state: any thread.
 #pragma once
 
+#include "app/tipo_item.h"
 #include "perfiles/perfiles.h"
 
 #include <cstdint>
@@ -68,8 +69,8 @@ std::set<std::string> muertos(const Json& doc);
 Json conjunto(const std::vector<std::string>& local, const Json& sombra, std::int64_t ahora);
 // `bu` (server base "|" user name) and the profile suffix.
 std::string clave_de_cuenta(std::string_view bu, std::string_view pid);
-// (type, id) when the progress key is a film ("vod") or episode ("ep") position of `pid`.
-std::optional<std::pair<std::string, std::string>> de_perfil(std::string_view clave_prog, std::string_view pid);
+// (kind, id) when the progress key is a film ("vod:") or episode ("ep:") position of `pid`.
+std::optional<std::pair<TipoItem, std::string>> de_perfil(std::string_view clave_prog, std::string_view pid);
 // A profile's mascot sports ("kuvo_deportes" of its box, else the household's), sorted, unique.
 std::vector<std::string> dep_de(const Json& cfg, std::string_view pid);
 void fijar_dep(Json& cfg, std::string_view pid, const std::vector<std::string>& v);
@@ -104,8 +105,8 @@ Json saliente(const Locales& locs, const Json* sombra, std::int64_t ahora, const
               const Json* familia = nullptr, const Json& creados = Json::object());
 
 // --- applying a merged document
-// The loaded catalogue's item ("t", "id", "n", "icon", "ext", "cid") of that type and id.
-using BuscarItem = std::function<std::optional<Json>(std::string_view t, std::string_view id)>;
+// The loaded catalogue's item ("t", "id", "n", "icon", "ext", "cid") of that kind and id.
+using BuscarItem = std::function<std::optional<Json>(TipoItem t, std::string_view id)>;
 
 // The live keys of a change set, newest alta first; equal ones in local order, unknown after.
 std::vector<std::string> vivos_en_orden(const Json& conj, const std::vector<std::string>& orden_local);

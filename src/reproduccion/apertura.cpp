@@ -16,16 +16,20 @@
 
 namespace apertura {
 
-std::optional<std::string_view> segmento(std::string_view tipo) {
-  if (tipo == "live") return "live";
-  if (tipo == "vod") return "movie";
-  if (tipo == "ep") return "series";
+std::optional<std::string_view> segmento(TipoItem tipo) {
+  switch (tipo) {
+    case TipoItem::vivo: return "live";
+    case TipoItem::pelicula: return "movie";
+    case TipoItem::episodio: return "series";
+    case TipoItem::serie:
+    case TipoItem::ninguno: break;
+  }
   return std::nullopt;
 }
 
-bool reproducible(std::string_view tipo) { return segmento(tipo).has_value(); }
+bool reproducible(TipoItem tipo) { return segmento(tipo).has_value(); }
 
-std::string url(std::string_view base, std::string_view tipo, std::string_view user, std::string_view pwd,
+std::string url(std::string_view base, TipoItem tipo, std::string_view user, std::string_view pwd,
                 std::string_view id, std::string_view ext) {
   auto seg = segmento(tipo);
   if (!seg) throw std::invalid_argument("tipo sin dirección de flujo");
@@ -43,8 +47,8 @@ std::string url(std::string_view base, std::string_view tipo, std::string_view u
   return r;
 }
 
-std::vector<std::string> intentos(std::string_view tipo, std::string_view ext, const std::vector<std::string>& formatos) {
-  if (tipo == "live") return formatos;
+std::vector<std::string> intentos(TipoItem tipo, std::string_view ext, const std::vector<std::string>& formatos) {
+  if (tipo == TipoItem::vivo) return formatos;
   std::string e(ext);
   std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (e.empty()) e = "mp4";

@@ -6,6 +6,8 @@
 // their arguments; any thread.
 #pragma once
 
+#include "app/tipo_item.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,22 +23,22 @@ using Json = nlohmann::ordered_json;
 
 // ---- addresses and containers
 
-// The address path segment of an item type: "live" for "live", "movie" for "vod", "series"
-// for "ep"; none for any other type (series rows and unknown types are never played).
-std::optional<std::string_view> segmento(std::string_view tipo);
-bool reproducible(std::string_view tipo);
+// The address path segment of an item kind: "live" for a channel, "movie" for a film, "series"
+// for an episode; none for any other kind (series rows and the empty kind are never played).
+std::optional<std::string_view> segmento(TipoItem tipo);
+bool reproducible(TipoItem tipo);
 
 // base "/" segment "/" user "/" password "/" id "." ext. User and password are
 // percent-encoded from UTF-8 (all but ASCII letters, digits and "-._~", so "/" is %2F and a
-// blank %20); base, id and ext go as they are. Throws std::invalid_argument for a type
+// blank %20); base, id and ext go as they are. Throws std::invalid_argument for a kind
 // without a segment. The result carries the account's secrets: never log it.
-std::string url(std::string_view base, std::string_view tipo, std::string_view user, std::string_view pwd,
+std::string url(std::string_view base, TipoItem tipo, std::string_view user, std::string_view pwd,
                 std::string_view id, std::string_view ext);
 
 // Containers to try, the first first: a live channel gets a copy of the account's `formatos`;
 // a film or episode its own extension in lower case ("mp4" when empty), then "mp4" and "mkv"
 // without repeating it.
-std::vector<std::string> intentos(std::string_view tipo, std::string_view ext, const std::vector<std::string>& formatos);
+std::vector<std::string> intentos(TipoItem tipo, std::string_view ext, const std::vector<std::string>& formatos);
 
 // ---- resume points
 

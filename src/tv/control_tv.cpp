@@ -176,11 +176,13 @@ std::optional<FotoTv> foto_provisional(std::string_view accion, const Json& dato
   FotoTv f;
   f.id = entero_o_cero(d, "id");
   const Json* tipo = miembro(d, "tipo");
+  // The order's name in the TV's messages: "canal" opens a channel, "vod" a film or an episode.
+  const bool titulo_vod = accion == "vod";
   if (accion == "canal") {
     f.tipo = TipoItem::vivo;
-  } else if (accion == "vod" && tipo && tipo->is_string() && tipo->get_ref<const std::string&>() == "pelicula") {
+  } else if (titulo_vod && tipo && tipo->is_string() && tipo_de_tv(tipo->get_ref<const std::string&>()) == TipoItem::pelicula) {
     f.tipo = TipoItem::pelicula;
-  } else if (accion == "vod" && miembro(d, "ep")) {
+  } else if (titulo_vod && miembro(d, "ep")) {
     f.tipo = TipoItem::episodio;
     f.serie = f.id;
     f.ep = entero_o_cero(d, "ep");

@@ -31,6 +31,9 @@ std::size_t caracteres(std::string_view s) {
       std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+// A live channel, a film or an episode: what this PC plays.
+bool se_reproduce(TipoItem t) { return t == TipoItem::vivo || t == TipoItem::pelicula || t == TipoItem::episodio; }
+
 }  // namespace
 
 std::vector<Registro> leer_tvs(const Registro& tvs, const Proteger& descifrar) {
@@ -152,8 +155,8 @@ std::optional<enviar_tv::Pedido> pedido_tv(const ItemCatalogo& it, int64_t pos, 
   return std::nullopt;
 }
 
-bool Suelta::antes(std::string_view t, bool hay_actual, bool reproduciendo) {
-  if ((t != "live" && t != "vod" && t != "ep") || !hay_actual || !reproduciendo) return false;
+bool Suelta::antes(TipoItem t, bool hay_actual, bool reproduciendo) {
+  if (!se_reproduce(t) || !hay_actual || !reproduciendo) return false;
   soltado_ = true;
   return true;
 }
@@ -163,12 +166,12 @@ bool Suelta::retomar(bool sigue_actual) {
   return sigue_actual;
 }
 
-bool Suelta::al_enviar(std::string_view t, bool hay_actual, bool reproduciendo) {
+bool Suelta::al_enviar(TipoItem t, bool hay_actual, bool reproduciendo) {
   if (soltado_) {
     soltado_ = false;
     return true;
   }
-  return (t == "live" || t == "vod" || t == "ep") && hay_actual && reproduciendo;
+  return se_reproduce(t) && hay_actual && reproduciendo;
 }
 
 std::vector<cast_casa::DispositivoCasa> fusionar(const std::vector<enviar_tv::TvEncontrado>& tvs,
@@ -192,8 +195,8 @@ std::vector<cast_casa::DispositivoCasa> fusionar(const std::vector<enviar_tv::Tv
   return r;
 }
 
-std::string ext_casa(std::string_view t, std::string_view ext) {
-  if (t == "live") return "ts";
+std::string ext_casa(TipoItem t, std::string_view ext) {
+  if (t == TipoItem::vivo) return "ts";
   return ext.empty() ? "mp4" : texto::minusculas(ext);
 }
 

@@ -16,6 +16,7 @@
 // Pure functions and a plain value type; any thread.
 #pragma once
 
+#include "app/tipo_item.h"
 #include "tv/cast_casa.h"
 #include "tv/enviar_tv.h"
 
@@ -76,11 +77,11 @@ class Suelta {
  public:
   // Before a send of kind `t`: true (release) when a live channel, film or episode goes out
   // while something plays.
-  bool antes(std::string_view t, bool hay_actual, bool reproduciendo);
+  bool antes(TipoItem t, bool hay_actual, bool reproduciendo);
   // A failed send: true when the released item must be opened again (still the current one).
   bool retomar(bool sigue_actual);
   // A successful send: true when the player must stop.
-  bool al_enviar(std::string_view t, bool hay_actual, bool reproduciendo);
+  bool al_enviar(TipoItem t, bool hay_actual, bool reproduciendo);
   bool soltado() const { return soltado_; }
 
  private:
@@ -96,7 +97,7 @@ std::vector<cast_casa::DispositivoCasa> fusionar(const std::vector<enviar_tv::Tv
 // --- Casting ---------------------------------------------------------------------------------
 
 // The container a cast asks for: "ts" live, else `ext` lower-cased, "mp4" when empty.
-std::string ext_casa(std::string_view t, std::string_view ext);
+std::string ext_casa(TipoItem t, std::string_view ext);
 // MIME type of a container; "video/mp4" for any unknown one.
 std::string mime(std::string_view ext);
 // The answer of an HLS probe is a playlist.

@@ -28,7 +28,7 @@ TEST(Favoritos, RegistroCopiaOchoCampos) {
 }
 
 TEST(Favoritos, AlternarPorCuentaYPerfil) {
-  const DatosItem peli{"vod", "12", "Coco"}, serie{"series", "12", "Coco, la serie"}, otra{"vod", "30", "Up"};
+  const DatosItem peli{TipoItem::pelicula, "12", "Coco"}, serie{TipoItem::serie, "12", "Coco, la serie"}, otra{TipoItem::pelicula, "30", "Up"};
   Json favs = Json::array();
 
   EXPECT_TRUE(catalogo::alternar_favorito(favs, otra, A));
@@ -54,7 +54,7 @@ TEST(Favoritos, DuplicadosSeQuitanJuntos) {
                               {"t": "live", "id": "9", "n": "Otro", "acc": "http://srv|ana"},
                               {"t": "live", "id": 5, "n": "Uno", "acc": "http://srv|ana"},
                               {"t": "live", "id": "5", "n": "Uno", "acc": "http://srv|ana~p1"}])");
-  EXPECT_FALSE(catalogo::alternar_favorito(favs, DatosItem{"live", "5", "Uno"}, A)) << "quita y no agrega";
+  EXPECT_FALSE(catalogo::alternar_favorito(favs, DatosItem{TipoItem::vivo, "5", "Uno"}, A)) << "quita y no agrega";
   EXPECT_EQ(claves_de(favs), (std::vector<std::string>{"live:9@" + A, "live:5@" + A_P1}));
 }
 

@@ -13,14 +13,14 @@ using catalogo::DatosItem;
 const std::string CUENTA = "http://srv|ana";
 const std::string B = "http://srv|beto";
 
-DatosItem canal(int i) { return DatosItem{"live", std::to_string(i), "Canal " + std::to_string(i)}; }
+DatosItem canal(int i) { return DatosItem{TipoItem::vivo, std::to_string(i), "Canal " + std::to_string(i)}; }
 
 TEST(Recientes, RegistroConYSinSerie) {
-  DatosItem ep{"ep", "501", "Piloto", "http://i/e.jpg", "mp4", "7", "90", "Dark"};
+  DatosItem ep{TipoItem::episodio, "501", "Piloto", "http://i/e.jpg", "mp4", "7", "90", "Dark"};
   EXPECT_EQ(catalogo::registro_reciente(ep, CUENTA, 123).dump(),
             R"({"t":"ep","id":"501","n":"Piloto","icon":"http://i/e.jpg","ext":"mp4","cid":"7","k":"piloto",)"
             R"("acc":"http://srv|ana","ts":123,"sid":"90","sn":"Dark"})");
-  Json peli = catalogo::registro_reciente(DatosItem{"vod", "1", "Up"}, CUENTA, 5);
+  Json peli = catalogo::registro_reciente(DatosItem{TipoItem::pelicula, "1", "Up"}, CUENTA, 5);
   EXPECT_FALSE(peli.contains("sid"));
   EXPECT_FALSE(peli.contains("sn"));
 }
@@ -56,9 +56,9 @@ TEST(Recientes, UltimoEpisodioDeUnaSerie) {
   EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, CUENTA, "77", nullptr), "8") << "otro perfil no cuenta; número como texto";
   EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, CUENTA + "~p1", "77", nullptr), "9");
   EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, CUENTA, "12", nullptr), std::nullopt);
-  DatosItem sonando{"ep", "3", "Tres", "", "", "", "77", "Serie"};
+  DatosItem sonando{TipoItem::episodio, "3", "Tres", "", "", "", "77", "Serie"};
   EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, CUENTA, "77", &sonando), "3") << "lo que suena gana";
-  DatosItem otra{"ep", "4", "Cuatro", "", "", "", "55", "Otra"};
+  DatosItem otra{TipoItem::episodio, "4", "Cuatro", "", "", "", "55", "Otra"};
   EXPECT_EQ(catalogo::ultimo_ep_de_serie(l, CUENTA, "77", &otra), "8");
   EXPECT_EQ(catalogo::ultimo_ep_de_serie(Json(), CUENTA, "77", nullptr), std::nullopt);
 }
@@ -71,7 +71,7 @@ class SerieContinuar : public testing::Test {
       "10": [{"id": "1001", "episode_num": 1}],
       "1": [{"id": "101", "episode_num": 1, "title": "Uno uno"}, {"id": "102", "episode_num": 2, "title": "Uno dos"}],
       "x": [{"id": "901", "episode_num": 1}]})");
-  DatosItem serie{"series", "77", "Dark", "http://i/s.jpg", "", "4"};
+  DatosItem serie{TipoItem::serie, "77", "Dark", "http://i/s.jpg", "", "4"};
 };
 
 TEST_F(SerieContinuar, UmbralDeQuinceSegundos) {

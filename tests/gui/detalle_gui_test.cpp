@@ -243,7 +243,7 @@ TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   primer_poster();
   ASSERT_TRUE(a->detalle()->item_abierto());
   a->detalle()->ocultar_detalle();
-  ASSERT_TRUE(bombear_hasta([&] { return pedidas(x, "get_vod_info") == 1 && a->detalle()->ficha_de("vod", "1"); }, 60000));
+  ASSERT_TRUE(bombear_hasta([&] { return pedidas(x, "get_vod_info") == 1 && a->detalle()->ficha_de(TipoItem::pelicula, "1"); }, 60000));
   bombear_durante(300);
   EXPECT_FALSE(a->detalle()->item_abierto());
   EXPECT_FALSE(mapeado(b().f_detalle()));
@@ -296,7 +296,7 @@ TEST_F(DetalleApp, UnaRespuestaAntesDeQueLaFichaSeMapeeLaCompleta) {
   ASSERT_TRUE(a->detalle()->item_abierto());
   ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle()}).booleano());
   // Every kind of event but idle ones, until the answer is in the card cache.
-  ASSERT_TRUE(soporte::esperar([&] { return a->detalle()->ficha_de("vod", "1") != nullptr; }, soporte::PLAZO,
+  ASSERT_TRUE(soporte::esperar([&] { return a->detalle()->ficha_de(TipoItem::pelicula, "1") != nullptr; }, soporte::PLAZO,
                                "la respuesta en la caché de fichas",
                                [] { Tcl_DoOneEvent((TCL_ALL_EVENTS & ~TCL_IDLE_EVENTS) | TCL_DONT_WAIT); }));
   ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle()}).booleano());

@@ -122,7 +122,7 @@ TEST(SubReciente, TiposYReanudar) {
       {"live", 99999, true, "Canal en vivo"},
       {"series", 99999, true, "Serie"},
   };
-  for (const auto& c : casos) EXPECT_EQ(inicio::sub_reciente(c.t, c.pos, c.progreso, app::fmt_t), c.esperado);
+  for (const auto& c : casos) EXPECT_EQ(inicio::sub_reciente(tipo_de_texto(c.t), c.pos, c.progreso, app::fmt_t), c.esperado);
 }
 
 // ---- The match worker

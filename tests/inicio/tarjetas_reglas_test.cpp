@@ -181,7 +181,7 @@ TEST(TarjetasLocales, NombreInicialYValoracion) {
       {"vod", "CL| Matrix (1999)", "CL| Matrix (1999)"},
       {"series", "", ""},
   };
-  for (const auto& c : nombres) EXPECT_EQ(inicio::nombre_tarjeta(c.t, c.n), c.esperado) << c.n;
+  for (const auto& c : nombres) EXPECT_EQ(inicio::nombre_tarjeta(tipo_de_texto(c.t), c.n), c.esperado) << c.n;
   EXPECT_EQ(inicio::inicial_canal(""), "?");
   EXPECT_EQ(inicio::inicial_canal("ñublense"), "Ñ");
 
@@ -247,7 +247,7 @@ TEST(TarjetaClic, AccionPorTarjetaEstadoYHora) {
   for (const auto& c : casos) {
     relevancia::EventoDeportivo ev;
     ev.hora = c.hora;
-    EXPECT_EQ(inicio::accion_click(c.tipo, c.t, c.estado, ev, 20 * 60), c.accion)
+    EXPECT_EQ(inicio::accion_click(c.tipo, tipo_de_texto(c.t), c.estado, ev, 20 * 60), c.accion)
         << static_cast<int>(c.tipo) << c.t << relevancia::nombre(c.estado) << c.hora;
   }
 }

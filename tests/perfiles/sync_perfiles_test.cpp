@@ -152,15 +152,15 @@ TEST(SyncSaliente, ConjuntoGrandeLinealConLosMismosBytes) {
 }
 
 TEST(SyncClaves, DePerfilYDeportes) {
-  using Par = std::optional<std::pair<std::string, std::string>>;
+  using Par = std::optional<std::pair<TipoItem, std::string>>;
   struct Caso {
     const char* clave;
     const char* pid;
     Par par;
   };
   const Caso casos[] = {
-      {"vod:12~p1", "p1", Par({"vod", "12"})}, {"vod:12~p1", "", std::nullopt}, {"vod:12", "", Par({"vod", "12"})},
-      {"ep:9~", "", Par({"ep", "9"})},         {"live:3", "", std::nullopt},    {"vod12", "", std::nullopt},
+      {"vod:12~p1", "p1", Par({TipoItem::pelicula, "12"})}, {"vod:12~p1", "", std::nullopt}, {"vod:12", "", Par({TipoItem::pelicula, "12"})},
+      {"ep:9~", "", Par({TipoItem::episodio, "9"})},         {"live:3", "", std::nullopt},    {"vod12", "", std::nullopt},
       {"vod:", "", std::nullopt},              {"vod:12~p1~x", "p1", std::nullopt},
   };
   for (const auto& c : casos) EXPECT_EQ(sp::de_perfil(c.clave, c.pid), c.par) << c.clave << "/" << c.pid;
@@ -316,13 +316,13 @@ TEST(SyncSaliente, ContraLaSombra) {
 }
 
 // A catalogue of three items.
-std::optional<Json> catalogo(std::string_view t, std::string_view id) {
+std::optional<Json> catalogo(TipoItem t, std::string_view id) {
   static const std::map<std::pair<std::string, std::string>, Json> items = {
       {{"live", "5"}, {{"t", "live"}, {"id", "5"}, {"n", "Cinco"}, {"icon", "c5"}, {"ext", ""}, {"cid", "1"}}},
       {{"live", "6"}, {{"t", "live"}, {"id", "6"}, {"n", "Seis"}}},
       {{"vod", "5"}, {{"t", "vod"}, {"id", "5"}, {"n", "Peli Ñ"}, {"ext", "mp4"}}},
   };
-  auto it = items.find({std::string(t), std::string(id)});
+  auto it = items.find({std::string(texto_de_tipo(t)), std::string(id)});
   if (it == items.end()) return std::nullopt;
   return it->second;
 }

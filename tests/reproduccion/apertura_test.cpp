@@ -26,9 +26,9 @@ TEST(Apertura, DireccionDelFlujo) {
       {"ep", "ñandú", "p:ss+&%", "99", "mp4", "http://h:8080/series/%C3%B1and%C3%BA/p%3Ass%2B%26%25/99.mp4"},
       {"live", "-._~", "A1z9", "3", "m3u8", "http://h:8080/live/-._~/A1z9/3.m3u8"},
   };
-  for (const auto& c : casos) EXPECT_EQ(apertura::url("http://h:8080", c.tipo, c.user, c.pwd, c.id, c.ext), c.esperada) << c.user;
-  EXPECT_THROW(apertura::url("http://h", "series", "u", "p", "1", "mp4"), std::invalid_argument);
-  EXPECT_THROW(apertura::url("http://h", "", "u", "p", "1", "mp4"), std::invalid_argument);
+  for (const auto& c : casos) EXPECT_EQ(apertura::url("http://h:8080", tipo_de_texto(c.tipo), c.user, c.pwd, c.id, c.ext), c.esperada) << c.user;
+  EXPECT_THROW(apertura::url("http://h", TipoItem::serie, "u", "p", "1", "mp4"), std::invalid_argument);
+  EXPECT_THROW(apertura::url("http://h", TipoItem::ninguno, "u", "p", "1", "mp4"), std::invalid_argument);
 }
 
 TEST(Apertura, ContenedoresPorExtension) {
@@ -43,9 +43,9 @@ TEST(Apertura, ContenedoresPorExtension) {
       {"vod", "", {"mp4", "mkv"}},        {"ep", "Mp4", {"mp4", "mkv"}},         {"live", "ts", formatos},
       {"live", "", formatos},
   };
-  for (const auto& c : casos) EXPECT_EQ(apertura::intentos(c.tipo, c.ext, formatos), c.esperados) << c.tipo << " " << c.ext;
+  for (const auto& c : casos) EXPECT_EQ(apertura::intentos(tipo_de_texto(c.tipo), c.ext, formatos), c.esperados) << c.tipo << " " << c.ext;
   // The live list is a copy: consuming it leaves the account's order alone.
-  auto l = apertura::intentos("live", "", formatos);
+  auto l = apertura::intentos(TipoItem::vivo, "", formatos);
   l.erase(l.begin());
   EXPECT_EQ(formatos, (V{"m3u8", "ts"}));
 }

@@ -157,9 +157,9 @@ TEST(EnvioSuelta, MaquinaDeEstados) {
     SCOPED_TRACE(nombre);
     envio::Suelta s;
     for (const auto& e : eventos) {
-      const bool r = e.paso == antes     ? s.antes(e.t, e.actual, e.reproduciendo)
+      const bool r = e.paso == antes     ? s.antes(tipo_de_texto(e.t), e.actual, e.reproduciendo)
                      : e.paso == retomar ? s.retomar(e.actual)
-                                         : s.al_enviar(e.t, e.actual, e.reproduciendo);
+                                         : s.al_enviar(tipo_de_texto(e.t), e.actual, e.reproduciendo);
       EXPECT_EQ(r, e.respuesta);
       EXPECT_EQ(s.soltado(), e.soltado);
     }
@@ -204,7 +204,7 @@ TEST(EnvioCasa, ContenedorTipoYTextos) {
       {"vod", "mpg", "mpg", "video/mpeg"},       {"vod", "M4V", "m4v", "video/mp4"},
   };
   for (const auto& c : casos) {
-    const auto ext = envio::ext_casa(c.t, c.ext);
+    const auto ext = envio::ext_casa(tipo_de_texto(c.t), c.ext);
     EXPECT_EQ(ext, c.contenedor) << c.ext;
     EXPECT_EQ(envio::mime(ext), c.tipo) << c.ext;
   }

@@ -1182,7 +1182,7 @@ void Navegacion::click_item(long i, int x, int w) {
       ItemPtr elegido;
       std::vector<std::pair<ItemPtr, columna::Variantes>> vars;
       for (const auto& x2 : shown_.entradas)
-        if (x2.it->tipo_texto() == e.it->tipo_texto()) {
+        if (x2.it->tipo() == e.it->tipo()) {
           cola.push_back(a_item(x2, duenos));
           if (x2.vars) vars.emplace_back(cola.back(), x2.vars);
           if (x2.it == e.it && x2.guardado == e.guardado) elegido = cola.back();

@@ -3,6 +3,7 @@
 #include "app/carpetas.h"
 #include "app/config.h"
 #include "app/constantes.h"
+#include "app/tipo_item.h"
 #include "app/ventana/app.h"
 #include "app/ventana/cache_escudos.h"
 #include "app/ventana/dibujo.h"
@@ -256,13 +257,16 @@ void Sesion::recargar() {
           nav.refrescar_lista();
         }
         app_.estado("Listas actualizadas.");
-        const auto cuantos = [&](const char* s) -> std::optional<std::size_t> {
+        const auto cuantos = [&](TipoItem t) -> std::optional<std::size_t> {
+          const std::string s(texto_de_tipo(t));
           if (!r->contains(s)) return std::nullopt;
           // The channels as the live lists count them.
-          if (std::string_view(s) == "live") return nav.cuenta_canales();
+          if (t == TipoItem::vivo) return nav.cuenta_canales();
           return nav.estado(s).items().size();
         };
-        app_.recordatorios()->avisar("Listas al día", sesion::resumen_recarga(cuantos("live"), cuantos("vod"), cuantos("series")),
+        app_.recordatorios()->avisar("Listas al día",
+                                     sesion::resumen_recarga(cuantos(TipoItem::vivo), cuantos(TipoItem::pelicula),
+                                                             cuantos(TipoItem::serie)),
                                      "Listo", 6, "⟳ ACTUALIZADO");
       },
       [this](const std::string&) { recargando_ = false; }, true, app::Vigia(vida_));

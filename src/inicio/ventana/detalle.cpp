@@ -112,11 +112,11 @@ std::filesystem::path Detalle::carpeta_ficha() { return app::DATOS_DIR / "ficha"
 // ---------------------------------------------------------------------------------------------
 // Card cache and lifecycle
 
-Detalle::ClaveFicha Detalle::clave_ficha(std::string_view t, std::string_view id) const {
-  return {catalogo::clave_cuenta(app_.sesion()->base(), app_.cuenta().user(), ""), std::string(t), std::string(id)};
+Detalle::ClaveFicha Detalle::clave_ficha(TipoItem t, std::string_view id) const {
+  return {catalogo::clave_cuenta(app_.sesion()->base(), app_.cuenta().user(), ""), t, std::string(id)};
 }
 
-const app::Json* Detalle::ficha_de(std::string_view t, std::string_view id) const {
+const app::Json* Detalle::ficha_de(TipoItem t, std::string_view id) const {
   auto f = fichas_.find(clave_ficha(t, id));
   return f == fichas_.end() ? nullptr : &f->second;
 }
@@ -126,7 +126,7 @@ void Detalle::ficha_guardar(const ClaveFicha& clave, const app::Json& data) {
   if (data.is_object()) fichas_[clave] = data;
 }
 
-Detalle::ClaveFicha Detalle::_clave_extra(const ItemCatalogo& it) const { return {app_.memoria()->clave_cuenta(), std::string(it.tipo_texto()), std::string(it.id())}; }
+Detalle::ClaveFicha Detalle::_clave_extra(const ItemCatalogo& it) const { return {app_.memoria()->clave_cuenta(), it.tipo(), std::string(it.id())}; }
 
 const Detalle::EntradaExtra* Detalle::_extra_de(const ItemCatalogo& it) const {
   auto f = ficha_extra_.find(_clave_extra(it));
@@ -143,10 +143,10 @@ void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
   // The settings window stays on top: a card opened behind it would be hidden under it.
   app_.emergentes()->cerrar_emergente("ajustes");
   if (nav.seccion() == Seccion::inicio || nav.seccion() == Seccion::guia || nav.seccion() == Seccion::conexion)
-    nav.ir(texto_json(it, "t") == "series" ? Seccion::series : Seccion::peliculas);
+    nav.ir(catalogo::tipo_de(it) == TipoItem::serie ? Seccion::series : Seccion::peliculas);
   auto reg = std::make_shared<const app::Json>(it);
-  const std::string t = texto_json(it, "t"), id = texto_json(it, "id");
-  const ClaveFicha clave = clave_ficha(t, id);
+  const std::string id = texto_json(it, "id");
+  const ClaveFicha clave = clave_ficha(catalogo::tipo_de(it), id);
   if (auto f = fichas_.find(clave); f != fichas_.end()) {
     const app::Json data = f->second;
     _detalle_seguro(reg, data, serie ? dr::eps_de(data) : app::Json(), false);
@@ -176,7 +176,7 @@ void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
 void Detalle::_detalle_seguro(const std::shared_ptr<const app::Json>& it, const app::Json& data, const app::Json& eps,
                               bool cargando) {
   try {
-    const bool serie = texto_json(*it, "t") == "series";
+    const bool serie = catalogo::tipo_de(*it) == TipoItem::serie;
     _construir_detalle(it, dr::info_normalizada(data),
                        serie ? (eps.is_object() ? eps : app::Json::object()) : app::Json(), cargando);
   } catch (...) {
@@ -232,7 +232,7 @@ void Detalle::quitar_seguir(const ItemCatalogo& it, bool ficha) {
   m.refrescar_inicio();
   if (!ficha || !detalle_it_) return;
   const auto reg = detalle_it_;
-  const app::Json* data = ficha_de(it.tipo_texto(), it.id());
+  const app::Json* data = ficha_de(it.tipo(), it.id());
   _detalle_seguro(reg, data ? *data : app::Json{{"info", app::Json::object()}}, app::Json(), false);
 }
 
@@ -601,7 +601,7 @@ void Detalle::_dib_ep(Tarjeta&, const std::string& cv, long i, double y, int w, 
   const app::Json& ep = serie_eps_cola_[static_cast<std::size_t>(i)];
   const int h = dp(56);
   const ItemPtr& actual = app_.reproductor()->actual();
-  const bool act = actual && actual->id() == texto_json(ep, "id") && actual->tipo_texto() == texto_json(ep, "t");
+  const bool act = actual && actual->id() == texto_json(ep, "id") && actual->tipo() == catalogo::tipo_de(ep);
   app::rrect(cv, dp(8), y + dp(3), w - dp(8), y + h - dp(3), dp(10), {"-fill", C[hov ? "bg3" : "bg2"], "-outline", ""});
   if (act)
     tk::llamar({Obj(cv), "create", "rectangle", dp(8), y + dp(15), dp(11), y + h - dp(15), "-fill", C["rojo"],
@@ -960,7 +960,7 @@ std::string Detalle::respaldo_celda(const ItemCatalogo& it, std::function<void()
   const bool serie = it.tipo() == TipoItem::serie;
   const auto carpeta = carpeta_ficha();
   if (std::string p = ficha_extra::caratula_en_cache(carpeta, it.nombre(), serie); !p.empty()) return p;
-  const ClaveFicha k = clave_ficha(it.tipo_texto(), it.id());
+  const ClaveFicha k = clave_ficha(it.tipo(), it.id());
   if (respaldo_pedidos_.count(k) || respaldo_pedidos_.size() >= dr::MAX_RESPALDOS) return {};
   respaldo_pedidos_.insert(k);
   red::Cliente* cli = app_.cliente_http();

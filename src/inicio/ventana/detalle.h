@@ -48,12 +48,12 @@ class Detalle {
   Detalle(const Detalle&) = delete;
   Detalle& operator=(const Detalle&) = delete;
 
-  // (account, item type, item id).
-  using ClaveFicha = std::tuple<std::string, std::string, std::string>;
+  // (account, item kind, item id).
+  using ClaveFicha = std::tuple<std::string, TipoItem, std::string>;
   // The key under the signed-in account; capture it when a request starts.
-  ClaveFicha clave_ficha(std::string_view t, std::string_view id) const;
+  ClaveFicha clave_ficha(TipoItem t, std::string_view id) const;
   // The cached Xtream info answer of the signed-in account's item, or null.
-  const app::Json* ficha_de(std::string_view t, std::string_view id) const;
+  const app::Json* ficha_de(TipoItem t, std::string_view id) const;
   // Stores an answer that is an object; the cache is emptied whole above 300 entries.
   void ficha_guardar(const ClaveFicha& clave, const app::Json& data);
   // How many answers the cache holds, and forgetting them all.

@@ -97,6 +97,7 @@ class Inicio {
     std::string key;
     std::string sub;              // a channel card's second line
     nlohmann::ordered_json dato;  // local rows: the record ("t", "id", "n", "icon", "r", ...)
+    TipoItem tipo = TipoItem::ninguno;  // local rows: the record's kind, read once from its "t"
     inicio::Partido partido;      // match rows
     bool todos = false;           // the see-all card's item, which holds nothing else
   };
@@ -282,7 +283,7 @@ class Inicio {
 
   // --- rows
   void _reconstruir_locales();
-  std::string _sub_reciente(const nlohmann::ordered_json& it, bool progreso = true) const;
+  std::string _sub_reciente(const nlohmann::ordered_json& it, TipoItem tipo, bool progreso = true) const;
   void _poner_fila(const std::string& k, std::vector<ItemFila> items, bool visible_vacio = false);
   void _pintar_esqueletos();
   void _esqueleto_fila(const std::string& k);

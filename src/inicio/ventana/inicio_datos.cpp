@@ -122,7 +122,7 @@ void Inicio::recalcular() {
 // ---------------------------------------------------------------------------------------------
 // Rows
 
-std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, bool progreso) const {
+std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, TipoItem tipo, bool progreso) const {
   double p = 0;
   if (progreso) {
     const auto prog = app_.cfg()->get("progreso", nlohmann::ordered_json::object());
@@ -132,7 +132,7 @@ std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, bool progres
       if (v != prog.end() && v->is_number()) p = v->get<double>();
     }
   }
-  return inicio::sub_reciente(catalogo::texto_de(it, "t"), p, progreso, app::fmt_t);
+  return inicio::sub_reciente(tipo, p, progreso, app::fmt_t);
 }
 
 void Inicio::_reconstruir_locales() {
@@ -151,7 +151,8 @@ void Inicio::_reconstruir_locales() {
         if (t.empty() || id.empty()) continue;
         ItemFila it;
         it.key = t + ":" + id;
-        it.sub = _sub_reciente(d, progreso);
+        it.tipo = tipo_de_texto(t);
+        it.sub = _sub_reciente(d, it.tipo, progreso);
         it.dato = std::move(d);
         l.push_back(std::move(it));
       }
@@ -163,6 +164,7 @@ void Inicio::_reconstruir_locales() {
     for (const ItemCatalogo* x : v) {
       ItemFila it;
       it.key = std::string(x->tipo_texto()) + ":" + std::string(x->id());
+      it.tipo = x->tipo();
       it.dato = nlohmann::ordered_json(catalogo::a_json(*x));
       l.push_back(std::move(it));
     }

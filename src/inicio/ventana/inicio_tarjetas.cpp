@@ -266,10 +266,10 @@ void Inicio::_card_set(const Tarjeta& t) {
   const bool poster = t->tipo == inicio::TipoTarjeta::poster;
   const app::TamImagen tam = app::TamImagen::lado(poster ? dp(190) : dp(60));
   const auto& d = t->item.dato;
-  const std::string tt = catalogo::texto_de(d, "t");
+  const TipoItem tt = t->item.tipo;
   const std::string nombre = inicio::nombre_tarjeta(tt, catalogo::texto_de(d, "n"));
   std::string url = catalogo::texto_de(d, "icon");
-  if (poster && (tt == "vod" || tt == "series")) {
+  if (poster && (tt == TipoItem::pelicula || tt == TipoItem::serie)) {
     const bool rota = app_.es_rota(url);
     if (url.empty() || rota || app_.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::fallida) {
       const std::string respaldo = app_.detalle()->respaldo_celda(catalogo::item_de_json(d), llego);
@@ -357,7 +357,7 @@ void Inicio::_card_rec(const Tarjeta& t) {
 }
 
 void Inicio::_card_click(const Tarjeta& t) {
-  const std::string tt = catalogo::texto_de(t->item.dato, "t");
+  const TipoItem tt = t->item.tipo;
   relevancia::Estado estado = relevancia::Estado::ninguno;
   relevancia::EventoDeportivo ev;
   if (t->tipo == inicio::TipoTarjeta::partido) {

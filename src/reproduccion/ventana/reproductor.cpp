@@ -176,7 +176,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     ColaItems nueva;
     nueva.reserve(cola_dada->size());
     for (const auto& e : *cola_dada)
-      if (e && apertura::reproducible(e->tipo_texto())) nueva.push_back(e);
+      if (e && apertura::reproducible(e->tipo())) nueva.push_back(e);
     cola_ = std::move(nueva);
     auto pos = std::find_if(cola_.begin(), cola_.end(), [&](const ItemPtr& e) { return e.get() == it.get(); });
     cola_idx_ = pos == cola_.end() ? -1 : static_cast<int>(pos - cola_.begin());
@@ -185,7 +185,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
     cola_idx_ = 0;
   }
   error_reproduccion_ = false;
-  intentos_ = apertura::intentos(it->tipo_texto(), it->extension(), app_.sesion()->formatos());
+  intentos_ = apertura::intentos(it->tipo(), it->extension(), app_.sesion()->formatos());
   if (!salto_auto_) app_.memoria()->agregar_reciente(*it);
   app_.supervision()->actualizar_ctrl_info();
   if (app_.esqueleto() && app_.esqueleto()->construido()) app_.esqueleto()->browse().lista_items()->pedir();
@@ -194,7 +194,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
 
 std::string Reproductor::url(const ItemCatalogo& it, std::string_view ext) const {
   auto [user, pwd] = app_.cuenta().par();
-  return apertura::url(app_.sesion()->base(), it.tipo_texto(), user, pwd, it.id(), ext);
+  return apertura::url(app_.sesion()->base(), it.tipo(), user, pwd, it.id(), ext);
 }
 
 std::optional<std::pair<int, int>> Reproductor::posicion_senal(const ItemCatalogo* it) const {
@@ -836,11 +836,11 @@ void Reproductor::_buscar_dur() {
     return;
   }
   if (it->tipo() != TipoItem::pelicula) return;
-  if (const app::Json* f = app_.detalle()->ficha_de("vod", it->id())) {
+  if (const app::Json* f = app_.detalle()->ficha_de(TipoItem::pelicula, it->id())) {
     _aplicar_dur(*f, it);
     return;
   }
-  const auto clave = app_.detalle()->clave_ficha("vod", it->id());
+  const auto clave = app_.detalle()->clave_ficha(TipoItem::pelicula, it->id());
   Sesion* s = app_.sesion();
   app_.ejecutar([s, id = std::string(it->id())] { return s->api({{"action", "get_vod_info"}, {"vod_id", id}}); },
                 [this, it, clave, vida = app::Vigia(vida_)](apertura::Json data) {

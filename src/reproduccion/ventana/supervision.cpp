@@ -414,7 +414,7 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
     const secciones::Publicado lista = sec->second.lista;
     std::map<std::string, std::string> cats;
     for (const auto& [clave, nombre] : app_.navegacion()->nombres_cat())
-      if (clave.first == "vod") cats[clave.second] = nombre;
+      if (tipo_de_texto(clave.first) == TipoItem::pelicula) cats[clave.second] = nombre;
     const bool parental = app_.perfiles()->adultos_ocultos();
     auto peli = r.actual();
     auto indices = app_.detalle()->indices();
@@ -660,7 +660,7 @@ void Supervision::_vod_cortado() {
 void Supervision::_vigilar_vod(std::optional<int> st, std::optional<int64_t> tm) {
   auto& r = *app_.reproductor();
   if (!r.actual()) return;
-  const std::pair<std::string, std::string> k{r.actual()->tipo_texto(), r.actual()->id()};
+  const std::pair<TipoItem, std::string> k{r.actual()->tipo(), std::string(r.actual()->id())};
   if (vig_item_ != k) {
     vig_item_ = k;
     vig_ = vigilante_vod::VigilanteVod();
@@ -773,11 +773,11 @@ void Supervision::reproducir_ep_reciente(const ItemPtr& it, bool desde_cero) {
   app_.reproductor()->reproducir(it, &cola, desde_cero);
   const std::string sid = std::string(it->serie_id());
   if (sid.empty()) return;
-  if (const app::Json* f = app_.detalle()->ficha_de("series", sid); f && app::json_verdadero(*f)) {
+  if (const app::Json* f = app_.detalle()->ficha_de(TipoItem::serie, sid); f && app::json_verdadero(*f)) {
     _aplicar_serie(it, *f);
     return;
   }
-  const auto clave = app_.detalle()->clave_ficha("series", sid);
+  const auto clave = app_.detalle()->clave_ficha(TipoItem::serie, sid);
   Sesion* s = app_.sesion();
   app_.ejecutar([s, sid] { return s->api({{"action", "get_series_info"}, {"series_id", sid}}); },
                 [this, it, clave, vida = app::Vigia(vida_)](app::Json data) {

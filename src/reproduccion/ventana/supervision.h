@@ -145,7 +145,7 @@ class Supervision {
   std::optional<SerieCtx> serie_ctx_;
   long long last_length_ = 0;  // ms; last valid length of the current film or episode
   long long last_time_ = 0;    // ms; its play time at the same tick
-  std::optional<std::pair<std::string, std::string>> vig_item_;  // (t, id) the watchdog watches
+  std::optional<std::pair<TipoItem, std::string>> vig_item_;  // (kind, id) the watchdog watches
   static ItemCatalogo _item_de(const Json& j);
   void _fin_de_titulo(int st);
   void _aplicar_serie(const ItemPtr& empezado, const Json& data);

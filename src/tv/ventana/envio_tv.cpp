@@ -175,7 +175,7 @@ std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
   try {
     if (app_.pip()) app_.pip()->pip_cerrar();
     auto& r = *app_.reproductor();
-    if (!it || !suelta_.antes(it->tipo_texto(), r.actual() != nullptr, r.reproduciendo())) return {};
+    if (!it || !suelta_.antes(it->tipo(), r.actual() != nullptr, r.reproduciendo())) return {};
     ItemPtr recordado = r.actual();
     r.guardar_progreso_actual();
     r.descartar_pendientes();
@@ -196,7 +196,7 @@ std::function<void()> EnvioTv::_soltar_antes_de_enviar(const ItemPtr& it) {
 void EnvioTv::_soltar_al_enviar(const ItemPtr& it) {
   try {
     auto& r = *app_.reproductor();
-    if (suelta_.al_enviar(it ? it->tipo_texto() : "", r.actual() != nullptr, r.reproduciendo())) r.detener("");
+    if (suelta_.al_enviar(it ? it->tipo() : TipoItem::ninguno, r.actual() != nullptr, r.reproduciendo())) r.detener("");
   } catch (...) {
     app_.log_exc_lim("soltar_al_enviar");
   }
@@ -212,7 +212,7 @@ EnvioTv::PreparadoCasa EnvioTv::_preparar_casa(const cast_casa::DispositivoCasa&
   p.vivo = it->tipo() == TipoItem::vivo;
   p.titulo = p.vivo ? Reproductor::nombre_ver(*it) : it->nombre();
   p.imagen = it->icono();
-  p.ext = envio::ext_casa(it->tipo_texto(), it->extension());
+  p.ext = envio::ext_casa(it->tipo(), it->extension());
   const int64_t pos = p.vivo ? 0 : _posicion(it);
   p.desde_s = static_cast<int>(pos / 1000);
   p.url = app_.reproductor()->url(*it, p.ext);
