@@ -120,6 +120,13 @@ testing::AssertionResult anillo_visible(const std::string& w) {
   return testing::AssertionSuccess();
 }
 
+// The top bar's place `w` draws its ring: the ring's room is there whether it is drawn or not.
+bool anillo_en_barra(const std::string& w) {
+  const std::string suelo = tk::llamar({tk::llamar({"winfo", "parent", w}), "cget", "-bg"}).str();
+  return tk::llamar({w, "cget", "-highlightthickness"}).entero() > 0 &&
+         distancia(tk::llamar({w, "cget", "-highlightbackground"}).str(), suelo) >= 60;
+}
+
 // Steps run from the event loop's timers, so that they go on inside a dialog that waits for
 // its answer before its opener returns; each waits for its condition until its deadline.
 class Guion {
@@ -675,8 +682,55 @@ TEST_F(ContratoTeclado, TrasCerrarSesionElAnilloSigueAlTeclado) {
     const BarraSuperior& b = a->esqueleto()->barra();
     EXPECT_EQ(b.cursor(), -1);
     for (const std::string& w : {b.chip_cuenta(), b.chip_perfil(), b.btn_ajustes()->ruta()})
-      EXPECT_EQ(tk::llamar({w, "cget", "-highlightthickness"}).entero(), 0) << w << " keeps the ring";
+      EXPECT_FALSE(anillo_en_barra(w)) << w << " keeps the ring";
   }
+}
+
+// The top bar's ring moves with the keyboard and nothing in the bar moves with it; the ⚙ that
+// opened the settings draws no ring while the settings have the keyboard, and draws it again
+// once the keyboard is back.
+TEST_F(ContratoTeclado, ElAnilloDeLaBarraSoloDondeEstaElTeclado) {
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
+  const BarraSuperior& b = a->esqueleto()->barra();
+  const std::string top = tk::llamar({"winfo", "parent", b.chip_cuenta()}).str();
+  // Where each widget of the bar lies.
+  const auto lugares = [&] {
+    tk::actualizar(true);
+    std::vector<std::string> r;
+    for (const auto& h : tk::llamar({"winfo", "children", top}).elementos())
+      for (const char* q : {"x", "y", "width", "height"})
+        r.push_back(h.str() + " " + q + " " + tk::llamar({"winfo", q, h}).str());
+    return r;
+  };
+  const auto antes = lugares();
+  const auto quieta = [&](const char* cuando) { EXPECT_EQ(lugares(), antes) << "the bar moved " << cuando; };
+  tab_hasta(teclado::Zona::barra);
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
+  ASSERT_TRUE(bombear_hasta([&] { return anillo_en_barra(b.chip_cuenta()); }));
+  quieta("when the ring came");
+  tecla("Right");
+  tecla("Right");
+  ASSERT_TRUE(bombear_hasta([&] { return b.cursor() == 2 && anillo_en_barra(b.btn_ajustes()->ruta()); }));
+  EXPECT_FALSE(anillo_en_barra(b.chip_cuenta()));
+  quieta("when the ring went to ⚙");
+  tecla("Return");
+  std::string aj;
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
+      << donde_teclado();
+  EXPECT_TRUE(bombear_hasta([&] { return !anillo_en_barra(b.btn_ajustes()->ruta()); }))
+      << "the ring stays on ⚙ while the settings have the keyboard";
+  // Past the settings' own later tries at taking the keyboard.
+  nucleo::bombear_durante(600);
+  EXPECT_FALSE(anillo_en_barra(b.btn_ajustes()->ruta())) << "the ring came back under the settings";
+  tecla("Escape");
+  ASSERT_TRUE(bombear_hasta([&] { return a->ajustes()->ventana().empty() && con_teclado("."); })) << donde_teclado();
+  EXPECT_TRUE(bombear_hasta([&] { return b.cursor() == 2 && anillo_en_barra(b.btn_ajustes()->ruta()); }))
+      << "the ring is back with the keyboard";
+  quieta("after the settings");
+  tab_hasta(teclado::Zona::contenido);
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::contenido);
+  EXPECT_TRUE(bombear_hasta([&] { return !anillo_en_barra(b.btn_ajustes()->ruta()); }));
+  quieta("when the ring left the bar");
 }
 
 // The theme chooser opened by keys right after the settings window: it comes above the
