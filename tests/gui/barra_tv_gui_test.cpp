@@ -125,9 +125,10 @@ class BarraTvPrueba : public VentanaMedios {
   fakes::RespondedorUdp mudo{[](const std::string&) { return std::vector<std::string>{}; }};
 };
 
-// The remote by the keyboard: it takes the keyboard on one of its buttons, Tab reaches "Traer
-// al PC", the body made again by a report leaves the keyboard on that button, and Escape closes
-// the remote without reaching the main window, which has the keyboard back.
+// The remote by the keyboard: it takes the keyboard on one of its stops, Tab reaches "Traer
+// al PC", the body made again by a report leaves the keyboard on that button, the slider's
+// arrows seek on the TV, and Escape closes the remote without reaching the main window, which
+// has the keyboard back.
 TEST_F(BarraTvPrueba, ElMandoPorTeclado) {
   std::shared_ptr<const ItemCatalogo> peli;
   ASSERT_NO_FATAL_FAILURE(primera_pelicula(peli));
@@ -144,11 +145,15 @@ TEST_F(BarraTvPrueba, ElMandoPorTeclado) {
   ASSERT_TRUE(bombear_hasta([&] { return !b().mando().empty() && visible(b().mando()); }, 5000));
   const std::string m = b().mando();
   const auto foco = [] { return tk::llamar({"focus"}).str(); };
+  // The caption of a stop; the slider has none.
+  const auto rotulo = [&](const std::string& w) {
+    return tk::llamar({"winfo", "class", w}).str() == "Canvas" ? std::string() : texto(w);
+  };
   ASSERT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado(m) && foco().starts_with(m + "."); }))
-      << "on one of its buttons; " << teclado_x::donde_teclado();
+      << "on one of its stops; " << teclado_x::donde_teclado();
   std::string traer;
   for (int i = 0; i < 20 && traer.empty(); ++i) {
-    if (foco().starts_with(m + ".") && texto(foco()) == "Traer al PC") traer = foco();
+    if (foco().starts_with(m + ".") && rotulo(foco()) == "Traer al PC") traer = foco();
     else {
       const std::string antes = foco();
       teclado_x::teclas({"Tab"});
@@ -159,8 +164,30 @@ TEST_F(BarraTvPrueba, ElMandoPorTeclado) {
   repro_en(16000);
   EXPECT_TRUE(bombear_hasta([&] {
     const std::string f = foco();
-    return f != traer && !tk::existe(traer) && f.starts_with(m + ".") && texto(f) == "Traer al PC";
+    return f != traer && !tk::existe(traer) && f.starts_with(m + ".") && rotulo(f) == "Traer al PC";
   }, 15000)) << "the body made again keeps the keyboard on its button; " << teclado_x::donde_teclado();
+  // The slider is a stop with a ring; Right twice is one seek ahead as a drag sends it, Left
+  // one back.
+  for (int i = 0; i < 20 && foco() != b().mando_slider(); ++i) {
+    const std::string antes = foco();
+    teclado_x::teclas({"Tab"});
+    bombear_hasta([&] { return foco() != antes; }, 1000);
+  }
+  const std::string sl = b().mando_slider();
+  ASSERT_EQ(foco(), sl) << "Tab reached the slider; " << teclado_x::donde_teclado();
+  EXPECT_GT(tk::llamar({sl, "cget", "-highlightthickness"}).entero(), 0);
+  EXPECT_NE(tk::llamar({sl, "cget", "-highlightcolor"}).str(), tk::llamar({sl, "cget", "-bg"}).str()) << "its ring";
+  teclado_x::teclas({"Right", "Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return repro("ir").size() == 1; }, 10000)) << "Right sought on the TV";
+  nucleo::bombear_durante(900);
+  ASSERT_EQ(repro("ir").size(), 1u) << "one seek for the two keys";
+  const int64_t ir = repro("ir")[0].value("ms", 0LL);
+  EXPECT_GE(ir, 16000 + 2 * 40000 / 20 - 100);
+  EXPECT_LT(ir, 40000);
+  EXPECT_EQ(foco(), b().mando_slider()) << "the slider keeps the keyboard";
+  teclado_x::teclas({"Left"});
+  ASSERT_TRUE(bombear_hasta([&] { return repro("ir").size() == 2; }, 10000)) << "Left sought back";
+  EXPECT_LT(repro("ir")[1].value("ms", 0LL), ir);
   const double antes = a->controles()->ultima_tecla();
   teclado_x::teclas({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return b().mando().empty(); })) << "Escape closed the remote";
