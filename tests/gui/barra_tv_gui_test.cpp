@@ -8,16 +8,14 @@
 
 #include "app/ventana/dibujo.h"
 #include "catalogo/secciones.h"
-#include "fakes/tv_falso.h"
-#include "fakes/udp_falso.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/vlc.h"
 #include "tv/envio.h"
 #include "tv/ventana/barra_tv.h"
 #include "tv/ventana/envio_tv.h"
 #include "ui/emergentes.h"
-#include "gui/envio_tv_por_dentro.h"
 #include "teclado_x.h"
+#include "tv_emparejada.h"
 
 #include <memory>
 #include <string>
@@ -46,60 +44,10 @@ class BarraTvPrueba : public VentanaMedios {
   std::string texto(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
   bool visible(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).entero() == 1; }
 
-  void presionar(const std::string& w, int x = 3, int y = 3) {
-    tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", x, "-y", y});
-    if (tk::existe(w)) tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", x, "-y", y});
-    tk::actualizar();
-  }
-
-  // The orders "repro" that reached the TV with this command, in arrival order.
-  std::vector<Json> repro(const std::string& que) {
-    std::vector<Json> r;
-    for (const auto& o : tv->ordenes())
-      if (o.motivo.empty() && o.cuerpo.value("accion", "") == "repro" && o.cuerpo.value("que", "") == que)
-        r.push_back(o.cuerpo);
-    return r;
-  }
-
-  // Pairs this PC with the fake TV the way the send window does, and stores it.
-  void emparejar() {
-    const enviar_tv::TvEncontrado t{"tv-sala", "Kuvo · Sala", "127.0.0.1", tv->puerto_http()};
-    const std::string mi = e().mi_id_remoto();
-    ASSERT_TRUE(enviar_tv::pedir_codigo(t, mi, "PC Prueba").value("ok", false));
-    const auto par = enviar_tv::confirmar(t, mi, tv->codigo());
-    ASSERT_TRUE(par.tv) << par.error;
-    EnvioTvPorDentro(e()).guardar_tvs({envio::registro_de(*par.tv)});
-  }
-
-  // The film through "ENVIAR A…": the paired TV's row sends it.
-  void enviar(const ItemPtr& peli) {
-    auto d = e().destinos();
-    d.tv.difusion = "127.0.0.1";
-    d.tv.puerto = tv->puerto_udp();
-    d.tv.ms = 700;
-    d.mdns = {"127.0.0.1", mudo.puerto(), 0};
-    d.mdns_ms = 300;
-    d.ssdp = {"127.0.0.1", mudo.puerto(), 0};
-    d.ssdp_ms = 300;
-    e().poner_destinos(d);
-    auto envios = [&] {
-      std::size_t n = 0;
-      for (const auto& o : tv->ordenes()) n += o.motivo.empty() && o.cuerpo.value("accion", "") == "vod";
-      return n;
-    };
-    const std::size_t antes = envios();
-    e().ventana_enviar_tv(peli);
-    std::string fila;
-    ASSERT_TRUE(bombear_hasta([&] {
-      const std::string c = e().ventana() + ".cuerpo";
-      if (e().ventana().empty() || !tk::existe(c)) return false;
-      for (const auto& h : tk::llamar({"winfo", "children", c}).elementos())
-        if (tk::existe(h.str() + ".i") && texto(h.str() + ".i") == "📺  Sala") fila = h.str() + ".i";
-      return !fila.empty();
-    }, 15000));
-    presionar(fila);
-    ASSERT_TRUE(bombear_hasta([&] { return envios() == antes + 1 && e().ventana().empty(); }, 15000));
-  }
+  void presionar(const std::string& w, int x = 3, int y = 3) { tv_emparejada::presionar(w, x, y); }
+  std::vector<Json> repro(const std::string& que) { return par.repro(que); }
+  void emparejar() { par.emparejar(*a); }
+  void enviar(const ItemPtr& peli) { par.enviar(*a, peli); }
 
   // Signed in and paired with the TV, on the films wall: its first film.
   void primera_pelicula(std::shared_ptr<const ItemCatalogo>& peli) {
@@ -121,8 +69,8 @@ class BarraTvPrueba : public VentanaMedios {
     return c.size() == 4 ? std::stod(c[2].str()) : 0;
   }
 
-  std::unique_ptr<fakes::TvFalso> tv = std::make_unique<fakes::TvFalso>();
-  fakes::RespondedorUdp mudo{[](const std::string&) { return std::vector<std::string>{}; }};
+  tv_emparejada::TvEmparejada par;
+  fakes::TvFalso* tv = &par.tv();
 };
 
 // The remote by the keyboard: it takes the keyboard on one of its stops, Tab reaches "Traer
