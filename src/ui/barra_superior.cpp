@@ -49,7 +49,7 @@ void etiqueta(const std::string& w, std::string_view texto, std::string_view fg,
 
 }  // namespace
 
-BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : app_(app) {
+BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : app_(app), top_(top) {
   // Account chip.
   chip_cuenta_ = top + ".cuenta";
   tk::llamar({"frame", Obj(chip_cuenta_), "-background", C["bg2"], "-cursor", "hand2"});
@@ -145,15 +145,39 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
   });
   app_.controles()->bind_zonas(e_buscar_, d);
   // The placeholder is put once this bar is the window's.
+  _pintar_anillo();
+  // The ring follows the keyboard out of the main window and back.
+  for (const char* s : {"<FocusIn>", "<FocusOut>"})
+    d.enlazar(".", s, [this, &d](const tk::Evento&) { d.en_reposo([this] { _pintar_anillo(); }); });
 }
 
 void BarraSuperior::marcar_teclado(int i) const {
   cursor_ = i;
+  _pintar_anillo();
+}
+
+void BarraSuperior::_pintar_anillo() const {
+  // The ring shows only while the main window has the keyboard: a window it opened (the
+  // settings) holds it meanwhile.
+  bool aqui = false;
+  try {
+    const std::string f = tk::llamar({"focus"}).str();
+    aqui = !f.empty() && tk::llamar({"winfo", "toplevel", Obj(f)}).str() == ".";
+  } catch (const tk::Error&) {
+    // The focused widget went meanwhile: no keyboard here.
+  }
+  if (!tk::existe(top_)) return;
+  const std::string suelo = tk::llamar({Obj(top_), "cget", "-background"}).str();
   const std::string ws[PUESTOS] = {chip_cuenta_, chip_perfil_, btn_ajustes_ ? btn_ajustes_->ruta() : std::string()};
   for (int n = 0; n < PUESTOS; ++n) {
     if (ws[n].empty() || !tk::existe(ws[n])) continue;
-    tk::llamar({Obj(ws[n]), "configure", "-highlightthickness", n == i ? 2 : 0, "-highlightbackground", C["rojo"],
-                "-highlightcolor", C["rojo"]});
+    // The ring's room stays when it is not drawn, so that nothing in the bar moves.
+    const std::string color = aqui && n == cursor_ ? std::string(C["rojo"]) : suelo;
+    if (tk::llamar({Obj(ws[n]), "cget", "-highlightbackground"}).str() == color &&
+        tk::llamar({Obj(ws[n]), "cget", "-highlightthickness"}).entero() == 2)
+      continue;
+    tk::llamar({Obj(ws[n]), "configure", "-highlightthickness", 2, "-highlightbackground", Obj(color),
+                "-highlightcolor", Obj(color)});
   }
 }
 

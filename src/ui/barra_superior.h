@@ -51,7 +51,10 @@ class BarraSuperior {
  private:
   // The account menu, under the account chip; a second call from the chip closes it.
   void _menu_cuenta() const;
+  // Draws the ring on the place with the cursor while the main window has the keyboard.
+  void _pintar_anillo() const;
   App& app_;
+  std::string top_;
   std::string chip_cuenta_, av_, lbl_user_, lbl_tipo_;
   std::string chip_perfil_, av_perfil_, lbl_perfil_, lbl_perfil_sub_;
   std::string e_buscar_;

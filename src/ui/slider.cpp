@@ -1,8 +1,10 @@
 #include "ui/slider.h"
 
 #include "ui/estilo.h"
+#include "ui/tip.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -81,6 +83,37 @@ void Slider::_release(int x) {
   arrastrando_ = false;
   _dibujar();
   if (command_) command_(valor_, true);
+}
+
+void Slider::por_teclado(double paso, int espera_ms) {
+  espera_ms_ = espera_ms;
+  const std::string padre = tk::llamar({"winfo", "parent", tk::Obj(ruta_)}).str();
+  const tk::Obj suelo = tk::llamar({tk::Obj(padre.empty() ? ruta_ : padre), "cget", "-bg"});
+  tk::llamar({tk::Obj(ruta_), "configure", "-takefocus", 1, "-highlightthickness", 2, "-highlightbackground", suelo});
+  poner_anillo(ruta_);
+  Slider* p = this;
+  const std::pair<const char*, int> teclas[] = {{"<Left>", -1}, {"<Down>", -1}, {"<Right>", 1}, {"<Up>", 1}};
+  for (const auto& [k, signo] : teclas)
+    d_.enlazar(ruta_, k, manejador(p, [d = signo * paso](Slider& x, const tk::Evento& e) {
+                 e.cortar = true;
+                 x._tecla(d);
+               }));
+  d_.enlazar(ruta_, "<FocusIn>", [r = ruta_](const tk::Evento&) { poner_anillo(r); });
+}
+
+void Slider::_tecla(double d) {
+  if (!habilitado_) return;
+  // Held until the release, as a drag: what redraws it from outside leaves it alone meanwhile.
+  arrastrando_ = true;
+  valor_ = std::clamp(valor_ + d, 0.0, 1.0);
+  _dibujar();
+  if (command_) command_(valor_, false);
+  suelta_.cancelar();
+  suelta_ = d_.despues(espera_ms_, llamada(this, [](Slider& x) {
+                         x.arrastrando_ = false;
+                         x._dibujar();
+                         if (x.command_) x.command_(x.valor_, true);
+                       }));
 }
 
 void Slider::_set_hover(bool h) {

@@ -40,6 +40,11 @@ class Slider : public Atado {
 
   bool hover() const { return hover_; }
 
+  // Makes it a stop of Tab with a ring; Left and Down lower the value by `paso`, Right and Up
+  // raise it. A burst of keys is one drag: the command hears each step, and the release
+  // `espera_ms` after the last key, so that a user who holds the key sends one change.
+  void por_teclado(double paso, int espera_ms = 600);
+
  private:
   // Handlers.
   void _press(int x);
@@ -48,6 +53,7 @@ class Slider : public Atado {
   void _dibujar();
   double _x2v(double x) const;
   void _set_hover(bool h);
+  void _tecla(double d);
   Slider() = default;
   std::string ruta_;
   Orden command_;
@@ -56,6 +62,8 @@ class Slider : public Atado {
   bool habilitado_ = true;
   bool arrastrando_ = false;
   bool hover_ = false;
+  int espera_ms_ = 600;
+  tk::Temporizador suelta_;  // the release of a burst of keys
 };
 
 }  // namespace ui

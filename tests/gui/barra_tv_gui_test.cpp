@@ -8,16 +8,14 @@
 
 #include "app/ventana/dibujo.h"
 #include "catalogo/secciones.h"
-#include "fakes/tv_falso.h"
-#include "fakes/udp_falso.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/vlc.h"
 #include "tv/envio.h"
 #include "tv/ventana/barra_tv.h"
 #include "tv/ventana/envio_tv.h"
 #include "ui/emergentes.h"
-#include "gui/envio_tv_por_dentro.h"
 #include "teclado_x.h"
+#include "tv_emparejada.h"
 
 #include <memory>
 #include <string>
@@ -46,60 +44,10 @@ class BarraTvPrueba : public VentanaMedios {
   std::string texto(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
   bool visible(const std::string& w) { return tk::existe(w) && tk::llamar({"winfo", "ismapped", w}).entero() == 1; }
 
-  void presionar(const std::string& w, int x = 3, int y = 3) {
-    tk::llamar({"event", "generate", w, "<ButtonPress-1>", "-x", x, "-y", y});
-    if (tk::existe(w)) tk::llamar({"event", "generate", w, "<ButtonRelease-1>", "-x", x, "-y", y});
-    tk::actualizar();
-  }
-
-  // The orders "repro" that reached the TV with this command, in arrival order.
-  std::vector<Json> repro(const std::string& que) {
-    std::vector<Json> r;
-    for (const auto& o : tv->ordenes())
-      if (o.motivo.empty() && o.cuerpo.value("accion", "") == "repro" && o.cuerpo.value("que", "") == que)
-        r.push_back(o.cuerpo);
-    return r;
-  }
-
-  // Pairs this PC with the fake TV the way the send window does, and stores it.
-  void emparejar() {
-    const enviar_tv::TvEncontrado t{"tv-sala", "Kuvo · Sala", "127.0.0.1", tv->puerto_http()};
-    const std::string mi = e().mi_id_remoto();
-    ASSERT_TRUE(enviar_tv::pedir_codigo(t, mi, "PC Prueba").value("ok", false));
-    const auto par = enviar_tv::confirmar(t, mi, tv->codigo());
-    ASSERT_TRUE(par.tv) << par.error;
-    EnvioTvPorDentro(e()).guardar_tvs({envio::registro_de(*par.tv)});
-  }
-
-  // The film through "ENVIAR A…": the paired TV's row sends it.
-  void enviar(const ItemPtr& peli) {
-    auto d = e().destinos();
-    d.tv.difusion = "127.0.0.1";
-    d.tv.puerto = tv->puerto_udp();
-    d.tv.ms = 700;
-    d.mdns = {"127.0.0.1", mudo.puerto(), 0};
-    d.mdns_ms = 300;
-    d.ssdp = {"127.0.0.1", mudo.puerto(), 0};
-    d.ssdp_ms = 300;
-    e().poner_destinos(d);
-    auto envios = [&] {
-      std::size_t n = 0;
-      for (const auto& o : tv->ordenes()) n += o.motivo.empty() && o.cuerpo.value("accion", "") == "vod";
-      return n;
-    };
-    const std::size_t antes = envios();
-    e().ventana_enviar_tv(peli);
-    std::string fila;
-    ASSERT_TRUE(bombear_hasta([&] {
-      const std::string c = e().ventana() + ".cuerpo";
-      if (e().ventana().empty() || !tk::existe(c)) return false;
-      for (const auto& h : tk::llamar({"winfo", "children", c}).elementos())
-        if (tk::existe(h.str() + ".i") && texto(h.str() + ".i") == "📺  Sala") fila = h.str() + ".i";
-      return !fila.empty();
-    }, 15000));
-    presionar(fila);
-    ASSERT_TRUE(bombear_hasta([&] { return envios() == antes + 1 && e().ventana().empty(); }, 15000));
-  }
+  void presionar(const std::string& w, int x = 3, int y = 3) { tv_emparejada::presionar(w, x, y); }
+  std::vector<Json> repro(const std::string& que) { return par.repro(que); }
+  void emparejar() { par.emparejar(*a); }
+  void enviar(const ItemPtr& peli) { par.enviar(*a, peli); }
 
   // Signed in and paired with the TV, on the films wall: its first film.
   void primera_pelicula(std::shared_ptr<const ItemCatalogo>& peli) {
@@ -121,13 +69,14 @@ class BarraTvPrueba : public VentanaMedios {
     return c.size() == 4 ? std::stod(c[2].str()) : 0;
   }
 
-  std::unique_ptr<fakes::TvFalso> tv = std::make_unique<fakes::TvFalso>();
-  fakes::RespondedorUdp mudo{[](const std::string&) { return std::vector<std::string>{}; }};
+  tv_emparejada::TvEmparejada par;
+  fakes::TvFalso* tv = &par.tv();
 };
 
-// The remote by the keyboard: it takes the keyboard on one of its buttons, Tab reaches "Traer
-// al PC", the body made again by a report leaves the keyboard on that button, and Escape closes
-// the remote without reaching the main window, which has the keyboard back.
+// The remote by the keyboard: it takes the keyboard on one of its stops, Tab reaches "Traer
+// al PC", the body made again by a report leaves the keyboard on that button, the slider's
+// arrows seek on the TV, and Escape closes the remote without reaching the main window, which
+// has the keyboard back.
 TEST_F(BarraTvPrueba, ElMandoPorTeclado) {
   std::shared_ptr<const ItemCatalogo> peli;
   ASSERT_NO_FATAL_FAILURE(primera_pelicula(peli));
@@ -144,11 +93,15 @@ TEST_F(BarraTvPrueba, ElMandoPorTeclado) {
   ASSERT_TRUE(bombear_hasta([&] { return !b().mando().empty() && visible(b().mando()); }, 5000));
   const std::string m = b().mando();
   const auto foco = [] { return tk::llamar({"focus"}).str(); };
+  // The caption of a stop; the slider has none.
+  const auto rotulo = [&](const std::string& w) {
+    return tk::llamar({"winfo", "class", w}).str() == "Canvas" ? std::string() : texto(w);
+  };
   ASSERT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado(m) && foco().starts_with(m + "."); }))
-      << "on one of its buttons; " << teclado_x::donde_teclado();
+      << "on one of its stops; " << teclado_x::donde_teclado();
   std::string traer;
   for (int i = 0; i < 20 && traer.empty(); ++i) {
-    if (foco().starts_with(m + ".") && texto(foco()) == "Traer al PC") traer = foco();
+    if (foco().starts_with(m + ".") && rotulo(foco()) == "Traer al PC") traer = foco();
     else {
       const std::string antes = foco();
       teclado_x::teclas({"Tab"});
@@ -159,8 +112,30 @@ TEST_F(BarraTvPrueba, ElMandoPorTeclado) {
   repro_en(16000);
   EXPECT_TRUE(bombear_hasta([&] {
     const std::string f = foco();
-    return f != traer && !tk::existe(traer) && f.starts_with(m + ".") && texto(f) == "Traer al PC";
+    return f != traer && !tk::existe(traer) && f.starts_with(m + ".") && rotulo(f) == "Traer al PC";
   }, 15000)) << "the body made again keeps the keyboard on its button; " << teclado_x::donde_teclado();
+  // The slider is a stop with a ring; Right twice is one seek ahead as a drag sends it, Left
+  // one back.
+  for (int i = 0; i < 20 && foco() != b().mando_slider(); ++i) {
+    const std::string antes = foco();
+    teclado_x::teclas({"Tab"});
+    bombear_hasta([&] { return foco() != antes; }, 1000);
+  }
+  const std::string sl = b().mando_slider();
+  ASSERT_EQ(foco(), sl) << "Tab reached the slider; " << teclado_x::donde_teclado();
+  EXPECT_GT(tk::llamar({sl, "cget", "-highlightthickness"}).entero(), 0);
+  EXPECT_NE(tk::llamar({sl, "cget", "-highlightcolor"}).str(), tk::llamar({sl, "cget", "-bg"}).str()) << "its ring";
+  teclado_x::teclas({"Right", "Right"});
+  ASSERT_TRUE(bombear_hasta([&] { return repro("ir").size() == 1; }, 10000)) << "Right sought on the TV";
+  nucleo::bombear_durante(900);
+  ASSERT_EQ(repro("ir").size(), 1u) << "one seek for the two keys";
+  const int64_t ir = repro("ir")[0].value("ms", 0LL);
+  EXPECT_GE(ir, 16000 + 2 * 40000 / 20 - 100);
+  EXPECT_LT(ir, 40000);
+  EXPECT_EQ(foco(), b().mando_slider()) << "the slider keeps the keyboard";
+  teclado_x::teclas({"Left"});
+  ASSERT_TRUE(bombear_hasta([&] { return repro("ir").size() == 2; }, 10000)) << "Left sought back";
+  EXPECT_LT(repro("ir")[1].value("ms", 0LL), ir);
   const double antes = a->controles()->ultima_tecla();
   teclado_x::teclas({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return b().mando().empty(); })) << "Escape closed the remote";

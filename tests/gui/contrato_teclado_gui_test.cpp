@@ -5,12 +5,17 @@
 // Return gives its default button, Escape its cancel; the keyboard then goes back to the window
 // under it, and the key that closed it never reaches that window.
 #include "inicio_teclado.h"
+#include "navegador_sustituto.h"
+#include "tv_emparejada.h"
 #include "ventana_medios.h"
 
 #include "actualizacion_por_dentro.h"
 #include "app/constantes.h"
 #include "app/json_valor.h"
+#include "catalogo/catalogo.h"
 #include "catalogo/ventana/memoria.h"
+#include "fakes/trailer_falso.h"
+#include "inicio/ventana/detalle.h"
 #include "kuvo/ventana/mascota.h"
 #include "mascaras/temas.h"
 #include "perfiles/ventana/perfiles.h"
@@ -18,7 +23,9 @@
 #include "reproduccion/ventana/reproductor.h"
 #include "servicio/actualizador.h"
 #include "servicio/ventana/actualizacion.h"
+#include "tv/ventana/barra_tv.h"
 #include "tv/ventana/envio_tv.h"
+#include "plataforma/ventanas_ajenas.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/multivista.h"
 #include "reproduccion/ventana/superficie.h"
@@ -31,6 +38,7 @@
 #include "ui/btn.h"
 #include "ui/elegir_kuvo.h"
 #include "ui/emergentes.h"
+#include "ui/pagina_browse.h"
 #include "ui/pagina_conexion.h"
 #include "ui/selector_tema.h"
 
@@ -120,6 +128,13 @@ testing::AssertionResult anillo_visible(const std::string& w) {
   return testing::AssertionSuccess();
 }
 
+// The top bar's place `w` draws its ring: the ring's room is there whether it is drawn or not.
+bool anillo_en_barra(const std::string& w) {
+  const std::string suelo = tk::llamar({tk::llamar({"winfo", "parent", w}), "cget", "-bg"}).str();
+  return tk::llamar({w, "cget", "-highlightthickness"}).entero() > 0 &&
+         distancia(tk::llamar({w, "cget", "-highlightbackground"}).str(), suelo) >= 60;
+}
+
 // Steps run from the event loop's timers, so that they go on inside a dialog that waits for
 // its answer before its opener returns; each waits for its condition until its deadline.
 class Guion {
@@ -195,6 +210,14 @@ class ConContrato : public Base {
     Base::TearDown();
   }
   static void tecla(const char* k) { teclado_x::teclas({k}); }
+  // The settings window open on `cat`, with the keyboard.
+  std::string ajustes_en(const char* cat) {
+    this->a->ajustes()->ventana_ajustes(cat);
+    std::string aj;
+    EXPECT_TRUE(bombear_hasta([&] { return !(aj = this->a->ajustes()->ventana()).empty() && con_teclado(aj); }))
+        << donde_teclado();
+    return aj;
+  }
   // Tab, a few times at most, until the main window's keyboard is in zone `z`.
   void tab_hasta(teclado::Zona z) {
     for (int i = 0; i < 6 && this->a->controles()->zona() != z; ++i) {
@@ -215,6 +238,9 @@ class ConContrato : public Base {
     std::string primero;                   // the widget that must have the keyboard first, if any
     std::vector<Guion::Paso> mas = {};     // the window's own keys, before it closes
     bool en_parada = true;                 // it opens with the keyboard on one of its stops
+    // A window of another program (the trailer's browser): whether it shows and has the
+    // keyboard, as the X server tells; its page has keys of its own, so no stops are walked.
+    std::function<bool()> ajena_visible = {}, ajena_con_teclado = {};
   };
 
   // The whole contract of one row; the steps add their checks as they go.
@@ -230,11 +256,14 @@ class ConContrato : public Base {
                        guion_->aparte([&f] { f.abrir(); });
                        return true;
                      }});
-    pasos.push_back({"la ventana se muestra", [w, &f] { return !(*w = f.ventana()).empty() && tk::mapeado(*w); }});
+    pasos.push_back({"la ventana se muestra", [w, &f] {
+                       return !(*w = f.ventana()).empty() && (f.ajena_visible ? f.ajena_visible() : tk::mapeado(*w));
+                     }});
     auto inicial = std::make_shared<std::string>();
     // On one of its stops, whose ring shows: the window itself holding it shows none (unless it
     // has no stop at all).
     pasos.push_back({"toma el teclado al mostrarse, en una parada", [w, inicial, &f] {
+                       if (f.ajena_con_teclado) return f.ajena_con_teclado();
                        if (!con_teclado(*w)) return false;
                        if (f.en_parada && foco() == *w) {
                          std::set<std::string> s;
@@ -250,7 +279,8 @@ class ConContrato : public Base {
                        return *inicial == *w + f.primero;
                      }});
     // Tab goes round every stop of the window, each with a ring that shows.
-    pasos.push_back({"Tab recorre la ventana", [w, vistos, tabs, todas] {
+    pasos.push_back({"Tab recorre la ventana", [w, vistos, tabs, todas, &f] {
+                       if (f.ajena_visible) return true;
                        if (*tabs == 0) paradas(*w, *todas);
                        const std::string x = foco();
                        if (!dentro(x, *w)) throw std::runtime_error("Tab left the window for '" + x + "'");
@@ -294,7 +324,9 @@ class ConContrato : public Base {
                        tecla(f.cierra);
                        return true;
                      }});
-    pasos.push_back({"se cierra", [w] { return !tk::existe(*w) || !tk::mapeado(*w); }});
+    pasos.push_back({"se cierra", [w, &f] {
+                       return f.ajena_visible ? !f.ajena_visible() : !tk::existe(*w) || !tk::mapeado(*w);
+                     }});
     pasos.push_back({"el teclado vuelve a la ventana de debajo", [&f] { return con_teclado(f.debajo()); }});
     pasos.push_back({"la tecla no llega a la ventana de debajo", [tecla_antes, this] {
                        nucleo::bombear_durante(150);
@@ -311,148 +343,7 @@ class ConContrato : public Base {
   std::unique_ptr<Guion> guion_;
 };
 
-class ContratoTeclado : public ConContrato<inicio_teclado::InicioConTeclado> {
- protected:
-  // The settings window open on `cat`, with the keyboard.
-  std::string ajustes_en(const char* cat) {
-    a->ajustes()->ventana_ajustes(cat);
-    std::string aj;
-    EXPECT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
-        << donde_teclado();
-    return aj;
-  }
-};
-
-// The settings window's children and dialogs, the account menu and its dialog, the profiles
-// window opened by a click, the face chooser, the theme chooser: one table, one contract.
-TEST_F(ContratoTeclado, CadaVentanaCumpleElContrato) {
-  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
-  Emergentes& em = *a->emergentes();
-  const auto principal = [] { return std::string("."); };
-  const auto modal = [] { return ventana_que_empieza(".modal"); };
-  std::string aj;
-  const auto ajustes = [&] { return aj; };
-
-  aj = ajustes_en("Cuenta");
-  // The confirmation of signing out: Escape keeps the session, and the settings the keyboard.
-  // The row's button, by keys: the settings rows are made again after each action.
-  const auto salir = [&] {
-    const std::string b = boton_con(aj, "Cerrar sesión");
-    if (b.empty()) throw std::runtime_error("no \"Cerrar sesión\" button");
-    tk::llamar({"focus", b});
-    tecla("Return");
-  };
-  // The confirmation of signing out: Escape keeps the session, and the settings the keyboard.
-  comprobar({"CERRAR SESIÓN, Escape", salir, modal, "Escape", ajustes, [&] { return a->sesion()->conectado(); },
-             ""});
-  // The settings window itself: every category and row reached, the chosen category's ring too.
-  comprobar({"AJUSTES", [] {}, ajustes, "Escape", principal, {}, ""});
-
-  aj = ajustes_en("Familia");
-  comprobar({"PIN", [&] { a->perfiles()->cambiar_pin(); }, [&] { return a->perfiles()->dialogo_pin(); },
-             "Escape", ajustes, {}, ""});
-  comprobar({"CUÁNDO APARECE EL KUVO", [&] { a->mascota()->elegir_cuando(); },
-             [&] {
-               auto& r = em.emergente();
-               return r.count("kuvo_cuando") && tk::existe(r["kuvo_cuando"]) ? r["kuvo_cuando"] : std::string();
-             },
-             "Escape", ajustes, {}, "",
-             {{"Down y Up recorren la lista", [&] {
-                 const std::string c = em.emergente()["kuvo_cuando"];
-                 std::string f0, f1;
-                 std::function<void(const std::string&)> buscar = [&](const std::string& w) {
-                   for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) {
-                     if (h.str().ends_with(".f0")) f0 = h.str();
-                     if (h.str().ends_with(".f1")) f1 = h.str();
-                     buscar(h.str());
-                   }
-                 };
-                 buscar(c);
-                 if (f0.empty() || f1.empty()) throw std::runtime_error("no rows in the list");
-                 tk::llamar({"focus", f0});
-                 tecla("Down");
-                 if (!bombear_hasta([&] { return foco() == f1; }, 3000)) throw std::runtime_error("Down: " + foco());
-                 tecla("Up");
-                 if (!bombear_hasta([&] { return foco() == f0; }, 3000)) throw std::runtime_error("Up: " + foco());
-                 return true;
-               }}}});
-  comprobar({"LICENCIAS", [&] { a->acerca()->licencias_terceros(); }, [] { return ventana_que_empieza(".texto"); },
-             "Return", ajustes, {}, ""});
-  comprobar({"ACERCA DE", [&] { a->acerca()->acerca_de(); }, [] { return ventana_que_empieza(".dialogo_act"); },
-             "Return", ajustes, {}, ""});
-  tk::llamar({"destroy", aj});
-  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-
-  // The reminders of matches, from the settings' "Ver".
-  aj = ajustes_en("Deportes y avisos");
-  comprobar({"RECORDATORIOS DE PARTIDOS", [&] { a->recordatorios()->ventana_recordatorios(); },
-             [] { return ventana_que_empieza(".recordatorios"); }, "Escape", ajustes, {}, ""});
-  tk::llamar({"destroy", aj});
-  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-
-  // The windows a channel opens: sending it to a TV, and the channel picker.
-  const auto canal = [&] {
-    return std::make_shared<const ItemCatalogo>(*a->navegacion()->datos().at("live").lista->items.at(0));
-  };
-  comprobar({"ENVIAR A…", [&] { a->envio_tv()->ventana_enviar_tv(canal()); }, [&] { return a->envio_tv()->ventana(); },
-             "Escape", principal, {}, ""});
-  auto elegido = std::make_shared<int>(0);
-  comprobar({"ELEGIR CANAL", [&, elegido] { em.elegir_canal_ventana("Segundo canal", {}, [elegido](Emergentes::ItemPtr) { ++*elegido; }); },
-             [] { return ventana_que_empieza(".canal"); }, "Escape", principal, [elegido] { return *elegido == 0; }, ""});
-
-  // The update's notice ("Más tarde" by Escape) and its window, whose download cannot start.
-  actualizador::InfoActualizacion info;
-  info.version = "99.0.0";
-  info.url = "http://127.0.0.1:9/kuvotv.run";
-  info.sha256 = std::string(64, '0');
-  info.tamano = 1000;
-  comprobar({"NUEVA VERSIÓN DISPONIBLE", [&] { ActualizacionPorDentro(*a->actualizacion()).aviso_actualizacion(info); },
-             [] { return ventana_que_empieza(".dialogo_act"); }, "Escape", principal, {}, ""});
-  // Its download starts by itself and its one button cancels it: it opens held by the window,
-  // so that a second Return cannot cancel.
-  comprobar({"ACTUALIZAR KUVO TV", [&] { a->actualizacion()->ventana_actualizacion(info, false); },
-             [] { return ventana_que_empieza(".dialogo_act"); }, "Escape", principal, {}, "", {}, false});
-
-  // The account's dialog, by keys from the account menu: Return on "Aceptar" closes it and
-  // does not open the menu again.
-  tab_hasta(teclado::Zona::barra);
-  ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
-  comprobar({"MI CUENTA",
-             [&] {
-               tecla("Return");
-               nucleo::bombear_durante(300);
-               tecla("Down");
-               tecla("Down");
-               tecla("Return");
-             },
-             modal, "Return", principal, [&] { return !em.menu_abierto(); }, ""});
-
-  // The profiles window opened by a click on the profile chip.
-  const std::string chip = a->esqueleto()->barra().chip_perfil();
-  comprobar({"PERFILES por clic",
-             [&] {
-               tk::actualizar();
-               const auto e = [&](const char* q) { return tk::llamar({"winfo", q, chip}).entero(); };
-               procesos::xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2),
-                                  std::to_string(e("rooty") + e("height") / 2), "click", "1"});
-             },
-             [&] { return a->perfiles()->abierta() ? a->perfiles()->ventana() : std::string(); }, "Escape",
-             principal, {}, ""});
-
-  // The theme chooser.
-  // Its own keyboard is mended apart; the window itself holds it when it opens.
-  comprobar({"TEMAS", [&] { a->selector_tema().abrir(); }, [&] { return a->selector_tema().ventana(); }, "Escape",
-             principal, {}, "", {}, false});
-
-  // Signing out from the settings by keys alone: Return confirms, and the keyboard is in the
-  // sign-in fields.
-  aj = ajustes_en("Cuenta");
-  const PaginaConexion& pc = a->esqueleto()->conexion();
-  comprobar({"CERRAR SESIÓN, Return", salir, modal, "Return", principal, [&] {
-               const std::string f = foco();
-               return !a->sesion()->conectado() && (f == pc.e_user() || f == pc.e_pass());
-             }, ""});
-}
+class ContratoTeclado : public ConContrato<inicio_teclado::InicioConTeclado> {};
 
 // The face chooser of a first sign-in opens with its current face holding the keyboard, so that
 // Return chooses it at once; then the welcome dialog, closed by Escape.
@@ -675,8 +566,55 @@ TEST_F(ContratoTeclado, TrasCerrarSesionElAnilloSigueAlTeclado) {
     const BarraSuperior& b = a->esqueleto()->barra();
     EXPECT_EQ(b.cursor(), -1);
     for (const std::string& w : {b.chip_cuenta(), b.chip_perfil(), b.btn_ajustes()->ruta()})
-      EXPECT_EQ(tk::llamar({w, "cget", "-highlightthickness"}).entero(), 0) << w << " keeps the ring";
+      EXPECT_FALSE(anillo_en_barra(w)) << w << " keeps the ring";
   }
+}
+
+// The top bar's ring moves with the keyboard and nothing in the bar moves with it; the ⚙ that
+// opened the settings draws no ring while the settings have the keyboard, and draws it again
+// once the keyboard is back.
+TEST_F(ContratoTeclado, ElAnilloDeLaBarraSoloDondeEstaElTeclado) {
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
+  const BarraSuperior& b = a->esqueleto()->barra();
+  const std::string top = tk::llamar({"winfo", "parent", b.chip_cuenta()}).str();
+  // Where each widget of the bar lies.
+  const auto lugares = [&] {
+    tk::actualizar(true);
+    std::vector<std::string> r;
+    for (const auto& h : tk::llamar({"winfo", "children", top}).elementos())
+      for (const char* q : {"x", "y", "width", "height"})
+        r.push_back(h.str() + " " + q + " " + tk::llamar({"winfo", q, h}).str());
+    return r;
+  };
+  const auto antes = lugares();
+  const auto quieta = [&](const char* cuando) { EXPECT_EQ(lugares(), antes) << "the bar moved " << cuando; };
+  tab_hasta(teclado::Zona::barra);
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
+  ASSERT_TRUE(bombear_hasta([&] { return anillo_en_barra(b.chip_cuenta()); }));
+  quieta("when the ring came");
+  tecla("Right");
+  tecla("Right");
+  ASSERT_TRUE(bombear_hasta([&] { return b.cursor() == 2 && anillo_en_barra(b.btn_ajustes()->ruta()); }));
+  EXPECT_FALSE(anillo_en_barra(b.chip_cuenta()));
+  quieta("when the ring went to ⚙");
+  tecla("Return");
+  std::string aj;
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
+      << donde_teclado();
+  EXPECT_TRUE(bombear_hasta([&] { return !anillo_en_barra(b.btn_ajustes()->ruta()); }))
+      << "the ring stays on ⚙ while the settings have the keyboard";
+  // Past the settings' own later tries at taking the keyboard.
+  nucleo::bombear_durante(600);
+  EXPECT_FALSE(anillo_en_barra(b.btn_ajustes()->ruta())) << "the ring came back under the settings";
+  tecla("Escape");
+  ASSERT_TRUE(bombear_hasta([&] { return a->ajustes()->ventana().empty() && con_teclado("."); })) << donde_teclado();
+  EXPECT_TRUE(bombear_hasta([&] { return b.cursor() == 2 && anillo_en_barra(b.btn_ajustes()->ruta()); }))
+      << "the ring is back with the keyboard";
+  quieta("after the settings");
+  tab_hasta(teclado::Zona::contenido);
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::contenido);
+  EXPECT_TRUE(bombear_hasta([&] { return !anillo_en_barra(b.btn_ajustes()->ruta()); }));
+  quieta("when the ring left the bar");
 }
 
 // The theme chooser opened by keys right after the settings window: it comes above the
@@ -752,25 +690,168 @@ TEST_F(ContratoTeclado, UnPerfilInfantilPorTeclado) {
   })) << "the keyboard on one of the window's stops; " << donde_teclado();
 }
 
-// The windows of what plays, on a panel whose live channels stream from the loopback server.
-class ContratoTecladoMedios : public ConContrato<VentanaMedios> {
+// Every window the program opens, on one panel: live channels that stream from the loopback
+// server, films whose card has a trailer, a fake TV paired with this PC and the stand-in browser.
+class ContratoTecladoVentanas : public ConContrato<VentanaMedios> {
  protected:
-  ContratoTecladoMedios() : ConContrato<VentanaMedios>(panel_vivo(4, 4)) {}
+  ContratoTecladoVentanas() : ConContrato<VentanaMedios>([] {
+    fakes::OpcionesXtream op = panel_vivo(4, 4);
+    op.catalogo.peliculas = 2;
+    return op;
+  }()) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
+    x.programar("get_vod_info",
+                {.cuerpo = navegador_sustituto::info_con_trailer("https://www.youtube.com/watch?v=dQw4w9WgXcQ")},
+                fakes::Vez::siempre);
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+    tk::llamar({"focus", "-force", "."});
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   }
+  // The panel's first film, as the lists hand it over.
+  ItemPtr pelicula() const {
+    const auto& e = x.catalogo().entradas(fakes::Seccion::peliculas).at(0);
+    auto it = std::make_shared<ItemCatalogo>();
+    it->poner_tipo(TipoItem::pelicula);
+    it->poner_id(std::to_string(e.id));
+    it->poner_nombre(e.nombre);
+    it->poner_extension("mp4");
+    it->poner_categoria(x.catalogo().categorias(fakes::Seccion::peliculas).at(e.categoria).id);
+    return it;
+  }
+
+  // Made before the window, as the stand-in's place and the state folder must be.
+  navegador_sustituto::NavegadorSustituto nav;
+  fakes::TrailerFalso tf{be};
+  tv_emparejada::TvEmparejada par;
 };
 
-// The multiview, its cell's menu ("Cuadro") by the Menu key and that menu's rows by keys, and
-// the mask mini-player's keys, opened by keys while a channel plays.
-TEST_F(ContratoTecladoMedios, LoQueSeVeCumpleElContrato) {
+// The settings window's children and dialogs, the account menu and its dialog, the profiles
+// window opened by a click, the theme chooser, the send window and the channel picker, the
+// update's windows; the multiview, its cell's menu ("Cuadro") by the Menu key and that menu's
+// rows by keys, the mask mini-player's keys while a channel plays; the TV remote of a film
+// sent to the TV, with its slider's keys; the trailer's window over a film's card; signing out
+// last: one table, one contract.
+TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
+  Emergentes& em = *a->emergentes();
+  const auto principal = [] { return std::string("."); };
+  const auto modal = [] { return ventana_que_empieza(".modal"); };
+  std::string aj;
+  const auto ajustes = [&] { return aj; };
+
+  aj = ajustes_en("Cuenta");
+  // The confirmation of signing out: Escape keeps the session, and the settings the keyboard.
+  // The row's button, by keys: the settings rows are made again after each action.
+  const auto salir = [&] {
+    const std::string b = boton_con(aj, "Cerrar sesión");
+    if (b.empty()) throw std::runtime_error("no \"Cerrar sesión\" button");
+    tk::llamar({"focus", b});
+    tecla("Return");
+  };
+  // The confirmation of signing out: Escape keeps the session, and the settings the keyboard.
+  comprobar({"CERRAR SESIÓN, Escape", salir, modal, "Escape", ajustes, [&] { return a->sesion()->conectado(); },
+             ""});
+  // The settings window itself: every category and row reached, the chosen category's ring too.
+  comprobar({"AJUSTES", [] {}, ajustes, "Escape", principal, {}, ""});
+
+  aj = ajustes_en("Familia");
+  comprobar({"PIN", [&] { a->perfiles()->cambiar_pin(); }, [&] { return a->perfiles()->dialogo_pin(); },
+             "Escape", ajustes, {}, ""});
+  comprobar({"CUÁNDO APARECE EL KUVO", [&] { a->mascota()->elegir_cuando(); },
+             [&] {
+               auto& r = em.emergente();
+               return r.count("kuvo_cuando") && tk::existe(r["kuvo_cuando"]) ? r["kuvo_cuando"] : std::string();
+             },
+             "Escape", ajustes, {}, "",
+             {{"Down y Up recorren la lista", [&] {
+                 const std::string c = em.emergente()["kuvo_cuando"];
+                 std::string f0, f1;
+                 std::function<void(const std::string&)> buscar = [&](const std::string& w) {
+                   for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) {
+                     if (h.str().ends_with(".f0")) f0 = h.str();
+                     if (h.str().ends_with(".f1")) f1 = h.str();
+                     buscar(h.str());
+                   }
+                 };
+                 buscar(c);
+                 if (f0.empty() || f1.empty()) throw std::runtime_error("no rows in the list");
+                 tk::llamar({"focus", f0});
+                 tecla("Down");
+                 if (!bombear_hasta([&] { return foco() == f1; }, 3000)) throw std::runtime_error("Down: " + foco());
+                 tecla("Up");
+                 if (!bombear_hasta([&] { return foco() == f0; }, 3000)) throw std::runtime_error("Up: " + foco());
+                 return true;
+               }}}});
+  comprobar({"LICENCIAS", [&] { a->acerca()->licencias_terceros(); }, [] { return ventana_que_empieza(".texto"); },
+             "Return", ajustes, {}, ""});
+  comprobar({"ACERCA DE", [&] { a->acerca()->acerca_de(); }, [] { return ventana_que_empieza(".dialogo_act"); },
+             "Return", ajustes, {}, ""});
+  tk::llamar({"destroy", aj});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+
+  // The reminders of matches, from the settings' "Ver".
+  aj = ajustes_en("Deportes y avisos");
+  comprobar({"RECORDATORIOS DE PARTIDOS", [&] { a->recordatorios()->ventana_recordatorios(); },
+             [] { return ventana_que_empieza(".recordatorios"); }, "Escape", ajustes, {}, ""});
+  tk::llamar({"destroy", aj});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+
+  // The windows a channel opens: sending it to a TV, and the channel picker.
+  comprobar({"ENVIAR A…", [&] { a->envio_tv()->ventana_enviar_tv(canal(0)); }, [&] { return a->envio_tv()->ventana(); },
+             "Escape", principal, {}, ""});
+  auto elegido = std::make_shared<int>(0);
+  comprobar({"ELEGIR CANAL", [&, elegido] { em.elegir_canal_ventana("Segundo canal", {}, [elegido](Emergentes::ItemPtr) { ++*elegido; }); },
+             [] { return ventana_que_empieza(".canal"); }, "Escape", principal, [elegido] { return *elegido == 0; }, ""});
+
+  // The update's notice ("Más tarde" by Escape) and its window, whose download cannot start.
+  actualizador::InfoActualizacion info;
+  info.version = "99.0.0";
+  info.url = "http://127.0.0.1:9/kuvotv.run";
+  info.sha256 = std::string(64, '0');
+  info.tamano = 1000;
+  comprobar({"NUEVA VERSIÓN DISPONIBLE", [&] { ActualizacionPorDentro(*a->actualizacion()).aviso_actualizacion(info); },
+             [] { return ventana_que_empieza(".dialogo_act"); }, "Escape", principal, {}, ""});
+  // Its download starts by itself and its one button cancels it: it opens held by the window,
+  // so that a second Return cannot cancel.
+  comprobar({"ACTUALIZAR KUVO TV", [&] { a->actualizacion()->ventana_actualizacion(info, false); },
+             [] { return ventana_que_empieza(".dialogo_act"); }, "Escape", principal, {}, "", {}, false});
+
+  // The account's dialog, by keys from the account menu: Return on "Aceptar" closes it and
+  // does not open the menu again.
+  tab_hasta(teclado::Zona::barra);
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
+  comprobar({"MI CUENTA",
+             [&] {
+               tecla("Return");
+               nucleo::bombear_durante(300);
+               tecla("Down");
+               tecla("Down");
+               tecla("Return");
+             },
+             modal, "Return", principal, [&] { return !em.menu_abierto(); }, ""});
+
+  // The profiles window opened by a click on the profile chip.
+  const std::string chip = a->esqueleto()->barra().chip_perfil();
+  comprobar({"PERFILES por clic",
+             [&] {
+               tk::actualizar();
+               const auto e = [&](const char* q) { return tk::llamar({"winfo", q, chip}).entero(); };
+               procesos::xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2),
+                                  std::to_string(e("rooty") + e("height") / 2), "click", "1"});
+             },
+             [&] { return a->perfiles()->abierta() ? a->perfiles()->ventana() : std::string(); }, "Escape",
+             principal, {}, ""});
+
+  // The theme chooser.
+  // Its own keyboard is mended apart; the window itself holds it when it opens.
+  comprobar({"TEMAS", [&] { a->selector_tema().abrir(); }, [&] { return a->selector_tema().ventana(); }, "Escape",
+             principal, {}, "", {}, false});
+
+  // What plays: a channel streams.
   ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   Multivista& mv = *a->multivista();
-  Emergentes& em = *a->emergentes();
-  const auto principal = [] { return std::string("."); };
   const auto multi = [&] { return mv.ventana(); };
   const auto cuadro = [&] { return em.menu_abierto() ? em.ultimo_menu() : std::string(); };
   // The Menu key on the cell `i`'s stop.
@@ -834,6 +915,61 @@ TEST_F(ContratoTecladoMedios, LoQueSeVeCumpleElContrato) {
                  return true;
                }}},
              false});
+
+  // The TV remote, from a click on the "VIENDO EN SALA" bar of a film sent to the TV: its
+  // slider's Right seeks on the TV.
+  const ItemPtr peli = pelicula();
+  ASSERT_NO_FATAL_FAILURE(par.emparejar(*a));
+  ASSERT_NO_FATAL_FAILURE(par.enviar(*a, peli));
+  par.tv().poner_repro({{"tipo", "pelicula"}, {"id", std::stoll(std::string(peli->id()))},
+                        {"titulo", "Película de prueba"}, {"pos", 8000}, {"dur", 40000}, {"jugando", true}});
+  BarraTv& btv = *a->barra_tv();
+  ASSERT_TRUE(bombear_hasta([&] {
+    return tk::mapeado(btv.barra()) && tk::llamar({btv.linea2(), "cget", "-text"}).str() == "Película de prueba";
+  }, 15000));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  comprobar({"MANDO DEL TV", [&] { tv_emparejada::presionar(btv.linea2()); }, [&] { return btv.mando(); }, "Escape",
+             principal, [&] { return btv.mando().empty(); }, "",
+             {{"Right en la barra busca en el TV", [&] {
+                 const std::size_t n = par.repro("ir").size();
+                 tk::llamar({"focus", btv.mando_slider()});
+                 tecla("Right");
+                 if (!bombear_hasta([&] { return par.repro("ir").size() == n + 1; }, 5000))
+                   throw std::runtime_error("Right sent no seek to the TV");
+                 return true;
+               }}}});
+
+  // The trailer's window over the film's card: the stand-in's page has the keyboard, its
+  // Escape closes it, and the keyboard is back in the main window with the card open.
+  a->detalle()->abrir_detalle_vod(nlohmann::ordered_json::parse(catalogo::a_json(*peli).dump()));
+  const std::string tarjeta = a->esqueleto()->browse().f_detalle() + ".cv";
+  ASSERT_TRUE(bombear_hasta([&] { return nucleo::dibujado(tarjeta, "Sinopsis de prueba."); }, 60000));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  Fila trailer{"TRÁILER",
+               [&] {
+                 for (const auto& h : tk::llamar({"winfo", "children", tarjeta + ".act"}).elementos())
+                   if (tk::llamar({h, "cget", "-text"}).str() == "🎬  Tráiler") {
+                     tk::llamar({"event", "generate", h, "<Enter>"});
+                     tv_emparejada::presionar(h.str(), 2, 2);
+                   }
+               },
+               [&] { return nav.ventana() != 0 ? std::to_string(nav.ventana()) : std::string(); }, "Escape", principal,
+               [&] { return nav.anotado("escape ") && a->detalle()->item_abierto(); }, ""};
+  trailer.ajena_visible = [&] { return nav.ventana() != 0 && plataforma::ventana_visible(nav.ventana()); };
+  trailer.ajena_con_teclado = [&] { return plataforma::foco_x() == nav.ventana(); };
+  comprobar(trailer);
+
+  // Signing out from the settings by keys alone: Return confirms, and the keyboard is in the
+  // sign-in fields.
+  aj = ajustes_en("Cuenta");
+  const PaginaConexion& pc = a->esqueleto()->conexion();
+  comprobar({"CERRAR SESIÓN, Return", salir, modal, "Return", principal, [&] {
+               const std::string f = foco();
+               return !a->sesion()->conectado() && (f == pc.e_user() || f == pc.e_pass());
+             }, ""});
 }
+
 
 }  // namespace

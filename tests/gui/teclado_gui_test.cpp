@@ -174,7 +174,11 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
   }
   ASSERT_EQ(c.zona(), teclado::Zona::barra);
   EXPECT_EQ(barra.cursor(), 0);
-  EXPECT_EQ(tk::llamar({barra.chip_cuenta(), "cget", "-highlightthickness"}).entero(), 2) << "the chip shows the ring";
+  // The ring's room is always there: its colour tells it from the ground.
+  EXPECT_EQ(tk::llamar({barra.chip_cuenta(), "cget", "-highlightthickness"}).entero(), 2);
+  EXPECT_NE(tk::llamar({barra.chip_cuenta(), "cget", "-highlightbackground"}).str(),
+            tk::llamar({tk::llamar({"winfo", "parent", barra.chip_cuenta()}), "cget", "-bg"}).str())
+      << "the chip shows the ring";
 
   Emergentes& em = *a->emergentes();
   teclas({"Return"});

@@ -17,6 +17,7 @@
 #include "servicio/ventana/trailer.h"
 #include "soporte/carpeta_temporal.h"
 #include "ventana_medios.h"
+#include "navegador_sustituto.h"
 #include "teclado_x.h"
 #include "reproduccion/ventana/controles.h"
 
@@ -54,12 +55,7 @@ fakes::OpcionesXtream panel_con_trailers() {
   return op;
 }
 
-std::string info_con_trailer(const std::string& trailer) {
-  return nlohmann::json({{"info", {{"plot", "Sinopsis de prueba."}, {"genre", "Drama"}, {"releasedate", "1990-05-01"},
-                                   {"youtube_trailer", trailer}}},
-                         {"movie_data", {{"stream_id", 1}}}})
-      .dump();
-}
+using navegador_sustituto::info_con_trailer;
 
 // Where a window is on the screen.
 struct Lugar {
@@ -88,42 +84,13 @@ class TrailerEnVentana : public VentanaMedios {
   TrailerEnVentana() : VentanaMedios(panel_con_trailers()) {}
   void SetUp() override {
     fakes::medios::pelicula_larga();
-    const char* antes = std::getenv("XDG_STATE_HOME");
-    if (antes) estado_antes_ = antes;
-    ::setenv("XDG_STATE_HOME", (estado_.ruta()).c_str(), 1);
-    trailer::NAVEGADOR = std::string(KUVO_BINARIOS) + "/tests/fakes/navegador/navegador_falso";
     ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
     ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   }
-  void TearDown() override {
-    VentanaMedios::TearDown();
-    trailer::NAVEGADOR.clear();
-    if (estado_antes_.empty())
-      ::unsetenv("XDG_STATE_HOME");
-    else
-      ::setenv("XDG_STATE_HOME", estado_antes_.c_str(), 1);
-  }
 
-  std::filesystem::path perfil() const { return estado_.ruta() / "KuvoTV" / "trailer"; }
-  std::vector<std::string> registro() const {
-    std::vector<std::string> r;
-    std::ifstream f(perfil() / "navegador_falso.log");
-    for (std::string l; std::getline(f, l);) r.push_back(l);
-    return r;
-  }
-  bool anotado(const std::string& prefijo) const {
-    const auto r = registro();
-    return std::any_of(r.begin(), r.end(), [&](const std::string& l) { return l.starts_with(prefijo); });
-  }
-  // The stand-in's window: our title and the process id it noted.
-  unsigned long ventana_falsa() const {
-    long pid = 0;
-    for (const auto& l : registro())
-      if (l.starts_with("inicio ")) pid = std::stol(l.substr(7));
-    for (const auto& v : plataforma::ventanas_clientes())
-      if (pid != 0 && v.pid == pid && v.titulo == trailer::TITULO_VENTANA) return v.id;
-    return 0;
-  }
+  std::vector<std::string> registro() const { return nav_.registro(); }
+  bool anotado(const std::string& prefijo) const { return nav_.anotado(prefijo); }
+  unsigned long ventana_falsa() const { return nav_.ventana(); }
 
   ItemPtr pelicula_larga() {
     for (const auto& e : x.catalogo().entradas(fakes::Seccion::peliculas)) {
@@ -185,8 +152,8 @@ class TrailerEnVentana : public VentanaMedios {
   fakes::TrailerFalso tf{be};
 
  private:
-  CarpetaTemporal estado_;
-  std::string estado_antes_;
+  // Made before the window, as the stand-in's place and the state folder must be.
+  navegador_sustituto::NavegadorSustituto nav_;
 };
 
 TEST_F(TrailerEnVentana, ElBotonPausaLaPeliculaMuestraLaVentanaEncimaYAlCerrarlaSigue) {

@@ -730,6 +730,8 @@ void BarraTv::_armar() {
     so.bg = C["bg2"];
     so.command = [this](double val, bool soltado) { _al_barra(val, soltado); };
     m->sl = ui::Slider::crear(c, so);
+    // Left and Right seek by a twentieth of the length; the keys' burst leaves as one "ir".
+    m->sl->por_teclado(0.05);
     m->vivos_cuerpo.push_back(m->sl);
     tk::llamar({"pack", Obj(m->sl->ruta()), "-fill", "x", "-pady", Obj::lista({14, 0})});
     const std::string tiempos = c + ".tiempos";
