@@ -94,11 +94,11 @@ void Slider::por_teclado(double paso, int espera_ms) {
   Slider* p = this;
   const std::pair<const char*, int> teclas[] = {{"<Left>", -1}, {"<Down>", -1}, {"<Right>", 1}, {"<Up>", 1}};
   for (const auto& [k, signo] : teclas)
-    d_.enlazar(ruta_, k, manejador(p, [d = signo * paso](Slider& x, const tk::Evento& e) {
+    dueno_.enlazar(ruta_, k, manejador(p, [d = signo * paso](Slider& x, const tk::Evento& e) {
                  e.cortar = true;
                  x._tecla(d);
                }));
-  d_.enlazar(ruta_, "<FocusIn>", [r = ruta_](const tk::Evento&) { poner_anillo(r); });
+  dueno_.enlazar(ruta_, "<FocusIn>", [r = ruta_](const tk::Evento&) { poner_anillo(r); });
 }
 
 void Slider::_tecla(double d) {
@@ -109,7 +109,7 @@ void Slider::_tecla(double d) {
   _dibujar();
   if (command_) command_(valor_, false);
   suelta_.cancelar();
-  suelta_ = d_.despues(espera_ms_, llamada(this, [](Slider& x) {
+  suelta_ = dueno_.despues(espera_ms_, llamada(this, [](Slider& x) {
                          x.arrastrando_ = false;
                          x._dibujar();
                          if (x.command_) x.command_(x.valor_, true);
