@@ -60,7 +60,7 @@ struct Skin {
 // The art for skin at escala: the theme's master (the neutral master when the theme has no
 // whole one), else its design drawn now; without an id, the owl or the generic club design.
 ArteZonas generar(const Skin& skin, double escala, const std::filesystem::path& carpeta,
-                  std::string_view encima = {});
+                  mascara::Encima encima = {});
 
 // The generic club design (a metal badge), 760 × 560 at scale 1.0.
 struct Insignia {
@@ -68,12 +68,12 @@ struct Insignia {
   std::array<int, 4> hueco{150, 170, 610, 430};
   int radio_hueco = 24;
   std::array<int, 2> rotulo{380, 452};
-  std::array<Boton, 6> botones{{{55, 270, 22, "ant", "ant"},
-                                {55, 340, 22, "sig", "sig"},
-                                {705, 270, 22, "vol", "vol"},
-                                {705, 340, 22, "volver", "volver"},
-                                {380, 500, 26, "play", "pausa"},
-                                {640, 140, 15, "cerrar", "cerrar"}}};
+  std::array<Boton, 6> botones{{{55, 270, 22, AccionBoton::ant, Icono::ant},
+                                {55, 340, 22, AccionBoton::sig, Icono::sig},
+                                {705, 270, 22, AccionBoton::vol, Icono::vol},
+                                {705, 340, 22, AccionBoton::volver, Icono::volver},
+                                {380, 500, 26, AccionBoton::play, Icono::pausa},
+                                {640, 140, 15, AccionBoton::cerrar, Icono::cerrar}}};
 };
 extern const Insignia INSIGNIA;
 
@@ -81,6 +81,6 @@ extern const Insignia INSIGNIA;
 // hueco_mascara; con_hueco adds it (the master builder needs it).
 ArteZonas generar_insignia(std::string_view c1, std::string_view c2,
                            const std::filesystem::path& escudo_png, double escala = 1.0,
-                           std::string_view encima = {}, bool con_hueco = false);
+                           mascara::Encima encima = {}, bool con_hueco = false);
 
 }  // namespace mascara
