@@ -203,7 +203,8 @@ std::string traducir_nota_partido(std::string_view n) {
 
 std::vector<PartidoCopa> ordenar_fase(const std::vector<PartidoCopa>& partidos) {
   std::vector<PartidoCopa> en, post, resto;
-  for (const auto& p : partidos) (p.estado == EstadoPartido::in ? en : p.estado == EstadoPartido::post ? post : resto).push_back(p);
+  for (const auto& p : partidos)
+    (p.estado == EstadoPartido::in ? en : p.estado == EstadoPartido::post ? post : resto).push_back(p);
   std::stable_sort(post.begin(), post.end(), [](const auto& a, const auto& b) { return a.fecha > b.fecha; });
   std::stable_sort(resto.begin(), resto.end(), [](const auto& a, const auto& b) { return a.fecha < b.fecha; });
   en.insert(en.end(), post.begin(), post.end());

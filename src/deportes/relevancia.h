@@ -154,7 +154,7 @@ Fase fase_sin_arrancar(Estado estado_espn, std::string_view detalle, std::option
 // Whether watching now is the useful action (else a reminder). No `estado` means the event's
 // own.
 bool puede_ver_ahora(const EventoDeportivo& e, int ahora_min, Estado estado = Estado::ninguno);
-// Whether the reminder bell applies: not started (before the start or no state) and starting later.
+// Whether the reminder bell applies: not started (pre or no state) and starting later.
 bool recordable(Estado estado, std::optional<int> hora_min, std::optional<int> ahora_min);
 
 // One event with its evaluation. The event is the caller's and must outlive the pair.

@@ -32,7 +32,8 @@ std::optional<ArteZonas> cargar_pre(std::string_view tema, double escala,
 
 // The zones text of a master read back at k = escala / ESCALA_MAESTRA: positions and the
 // label to the nearest integer (halves to even), radii never below 8, radio_hueco truncated;
-// no hueco. Throws for text that is not such an object.
+// no hueco. Throws for text that is not such an object, and for a button whose action or icon
+// is no known word.
 Zonas zonas_de_json(std::string_view texto, double k);
 
 // The design of tema at escala: the owl for "udechile", else the design table.

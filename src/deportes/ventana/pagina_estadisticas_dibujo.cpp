@@ -549,8 +549,8 @@ void PaginaEstadisticas::_stats_copa(int W) {
       crear(cv, {"text", cx - dp(70), y + dp(19), "-text",
                  Obj(app::recortar(p.local, F["bold"], std::max(dp(40), cx - dp(70) - fin))), "-anchor", "e", "-fill",
                  C["blanco"], "-font", F["bold"]});
-      crear(cv, {"text", cx, y + dp(19), "-text", Obj(p.estado == deportes::EstadoPartido::pre ? std::string("vs") : p.gl + " – " + p.gv),
-                 "-fill", C["blanco"], "-font", F["medio"]});
+      const std::string marcador = p.estado == deportes::EstadoPartido::pre ? std::string("vs") : p.gl + " – " + p.gv;
+      crear(cv, {"text", cx, y + dp(19), "-text", Obj(marcador), "-fill", C["blanco"], "-font", F["medio"]});
       crear(cv, {"text", cx + dp(70), y + dp(19), "-text",
                  Obj(app::recortar(p.visita, F["bold"], std::max(dp(40), W - dp(14) - (cx + dp(70))))), "-anchor", "w",
                  "-fill", C["blanco"], "-font", F["bold"]});
