@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
       deportes::RegistroMarcador m;
       m.evento = sig();
       m.deporte = sig();
-      m.estado = sig();
+      m.estado = deportes::estado_de(sig());
       m.marcador = sig();
       m.periodo = sig();
       m.reloj = sig();

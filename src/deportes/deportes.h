@@ -32,6 +32,7 @@
 #include "catalogo/item.h"
 #include "deportes/cartelera.h"
 #include "deportes/cartelera_canales.h"
+#include "deportes/estado_partido.h"
 #include "deportes/hora_chile.h"
 
 namespace deportes {
@@ -107,7 +108,7 @@ struct RegistroMarcador {
   std::string nombre_local, nombre_visita;
   std::string sigla_local, sigla_visita;
   std::string marcador;
-  std::string estado;  // "pre", "in" or "post"
+  EstadoPartido estado = EstadoPartido::ninguno;  // pre, in or post once read
   std::string detalle;
   Json periodo;  // as the answer gave it; null when absent
   std::string reloj;
@@ -134,7 +135,7 @@ std::optional<double> instante_iso(std::string_view t);
 
 // ---- Status and score texts ----
 
-std::string estado_es(std::string_view estado, const Json& periodo = nullptr, const Json& reloj = "",
+std::string estado_es(EstadoPartido estado, const Json& periodo = nullptr, const Json& reloj = "",
                       const Json& detalle = "", std::string_view deporte = "futbol", std::string_view hora = "",
                       bool hoy = true);
 std::string linea_marcador(const Json& local, const Json& visita);
@@ -154,7 +155,7 @@ std::optional<int> min_hora(std::string_view h);
 
 // The fields the time rules read of a guide event.
 struct Horario {
-  std::string_view estado;
+  EstadoPartido estado;
   std::string_view hora;
   std::string_view deporte;
   std::string_view competencia;

@@ -52,7 +52,7 @@ std::optional<double> inicio(const Json* e, const Json* c) {
   return instante_iso(t);
 }
 
-const Json* estado_de(const Json* e, const Json* c) {
+const Json* nodo_estado(const Json* e, const Json* c) {
   const Json* st = miembro(c, "status");
   if (vacio(st)) st = miembro(e, "status");
   return o_vacio(st);
@@ -163,9 +163,9 @@ bool esta_caliente(const Json* j, double ahora) {
   if (!j) return false;
   for (const Json* e : suelto::lista(miembro(j, "events"))) {
     for (const Json* c : competiciones(e)) {
-      const std::string estado = texto_de(miembro(o_vacio(miembro(estado_de(e, c), "type")), "state"));
-      if (estado == "in") return true;
-      if (estado != "pre") continue;
+      const EstadoPartido estado = estado_de(texto_de(miembro(o_vacio(miembro(nodo_estado(e, c), "type")), "state")));
+      if (estado == EstadoPartido::in) return true;
+      if (estado != EstadoPartido::pre) continue;
       const auto ts = inicio(e, c);
       if (ts && *ts - ahora >= -VENTANA_CALIENTE && *ts - ahora <= VENTANA_CALIENTE) return true;
     }
@@ -193,14 +193,14 @@ std::optional<int> min_hora(std::string_view h) {
 }
 
 bool es_vigente(const Horario& e, bool es_hoy, int ahora_min) {
-  if (e.estado == "in" || !es_hoy) return true;
+  if (e.estado == EstadoPartido::in || !es_hoy) return true;
   const auto m = min_hora(e.hora);
   if (!m) return true;
   return *m >= ahora_min - hora_chile::duracion_min(e.deporte, e.competencia);
 }
 
 bool en_juego(const Horario& e, bool es_hoy, int ahora_min) {
-  if (e.estado == "in") return es_hoy;
+  if (e.estado == EstadoPartido::in) return es_hoy;
   const auto m = min_hora(e.hora);
   if (!es_hoy || !m) return false;
   return ahora_min - hora_chile::duracion_min(e.deporte, e.competencia) <= *m && *m <= ahora_min;
@@ -427,10 +427,10 @@ std::vector<RegistroMarcador> ApiEspn::marcadores_liga(std::string_view ruta, Fe
     std::vector<RegistroMarcador> r;
     for (const auto& k : eventos_espn(j.get(), dia)) {
       if (k.evento.empty()) continue;
-      const Json* st = estado_de(k.e, k.c);
+      const Json* st = nodo_estado(k.e, k.c);
       const Json* tipo = o_vacio(miembro(st, "type"));
-      std::string estado = texto_de(miembro(tipo, "state"));
-      if (estado != "pre" && estado != "in" && estado != "post") estado = "pre";
+      EstadoPartido estado = estado_de(texto_de(miembro(tipo, "state")));
+      if (estado == EstadoPartido::ninguno) estado = EstadoPartido::pre;
       const bool cara = k.nombres.size() == 2 && !k.nombres[0].empty() && !k.nombres[1].empty();
       static const Json nada = Json::object();
       const Json* local = &nada;
@@ -450,7 +450,7 @@ std::vector<RegistroMarcador> ApiEspn::marcadores_liga(std::string_view ruta, Fe
           }
       }
       std::string marcador;
-      if (cara && estado != "pre") {
+      if (cara && estado != EstadoPartido::pre) {
         const Json* a = miembro(local, "score");
         const Json* b = miembro(visita, "score");
         marcador = l->deporte == "tenis" ? sets_partido(k.lados) : linea_marcador(a ? *a : Json(), b ? *b : Json());

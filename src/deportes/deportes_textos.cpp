@@ -90,16 +90,33 @@ std::string reemplazar_comilla(std::string s) {
 
 }  // namespace
 
-std::string estado_es(std::string_view estado, const Json& periodo, const Json& reloj_, const Json& detalle,
+EstadoPartido estado_de(std::string_view s) {
+  if (s == "pre") return EstadoPartido::pre;
+  if (s == "in") return EstadoPartido::in;
+  if (s == "post") return EstadoPartido::post;
+  return EstadoPartido::ninguno;
+}
+
+std::string_view nombre(EstadoPartido e) {
+  switch (e) {
+    case EstadoPartido::pre: return "pre";
+    case EstadoPartido::in: return "in";
+    case EstadoPartido::post: return "post";
+    case EstadoPartido::ninguno: break;
+  }
+  return "";
+}
+
+std::string estado_es(EstadoPartido estado, const Json& periodo, const Json& reloj_, const Json& detalle,
                       std::string_view deporte_, std::string_view hora, bool hoy) {
   const std::string d = texto::minusculas(texto::recortar(suelto::vacio(&detalle) ? std::string() : texto_de(&detalle)));
   const std::string reloj(texto::recortar(suelto::vacio(&reloj_) ? std::string() : texto_de(&reloj_)));
-  if (estado == "pre") {
+  if (estado == EstadoPartido::pre) {
     if (en(d, APLAZADO)) return detalle_es(d);
     if (hora.empty()) return {};
     return hoy ? "Hoy " + std::string(hora) : std::string(hora);
   }
-  if (estado == "post") return detalle_es(d, "Final");
+  if (estado == EstadoPartido::post) return detalle_es(d, "Final");
   if (en(d, ENTRETIEMPO)) return "Entretiempo";
   if (en(d, DETENIDO)) return detalle_es(d);
   const long long p = entero(periodo);

@@ -34,6 +34,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "deportes/estado_partido.h"
 #include "deportes/hora_chile.h"
 #include "red/http.h"
 
@@ -158,7 +159,7 @@ struct PartidoCopa {
   std::string fecha;  // ISO 8601 UTC as sent
   std::string local, logo_local, visita, logo_visita;
   std::string gl, gv;  // "" before the start
-  std::string estado;  // "pre", "in", "post" or ""
+  deportes::EstadoPartido estado = deportes::EstadoPartido::ninguno;
   std::string detalle;
   std::string nota;    // in Spanish
 

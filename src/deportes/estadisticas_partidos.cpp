@@ -15,6 +15,7 @@
 namespace estadisticas {
 
 using namespace lectura;
+using deportes::EstadoPartido;
 
 namespace {
 
@@ -202,7 +203,8 @@ std::string traducir_nota_partido(std::string_view n) {
 
 std::vector<PartidoCopa> ordenar_fase(const std::vector<PartidoCopa>& partidos) {
   std::vector<PartidoCopa> en, post, resto;
-  for (const auto& p : partidos) (p.estado == "in" ? en : p.estado == "post" ? post : resto).push_back(p);
+  for (const auto& p : partidos)
+    (p.estado == EstadoPartido::in ? en : p.estado == EstadoPartido::post ? post : resto).push_back(p);
   std::stable_sort(post.begin(), post.end(), [](const auto& a, const auto& b) { return a.fecha > b.fecha; });
   std::stable_sort(resto.begin(), resto.end(), [](const auto& a, const auto& b) { return a.fecha < b.fecha; });
   en.insert(en.end(), post.begin(), post.end());
@@ -234,8 +236,8 @@ std::vector<FaseCopa> parsear_copa(const std::vector<const Json*>& eventos, std:
     p.visita = texto_de(miembro(eq_visita, "shortDisplayName"));
     p.logo_local = logo_de(eq_casa);
     p.logo_visita = logo_de(eq_visita);
-    p.estado = texto_de(miembro(st, "state"));
-    if (p.estado != "pre") {
+    p.estado = deportes::estado_de(texto_de(miembro(st, "state")));
+    if (p.estado != EstadoPartido::pre) {
       p.gl = gol_txt(casa);
       p.gv = gol_txt(visita);
     }
@@ -289,7 +291,7 @@ std::vector<PartidoEnJuego> parsear_en_juego(const Json& j) {
     const Json* c = primero(miembro(ev, "competitions"));
     const Json* st = o_vacio(miembro(c, "status"));
     const Json* tipo = o_vacio(miembro(st, "type"));
-    if (texto_de(miembro(tipo, "state")) != "in") continue;
+    if (deportes::estado_de(texto_de(miembro(tipo, "state"))) != EstadoPartido::in) continue;
     const auto [casa, visita] = lados(lista(miembro(c, "competitors")), false);
     if (vacio(casa) || vacio(visita)) continue;
     const auto goles = [](const Json* x) { return digitos(gol_txt(x)).value_or(0); };

@@ -444,7 +444,7 @@ const EntradaAviso* aviso_equipo(const std::vector<EntradaAviso>& entradas, cons
   const EntradaAviso* mejor = nullptr;
   int mejor_m = 0;
   for (const auto& e : entradas) {
-    if (e.estado == "in" || e.estado == "post" || !es_tu_equipo(e.evento, nombres)) continue;
+    if (e.estado == Estado::in || e.estado == Estado::post || !es_tu_equipo(e.evento, nombres)) continue;
     const auto m = minutos(e.hora);
     if (!m || *m - ahora_min < 0 || *m - ahora_min > AVISO_ANTES_MIN || avisados.contains(clave_aviso(e))) continue;
     if (!mejor || *m < mejor_m) mejor = &e, mejor_m = *m;
@@ -464,9 +464,9 @@ const EntradaAviso* aviso_diario_elegir(const std::vector<EntradaAviso>& entrada
   const EntradaAviso* mejor = nullptr;
   int mejor_m = 0;
   for (const auto& e : entradas) {
-    if (e.estado == "post" || !es_tu_equipo(e.evento, nombres)) continue;
+    if (e.estado == Estado::post || !es_tu_equipo(e.evento, nombres)) continue;
     const auto m = minutos(e.hora);
-    if (m && e.estado != "in" && *m < ahora_min - hora_chile::duracion_min(e.deporte, e.competencia)) continue;
+    if (m && e.estado != Estado::in && *m < ahora_min - hora_chile::duracion_min(e.deporte, e.competencia)) continue;
     const int v = m ? *m : sin_hora;
     if (!mejor || v < mejor_m) mejor = &e, mejor_m = v;
   }

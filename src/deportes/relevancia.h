@@ -18,6 +18,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "deportes/estado_partido.h"
+
 namespace relevancia {
 
 // One event: a guide entry plus what the matched scoreboard event adds.
@@ -30,7 +32,7 @@ struct EventoDeportivo {
   std::string ronda;
   std::string liga;
   std::vector<std::string> paises;
-  std::string estado;  // "pre", "in", "post" or empty
+  deportes::EstadoPartido estado = deportes::EstadoPartido::ninguno;  // the scoreboard's
   std::string detalle;
   bool con_canal = false;
   bool operator==(const EventoDeportivo&) const = default;
@@ -92,10 +94,9 @@ Nivel nivel_deporte(const Tablas& t, const EventoDeportivo& e);
 // thread while `aplicar_reglas` replaces them; `ordenar` takes one for the whole list.
 
 // The effective state of an event: a scoreboard state, or one the clock gives.
-enum class Estado { ninguno, pre, in, post };
-// Exactly "pre", "in" or "post"; anything else (other case included) is none.
-Estado estado_de(std::string_view s);
-std::string_view nombre(Estado e);  // "pre", "in", "post" or ""
+using Estado = deportes::EstadoPartido;
+using deportes::estado_de;
+using deportes::nombre;
 
 // An event the scoreboard still shows as not started although its hour has come.
 enum class Fase { ninguna, por_comenzar, demorado };
@@ -149,12 +150,12 @@ ResultadoRelevancia evaluar(const Tablas& t, const EventoDeportivo& e, const Con
 ResultadoRelevancia evaluar(const EventoDeportivo& e, const ContextoRelevancia& ctx = {});
 
 // `estado_espn` the scoreboard's own state as the event carries it.
-Fase fase_sin_arrancar(std::string_view estado_espn, std::string_view detalle, std::optional<int> ini, int ahora);
-// Whether watching now is the useful action (else a reminder). An empty `estado` means the
-// event's own.
-bool puede_ver_ahora(const EventoDeportivo& e, int ahora_min, std::string_view estado = {});
-// Whether the reminder bell applies: not started ("pre" or no state) and starting later.
-bool recordable(std::string_view estado, std::optional<int> hora_min, std::optional<int> ahora_min);
+Fase fase_sin_arrancar(Estado estado_espn, std::string_view detalle, std::optional<int> ini, int ahora);
+// Whether watching now is the useful action (else a reminder). No `estado` means the event's
+// own.
+bool puede_ver_ahora(const EventoDeportivo& e, int ahora_min, Estado estado = Estado::ninguno);
+// Whether the reminder bell applies: not started (pre or no state) and starting later.
+bool recordable(Estado estado, std::optional<int> hora_min, std::optional<int> ahora_min);
 
 // One event with its evaluation. The event is the caller's and must outlive the pair.
 struct Par {
@@ -190,7 +191,7 @@ bool es_tu_equipo(std::string_view evento, const std::vector<std::string>& nombr
 struct EntradaAviso {
   std::string evento;
   std::string hora;
-  std::string estado;
+  Estado estado = Estado::ninguno;
   std::string deporte;
   std::string competencia;
 };

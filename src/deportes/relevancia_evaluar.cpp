@@ -34,23 +34,6 @@ const std::string& deporte_o_futbol(const EventoDeportivo& e) {
 
 }  // namespace
 
-Estado estado_de(std::string_view s) {
-  if (s == "pre") return Estado::pre;
-  if (s == "in") return Estado::in;
-  if (s == "post") return Estado::post;
-  return Estado::ninguno;
-}
-
-std::string_view nombre(Estado e) {
-  switch (e) {
-    case Estado::pre: return "pre";
-    case Estado::in: return "in";
-    case Estado::post: return "post";
-    case Estado::ninguno: break;
-  }
-  return "";
-}
-
 std::string_view nombre(Fase f) {
   switch (f) {
     case Fase::por_comenzar: return "porComenzar";
@@ -97,7 +80,7 @@ ResultadoRelevancia evaluar(const Tablas& t, const EventoDeportivo& e, const Con
   const auto ini = minutos(e.hora);
   const std::optional<int> falta = ini ? std::optional<int>(*ini - ahora) : std::nullopt;
 
-  Estado estado = estado_de(e.estado);
+  Estado estado = e.estado;
   if (estado == Estado::ninguno && falta && *falta <= 0) estado = *falta >= -MIN_EN_JUEGO ? Estado::in : Estado::post;
 
   ResultadoRelevancia res;
@@ -127,8 +110,8 @@ ResultadoRelevancia evaluar(const EventoDeportivo& e, const ContextoRelevancia& 
   return evaluar(*t, e, ctx);
 }
 
-Fase fase_sin_arrancar(std::string_view estado_espn, std::string_view detalle, std::optional<int> ini, int ahora) {
-  if (estado_espn != "pre" || !ini) return Fase::ninguna;
+Fase fase_sin_arrancar(Estado estado_espn, std::string_view detalle, std::optional<int> ini, int ahora) {
+  if (estado_espn != Estado::pre || !ini) return Fase::ninguna;
   const std::string d = texto::minusculas(texto::recortar(detalle));
   if (std::find(std::begin(PRE_ANULADOS), std::end(PRE_ANULADOS), d) != std::end(PRE_ANULADOS)) return Fase::ninguna;
   const int pasado = ahora - *ini;
@@ -136,15 +119,15 @@ Fase fase_sin_arrancar(std::string_view estado_espn, std::string_view detalle, s
   return pasado < MIN_POR_COMENZAR ? Fase::por_comenzar : Fase::demorado;
 }
 
-bool puede_ver_ahora(const EventoDeportivo& e, int ahora_min, std::string_view estado) {
-  const std::string_view s = estado.empty() ? std::string_view(e.estado) : estado;
-  if (s == "in" || s == "post") return true;
+bool puede_ver_ahora(const EventoDeportivo& e, int ahora_min, Estado estado) {
+  const Estado s = estado == Estado::ninguno ? e.estado : estado;
+  if (s == Estado::in || s == Estado::post) return true;
   const auto m = minutos(e.hora);
   return !m || *m - ahora_min <= MIN_VER_AHORA;
 }
 
-bool recordable(std::string_view estado, std::optional<int> hora_min, std::optional<int> ahora_min) {
-  return (estado == "pre" || estado.empty()) && hora_min && ahora_min && *hora_min > *ahora_min;
+bool recordable(Estado estado, std::optional<int> hora_min, std::optional<int> ahora_min) {
+  return (estado == Estado::pre || estado == Estado::ninguno) && hora_min && ahora_min && *hora_min > *ahora_min;
 }
 
 std::vector<Par> ordenar(const std::vector<EventoDeportivo>& eventos, const ContextoRelevancia& ctx) {

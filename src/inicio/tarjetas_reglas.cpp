@@ -140,14 +140,14 @@ std::string linea_estado(std::string_view sub, std::string_view can, bool sin_se
 
 std::optional<std::string> clave_recordatorio(relevancia::Estado estado, std::string_view hora, std::string_view evento,
                                               deportes::Fecha hoy, int ahora_min) {
-  if (!relevancia::recordable(relevancia::nombre(estado), relevancia::minutos(hora), ahora_min)) return std::nullopt;
+  if (!relevancia::recordable(estado, relevancia::minutos(hora), ahora_min)) return std::nullopt;
   return rec_clave(hoy, hora, evento);
 }
 
 AccionTarjeta accion_click(TipoTarjeta tipo, TipoItem t, relevancia::Estado estado,
                            const relevancia::EventoDeportivo& ev, int ahora_min) {
   if (tipo == TipoTarjeta::partido) {
-    if (estado == relevancia::Estado::pre && !relevancia::puede_ver_ahora(ev, ahora_min, relevancia::nombre(estado))) return AccionTarjeta::guia;
+    if (estado == relevancia::Estado::pre && !relevancia::puede_ver_ahora(ev, ahora_min, estado)) return AccionTarjeta::guia;
     return AccionTarjeta::ver_partido;
   }
   if (t == TipoItem::serie) return AccionTarjeta::serie;

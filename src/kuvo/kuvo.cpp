@@ -136,7 +136,7 @@ std::pair<std::string, bool> subtitulo(const deportes::EntradaGuia& actual,
 std::string linea(const deportes::RegistroMarcador& m) {
   const std::string& reloj = !m.detalle.empty() ? m.detalle : m.reloj;
   std::string r(recortar(m.evento + " " + m.marcador));
-  if (!reloj.empty() && m.estado == "in") r += " \u00B7 " + reloj;
+  if (!reloj.empty() && m.estado == deportes::EstadoPartido::in) r += " \u00B7 " + reloj;
   return r;
 }
 

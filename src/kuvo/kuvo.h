@@ -100,7 +100,7 @@ inline constexpr std::string_view PRIORIDAD[] = {"Terminó", "Final apretado", "
 struct FotoPartido {
   long long a = -1, b = -1;  // side scores (tennis: sets won); -1 when missing
   long long periodo = 0;
-  std::string estado;
+  deportes::EstadoPartido estado = deportes::EstadoPartido::ninguno;
   int lider = 0;  // +1 side A, -1 side B; a tie keeps the last leader
   bool fin = false;
   bool apretado = false;   // the close finish was announced

@@ -14,6 +14,7 @@ namespace kuvo {
 
 namespace {
 
+using deportes::EstadoPartido;
 using deportes::RegistroMarcador;
 
 // Far above any real score, far below overflow when two are added.
@@ -102,7 +103,7 @@ std::optional<Marcador> sets_ganados(std::string_view sets, bool terminado) {
 }
 
 Marcador puntaje(const RegistroMarcador& m) {
-  if (m.deporte == "tenis") return sets_ganados(m.marcador, m.estado == "post").value_or(Marcador{-1, -1});
+  if (m.deporte == "tenis") return sets_ganados(m.marcador, m.estado == EstadoPartido::post).value_or(Marcador{-1, -1});
   std::vector<long long> cifras;
   const std::string_view s = m.marcador;
   for (std::size_t i = 0; i < s.size() && cifras.size() < 2;) {
@@ -155,16 +156,16 @@ FotoPartido foto(const RegistroMarcador& m, const FotoPartido* antes) {
 Momentos momentos(const Fotos& antes, const std::vector<RegistroMarcador>& ahora) {
   Momentos r;
   for (const auto& m : ahora) {
-    if (m.estado != "in" && m.estado != "post") continue;
+    if (m.estado != EstadoPartido::in && m.estado != EstadoPartido::post) continue;
     const auto it = antes.find(m.evento);
     const FotoPartido* p = it == antes.end() ? nullptr : &it->second;
     FotoPartido f = foto(m, p);
-    if (!p || p->estado != "in") {
-      if (m.estado == "in") r.fotos.insert_or_assign(m.evento, std::move(f));
+    if (!p || p->estado != EstadoPartido::in) {
+      if (m.estado == EstadoPartido::in) r.fotos.insert_or_assign(m.evento, std::move(f));
       continue;
     }
     std::vector<Candidato> cand;
-    if (m.estado == "post") {
+    if (m.estado == EstadoPartido::post) {
       cand.push_back({prioridad("Terminó"), false});
     } else {
       const bool sube = p->a >= 0 && p->b >= 0 && f.a >= 0 && f.b >= 0 && f.a + f.b > p->a + p->b;
@@ -193,7 +194,7 @@ Momentos momentos(const Fotos& antes, const std::vector<RegistroMarcador>& ahora
                                           [](const Candidato& a, const Candidato& b) { return a.prioridad < b.prioridad; });
       r.momentos.push_back({std::string(PRIORIDAD[mejor->prioridad]), &m, mejor->dorado, 0});
     }
-    if (m.estado == "in") r.fotos.insert_or_assign(m.evento, std::move(f));
+    if (m.estado == EstadoPartido::in) r.fotos.insert_or_assign(m.evento, std::move(f));
   }
   return r;
 }

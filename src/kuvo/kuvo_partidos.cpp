@@ -14,6 +14,7 @@ namespace kuvo {
 namespace {
 
 using deportes::EntradaGuia;
+using deportes::EstadoPartido;
 using deportes::RegistroMarcador;
 
 // Words that never, by themselves, make two team names one team.
@@ -153,10 +154,10 @@ std::vector<const RegistroMarcador*> candidatos(const EntradaGuia& actual,
 Resumen resumen_de(const std::vector<const RegistroMarcador*>& mismos, int ahora_min) {
   Resumen r;
   for (const auto* m : mismos)
-    if (m->estado == "in" && r.vivos.size() < 2) r.vivos.push_back(m);
+    if (m->estado == EstadoPartido::in && r.vivos.size() < 2) r.vivos.push_back(m);
   std::vector<std::pair<int, const RegistroMarcador*>> luego;
   for (const auto* m : mismos) {
-    if (m->estado != "pre") continue;
+    if (m->estado != EstadoPartido::pre) continue;
     const auto ini = minutos_del_dia(m->hora);
     if (ini && *ini >= ahora_min && *ini <= ahora_min + 180) luego.emplace_back(*ini, m);
   }

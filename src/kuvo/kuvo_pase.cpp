@@ -27,7 +27,7 @@ std::string corta(std::string_view s, std::size_t n) {
 }
 
 std::string texto_marcador(const deportes::RegistroMarcador& m) {
-  if (m.estado == "pre") return "vs";
+  if (m.estado == deportes::EstadoPartido::pre) return "vs";
   std::string r;
   for (char c : m.marcador) {
     if (c == '-') r += " – ";
@@ -42,7 +42,7 @@ std::string texto_extra(std::size_t extra) {
 }
 
 std::string chip_de(const deportes::RegistroMarcador& m) {
-  const std::string& c = m.estado == "pre" ? m.hora : (!m.reloj.empty() ? m.reloj : m.detalle);
+  const std::string& c = m.estado == deportes::EstadoPartido::pre ? m.hora : (!m.reloj.empty() ? m.reloj : m.detalle);
   return corta(c, 7);
 }
 

@@ -58,7 +58,7 @@ void heridas_zombi(Trazo& d, Lienzo& L) {
 
 using namespace series;
 
-ArteZonas apocalipsis(Lienzo& L, std::string_view encima) {
+ArteZonas apocalipsis(Lienzo& L, mascara::Encima encima) {
   L.capa([](Trazo& d, Lienzo& l) { elipse(d, l, 130, 150, 690, 420); }, {70, 60, 56}, {30, 26, 24});
   L.capa([](Trazo& d, Lienzo& l) { rect(d, l, 370, 120, 450, 200); }, PIEL, PIELO);
   L.capa([](Trazo& d, Lienzo& l) { elipse(d, l, 300, 0, 520, 190); }, PIEL, PIELO);

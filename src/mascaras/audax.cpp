@@ -33,7 +33,7 @@ constexpr std::array<double, 4> CRESTA{410, 150, 250, 260};  // cx, cy, ancho, a
 
 }  // namespace
 
-ArteZonas audax(Lienzo& L, std::string_view encima) {
+ArteZonas audax(Lienzo& L, mascara::Encima encima) {
   // 1. Columns, left then right: shaft, capital, base.
   for (double x : COLUMNAS) {
     L.capa([x](Trazo& d, Lienzo& L) { rectangulo(d, L, x, 260, x + 60, 630); }, BLANCO, COLUMNA_O);

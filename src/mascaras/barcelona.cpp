@@ -30,7 +30,7 @@ constexpr std::array<double, 4> CRESTA{410, 150, 280, 280};  // cx, cy, ancho, a
 
 }  // namespace
 
-ArteZonas barcelona(Lienzo& L, std::string_view encima) {
+ArteZonas barcelona(Lienzo& L, mascara::Encima encima) {
   // 1. Bowl.
   L.capa([](Trazo& d, Lienzo& L) { elipse(d, L, 30, 200, 790, 720); }, CUENCO, CUENCO_O);
   // 2. Striped ring: each colour's bands cut to the space between two ellipses; the blue piece

@@ -36,7 +36,7 @@ void tribuna(Trazo& d, Lienzo& L) {
 
 }  // namespace
 
-ArteZonas boca(Lienzo& L, std::string_view encima) {
+ArteZonas boca(Lienzo& L, mascara::Encima encima) {
   // 1. Stands.
   mascaras_arte::componer(L.im, L.sombreado(L.mascara(tribuna), m(AZ, {255, 255, 255}, 0.15), AZO));
   // 2. Tier lines on the side stands, mirrored about x = 410; each pair a piece of its own.

@@ -31,7 +31,7 @@ constexpr Punto VOLVER{130, 345}, CERRAR{610, 52}, ROTULO{410, 563};  // the lab
 
 }  // namespace
 
-ArteZonas cobreloa(Lienzo& L, std::string_view encima) {
+ArteZonas cobreloa(Lienzo& L, mascara::Encima encima) {
   auto ovalo = [&L](double x0, double y0, double x1, double y1, const Rgb& claro, const Rgb& osc) {
     L.capa([=](Trazo& d, Lienzo& L) { elipse(d, L, x0, y0, x1, y1); }, claro, osc);
   };

@@ -61,7 +61,7 @@ void greca(Trazo& d, Lienzo& L) {
 
 }  // namespace
 
-ArteZonas colocolo(Lienzo& L, std::string_view encima) {
+ArteZonas colocolo(Lienzo& L, mascara::Encima encima) {
   // 1. Poncho.
   L.capa([](Trazo& d, Lienzo& L) { elipse(d, L, 120, 180, 700, 460); }, PONCHO, PONCHO_O);
   // 2. Fret border.

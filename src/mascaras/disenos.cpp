@@ -33,7 +33,7 @@ const Diseno& diseno_de(std::string_view id) {
   return DISENOS.back();
 }
 
-ArteZonas generar(std::string_view skin, double e, std::string_view encima,
+ArteZonas generar(std::string_view skin, double e, mascara::Encima encima,
                   std::optional<std::uint64_t> semilla) {
   if (skin == "udechile") return mascara_chuncho::generar(e, encima, semilla);
   const Diseno& d = diseno_de(skin);

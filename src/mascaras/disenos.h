@@ -13,7 +13,7 @@
 //   yet live in disenos_clubes_pendientes.cpp / disenos_series_pendientes.cpp and draw grafito;
 //   a design's own .cpp replaces its line there.
 //
-// A design function: ArteZonas fn(Lienzo& L, std::string_view encima). L is a fresh canvas of
+// A design function: ArteZonas fn(Lienzo& L, mascara::Encima encima). L is a fresh canvas of
 // the design's size at the requested scale (made here); encima is the action key of the
 // button under the pointer ("" for none), handed unchanged to the finish. The function lays
 // its pieces back to front and returns what L.terminar (or club_fin) returns. It keeps no
@@ -30,7 +30,7 @@
 
 namespace mascaras_skins {
 
-using FnDiseno = ArteZonas (*)(mascaras_arte::Lienzo& L, std::string_view encima);
+using FnDiseno = ArteZonas (*)(mascaras_arte::Lienzo& L, mascara::Encima encima);
 
 struct Diseno {
   std::string_view id;
@@ -46,10 +46,10 @@ const Diseno& diseno_de(std::string_view id);
 
 // The art of theme skin at scale e: "udechile" goes to the owl, every other id to its row
 // (grafito when it has none). semilla fixes the grain.
-ArteZonas generar(std::string_view skin, double e = 1.0, std::string_view encima = {},
+ArteZonas generar(std::string_view skin, double e = 1.0, mascara::Encima encima = {},
                   std::optional<std::uint64_t> semilla = std::nullopt);
 
 // The neutral design (Kuvo over a graphite capsule), 820 × 720.
-ArteZonas grafito(mascaras_arte::Lienzo& L, std::string_view encima);
+ArteZonas grafito(mascaras_arte::Lienzo& L, mascara::Encima encima);
 
 }  // namespace mascaras_skins

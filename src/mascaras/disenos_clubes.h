@@ -6,15 +6,15 @@
 
 namespace mascaras_skins {
 
-ArteZonas colocolo(Lienzo& L, std::string_view encima);
-ArteZonas ucatolica(Lienzo& L, std::string_view encima);
-ArteZonas cobreloa(Lienzo& L, std::string_view encima);
-ArteZonas unionespanola(Lienzo& L, std::string_view encima);
-ArteZonas audax(Lienzo& L, std::string_view encima);
-ArteZonas palestino(Lienzo& L, std::string_view encima);
-ArteZonas realmadrid(Lienzo& L, std::string_view encima);
-ArteZonas barcelona(Lienzo& L, std::string_view encima);
-ArteZonas river(Lienzo& L, std::string_view encima);
-ArteZonas boca(Lienzo& L, std::string_view encima);
+ArteZonas colocolo(Lienzo& L, mascara::Encima encima);
+ArteZonas ucatolica(Lienzo& L, mascara::Encima encima);
+ArteZonas cobreloa(Lienzo& L, mascara::Encima encima);
+ArteZonas unionespanola(Lienzo& L, mascara::Encima encima);
+ArteZonas audax(Lienzo& L, mascara::Encima encima);
+ArteZonas palestino(Lienzo& L, mascara::Encima encima);
+ArteZonas realmadrid(Lienzo& L, mascara::Encima encima);
+ArteZonas barcelona(Lienzo& L, mascara::Encima encima);
+ArteZonas river(Lienzo& L, mascara::Encima encima);
+ArteZonas boca(Lienzo& L, mascara::Encima encima);
 
 }  // namespace mascaras_skins

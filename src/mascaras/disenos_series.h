@@ -5,11 +5,11 @@
 
 namespace mascaras_skins {
 
-ArteZonas galaxia(Lienzo& L, std::string_view encima);
-ArteZonas apocalipsis(Lienzo& L, std::string_view encima);
-ArteZonas laboratorio(Lienzo& L, std::string_view encima);
-ArteZonas reinos(Lienzo& L, std::string_view encima);
-ArteZonas mafia(Lienzo& L, std::string_view encima);
-ArteZonas misterio80(Lienzo& L, std::string_view encima);
+ArteZonas galaxia(Lienzo& L, mascara::Encima encima);
+ArteZonas apocalipsis(Lienzo& L, mascara::Encima encima);
+ArteZonas laboratorio(Lienzo& L, mascara::Encima encima);
+ArteZonas reinos(Lienzo& L, mascara::Encima encima);
+ArteZonas mafia(Lienzo& L, mascara::Encima encima);
+ArteZonas misterio80(Lienzo& L, mascara::Encima encima);
 
 }  // namespace mascaras_skins

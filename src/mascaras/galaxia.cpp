@@ -63,7 +63,7 @@ void boca_alien(Trazo& d, Lienzo& L) { linea(d, L, 396, 178, 424, 178, ancho_px(
 
 using namespace series;
 
-ArteZonas galaxia(Lienzo& L, std::string_view encima) {
+ArteZonas galaxia(Lienzo& L, mascara::Encima encima) {
   const std::pair<double, double> bordes{153, 667};
   OpcionesAgarre atras;
   atras.dedos = 3;

@@ -21,7 +21,7 @@ void elipse(Trazo& d, const Lienzo& L, double x0, double y0, double x1, double y
 }
 }  // namespace
 
-ArteZonas grafito(Lienzo& L, std::string_view encima) {
+ArteZonas grafito(Lienzo& L, mascara::Encima encima) {
   const double lw = std::max(1, static_cast<int>(2 * L.e));
   L.capa(
       [](Trazo& d, Lienzo& l) {

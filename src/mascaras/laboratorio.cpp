@@ -51,7 +51,7 @@ void anillos_cartucho(Trazo& d, Lienzo& L, double cx) {
 
 using namespace series;
 
-ArteZonas laboratorio(Lienzo& L, std::string_view encima) {
+ArteZonas laboratorio(Lienzo& L, mascara::Encima encima) {
   L.capa([](Trazo& d, Lienzo& l) { elipse(d, l, 150, 170, 670, 430); }, BATA, BATAO);
   L.capa(
       [](Trazo& d, Lienzo& l) {

@@ -28,7 +28,7 @@ void ribete(Trazo& d, Lienzo& L, double dx) { linea(d, L, 410 + dx, 360, 410 + d
 
 using namespace series;
 
-ArteZonas mafia(Lienzo& L, std::string_view encima) {
+ArteZonas mafia(Lienzo& L, mascara::Encima encima) {
   L.capa([](Trazo& d, Lienzo& l) { elipse(d, l, 120, 170, 700, 440); }, TR, TRO);
   L.plano(rayas_traje, {90, 90, 100}, 120);
   L.capa([](Trazo& d, Lienzo& l) { elipse(d, l, 320, 60, 500, 230); }, {140, 110, 90}, {60, 44, 34});

@@ -62,6 +62,53 @@ Gris a_gris(const Imagen& im) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::array<std::pair<AccionBoton, std::string_view>, 10> ACCIONES = {{
+    {AccionBoton::play, "play"},
+    {AccionBoton::ant, "ant"},
+    {AccionBoton::sig, "sig"},
+    {AccionBoton::vol_mas, "vol_mas"},
+    {AccionBoton::vol_menos, "vol_menos"},
+    {AccionBoton::vol, "vol"},
+    {AccionBoton::mute, "mute"},
+    {AccionBoton::volver, "volver"},
+    {AccionBoton::cerrar, "cerrar"},
+    {AccionBoton::doble, "doble"},
+}};
+constexpr std::array<std::pair<Icono, std::string_view>, 9> ICONOS = {{
+    {Icono::play, "play"},
+    {Icono::pausa, "pausa"},
+    {Icono::ant, "ant"},
+    {Icono::sig, "sig"},
+    {Icono::cerrar, "cerrar"},
+    {Icono::volver, "volver"},
+    {Icono::vmas, "vmas"},
+    {Icono::vmenos, "vmenos"},
+    {Icono::vol, "vol"},
+}};
+
+template <class T, std::size_t N>
+std::string_view palabra_de(const std::array<std::pair<T, std::string_view>, N>& tabla, T v) {
+  for (const auto& [k, w] : tabla)
+    if (k == v) return w;
+  return {};
+}
+
+template <class T, std::size_t N>
+std::optional<T> valor_de(const std::array<std::pair<T, std::string_view>, N>& tabla, std::string_view w) {
+  for (const auto& [k, p] : tabla)
+    if (p == w) return k;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view nombre(AccionBoton a) { return palabra_de(ACCIONES, a); }
+std::string_view nombre(Icono i) { return palabra_de(ICONOS, i); }
+std::optional<AccionBoton> accion_boton(std::string_view palabra) { return valor_de(ACCIONES, palabra); }
+std::optional<Icono> icono_de(std::string_view palabra) { return valor_de(ICONOS, palabra); }
+
 bool tiene_mascara(std::string_view tema, const fs::path& carpeta) {
   if (tema.empty()) return false;
   return es_archivo(ruta(carpeta, tema, ".webp")) && es_archivo(ruta(carpeta, tema, "_hueco.png")) &&
@@ -87,8 +134,12 @@ Zonas zonas_de_json(std::string_view texto, double k) {
   if (!bs.is_array()) throw std::runtime_error("botones de zonas que no son una lista");
   for (const auto& b : bs) {
     if (!b.is_array() || b.size() != 5) throw std::runtime_error("botón de zonas sin sus cinco datos");
-    r.botones.push_back({cercano(entero(b[0])), cercano(entero(b[1])), std::max(8, cercano(entero(b[2]))),
-                         b[3].get<std::string>(), b[4].get<std::string>()});
+    const std::string accion = b[3].get<std::string>(), icono = b[4].get<std::string>();
+    const auto a = accion_boton(accion);
+    if (!a) throw std::runtime_error("botón de zonas con una acción desconocida: " + accion);
+    const auto i = icono_de(icono);
+    if (!i) throw std::runtime_error("botón de zonas con un icono desconocido: " + icono);
+    r.botones.push_back({cercano(entero(b[0])), cercano(entero(b[1])), std::max(8, cercano(entero(b[2]))), *a, *i});
   }
   return r;
 }
@@ -140,7 +191,7 @@ std::string zonas_json(const Zonas& z, int ancho, int alto) {
     const Boton& b = z.botones[i];
     if (i) s += ", ";
     s += "[" + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " + std::to_string(b.r) + ", " +
-         cadena_json(b.accion) + ", " + cadena_json(b.icono) + "]";
+         cadena_json(std::string(nombre(b.accion))) + ", " + cadena_json(std::string(nombre(b.icono))) + "]";
   }
   s += "], \"tam\": [" + std::to_string(ancho) + ", " + std::to_string(alto) + "]}";
   return s;
@@ -160,7 +211,7 @@ std::pair<int, int> pregenerar(std::string_view tema, const fs::path& carpeta, s
   return guardar_maestra(dibujar_mascara(tema, ESCALA_MAESTRA, semilla), tema, carpeta);
 }
 
-ArteZonas generar(const Skin& skin, double escala, const fs::path& carpeta, std::string_view encima) {
+ArteZonas generar(const Skin& skin, double escala, const fs::path& carpeta, mascara::Encima encima) {
   if (!skin.id.empty()) {
     // A theme without a whole master shows the neutral one; drawing happens only when even
     // that is missing.
@@ -175,7 +226,7 @@ ArteZonas generar(const Skin& skin, double escala, const fs::path& carpeta, std:
 }
 
 ArteZonas generar_insignia(std::string_view c1_txt, std::string_view c2_txt, const fs::path& escudo_png, double e,
-                           std::string_view encima, bool con_hueco) {
+                           mascara::Encima encima, bool con_hueco) {
   using mascaras_arte::Trazo;
   const Insignia& I = INSIGNIA;
   const int W = static_cast<int>(I.tam[0] * e), H = static_cast<int>(I.tam[1] * e);
@@ -208,8 +259,8 @@ ArteZonas generar_insignia(std::string_view c1_txt, std::string_view c2_txt, con
   }
   Pincel d(cuerpo);
   for (const Boton& b : I.botones) {
-    const Rgb color = b.accion == "cerrar" ? Rgb{180, 30, 40} : c2;
-    pintar_boton(d, b.x * e, b.y * e, b.r * e, color, b.icono, e, !encima.empty() && encima == b.accion);
+    const Rgb color = b.accion == AccionBoton::cerrar ? Rgb{180, 30, 40} : c2;
+    pintar_boton(d, b.x * e, b.y * e, b.r * e, color, b.icono, e, encima == b.accion);
   }
   Gris hueco(W, H);
   Trazo(hueco).rect_redondeado(h[0] * e, h[1] * e, h[2] * e, h[3] * e, static_cast<int>(I.radio_hueco * e));

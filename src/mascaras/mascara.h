@@ -32,7 +32,8 @@ std::optional<ArteZonas> cargar_pre(std::string_view tema, double escala,
 
 // The zones text of a master read back at k = escala / ESCALA_MAESTRA: positions and the
 // label to the nearest integer (halves to even), radii never below 8, radio_hueco truncated;
-// no hueco. Throws for text that is not such an object.
+// no hueco. Throws for text that is not such an object, and for a button whose action or icon
+// is no known word.
 Zonas zonas_de_json(std::string_view texto, double k);
 
 // The design of tema at escala: the owl for "udechile", else the design table.
@@ -60,7 +61,7 @@ struct Skin {
 // The art for skin at escala: the theme's master (the neutral master when the theme has no
 // whole one), else its design drawn now; without an id, the owl or the generic club design.
 ArteZonas generar(const Skin& skin, double escala, const std::filesystem::path& carpeta,
-                  std::string_view encima = {});
+                  mascara::Encima encima = {});
 
 // The generic club design (a metal badge), 760 × 560 at scale 1.0.
 struct Insignia {
@@ -68,12 +69,12 @@ struct Insignia {
   std::array<int, 4> hueco{150, 170, 610, 430};
   int radio_hueco = 24;
   std::array<int, 2> rotulo{380, 452};
-  std::array<Boton, 6> botones{{{55, 270, 22, "ant", "ant"},
-                                {55, 340, 22, "sig", "sig"},
-                                {705, 270, 22, "vol", "vol"},
-                                {705, 340, 22, "volver", "volver"},
-                                {380, 500, 26, "play", "pausa"},
-                                {640, 140, 15, "cerrar", "cerrar"}}};
+  std::array<Boton, 6> botones{{{55, 270, 22, AccionBoton::ant, Icono::ant},
+                                {55, 340, 22, AccionBoton::sig, Icono::sig},
+                                {705, 270, 22, AccionBoton::vol, Icono::vol},
+                                {705, 340, 22, AccionBoton::volver, Icono::volver},
+                                {380, 500, 26, AccionBoton::play, Icono::pausa},
+                                {640, 140, 15, AccionBoton::cerrar, Icono::cerrar}}};
 };
 extern const Insignia INSIGNIA;
 
@@ -81,6 +82,6 @@ extern const Insignia INSIGNIA;
 // hueco_mascara; con_hueco adds it (the master builder needs it).
 ArteZonas generar_insignia(std::string_view c1, std::string_view c2,
                            const std::filesystem::path& escudo_png, double escala = 1.0,
-                           std::string_view encima = {}, bool con_hueco = false);
+                           mascara::Encima encima = {}, bool con_hueco = false);
 
 }  // namespace mascara

@@ -24,6 +24,8 @@ using mascaras_arte::Punto;
 using mascaras_arte::Puntos;
 using mascaras_arte::Rgb;
 using mascaras_arte::Trazo;
+using mascara::AccionBoton;
+using mascara::Icono;
 
 // Palette. The owl's black and cream are its own, not the kit's.
 constexpr Rgb AZUL{32, 72, 150};          // body, middle wing row
@@ -44,7 +46,8 @@ constexpr Rgb BLANCO_PURO{255, 255, 255}, NEGRO_PURO{0, 0, 0};
 // Fixed geometry, design units.
 struct Boton {
   double x, y, r;
-  std::string_view accion, icono;
+  mascara::AccionBoton accion;
+  mascara::Icono icono;
 };
 struct Forma {
   std::pair<int, int> tam;
@@ -60,13 +63,13 @@ constexpr Forma FORMA{
     30,
     26,
     {410, 566},
-    {{340, 706, 22, "ant", "ant"},
-     {410, 706, 28, "play", "pausa"},
-     {480, 706, 22, "sig", "sig"},
-     {742, 318, 22, "vol_mas", "vmas"},
-     {728, 412, 22, "vol_menos", "vmenos"},
-     {85, 365, 22, "volver", "volver"},
-     {600, 50, 16, "cerrar", "cerrar"}},
+    {{340, 706, 22, AccionBoton::ant, Icono::ant},
+     {410, 706, 28, AccionBoton::play, Icono::pausa},
+     {480, 706, 22, AccionBoton::sig, Icono::sig},
+     {742, 318, 22, AccionBoton::vol_mas, Icono::vmas},
+     {728, 412, 22, AccionBoton::vol_menos, Icono::vmenos},
+     {85, 365, 22, AccionBoton::volver, Icono::volver},
+     {600, 50, 16, AccionBoton::cerrar, Icono::cerrar}},
 };
 
 // The three feather rows, back to front.
@@ -168,7 +171,7 @@ void contornear(Lienzo& L) {
 
 }  // namespace
 
-mascara::ArteZonas generar(double e, std::string_view encima, std::optional<std::uint64_t> semilla) {
+mascara::ArteZonas generar(double e, mascara::Encima encima, std::optional<std::uint64_t> semilla) {
   Lienzo L(FORMA.tam, e, semilla);
   // 1. Wings: three feather rows, each left then right, each shaded and then lined.
   for (const Fila& f : FILAS)
@@ -231,7 +234,7 @@ mascara::ArteZonas generar(double e, std::string_view encima, std::optional<std:
   {
     mascara::Pincel d(L.im);
     for (const Boton& b : FORMA.botones) {
-      const Rgb& c = b.accion == "cerrar" ? ROJO_CERRAR : b.accion == "play" ? BLANCO : ROJO;
+      const Rgb& c = b.accion == AccionBoton::cerrar ? ROJO_CERRAR : b.accion == AccionBoton::play ? BLANCO : ROJO;
       mascara::pintar_boton(d, b.x * L.e, b.y * L.e, b.r * L.e, c, b.icono, L.e, encima == b.accion);
     }
   }
@@ -252,7 +255,7 @@ mascara::ArteZonas generar(double e, std::string_view encima, std::optional<std:
   z.rotulo = {static_cast<int>(FORMA.rotulo.x * L.e), static_cast<int>(FORMA.rotulo.y * L.e)};
   for (const Boton& b : FORMA.botones)
     z.botones.push_back({static_cast<int>(b.x * L.e), static_cast<int>(b.y * L.e), static_cast<int>(b.r * L.e),
-                         std::string(b.accion), std::string(b.icono)});
+                         b.accion, b.icono});
   // At 1.0: hole (210, 252, 610, 506), corner radius 26, label (410, 566), buttons as in FORMA.
   return mascaras_arte::reducir(L.im, z, mascaras_arte::SS);
 }

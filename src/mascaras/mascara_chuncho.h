@@ -10,7 +10,7 @@
 
 namespace mascara_chuncho {
 
-mascara::ArteZonas generar(double e = 1.0, std::string_view encima = {},
+mascara::ArteZonas generar(double e = 1.0, mascara::Encima encima = {},
                            std::optional<std::uint64_t> semilla = std::nullopt);
 
 }  // namespace mascara_chuncho

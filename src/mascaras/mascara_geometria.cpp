@@ -6,7 +6,7 @@
 
 namespace mascara {
 
-std::optional<std::string> boton_en(const Zonas& zonas, double x, double y) {
+std::optional<AccionBoton> boton_en(const Zonas& zonas, double x, double y) {
   for (const Boton& b : zonas.botones) {
     const double dx = x - b.x, dy = y - b.y, r = b.r + 4.0;
     if (dx * dx + dy * dy <= r * r) return b.accion;

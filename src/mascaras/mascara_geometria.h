@@ -13,7 +13,7 @@ namespace mascara {
 
 // The action of the first button (table order) whose circle widened by 4 pixels holds (x, y),
 // boundary included; none when no button does.
-std::optional<std::string> boton_en(const Zonas& zonas, double x, double y);
+std::optional<AccionBoton> boton_en(const Zonas& zonas, double x, double y);
 
 // A run of row y covering [x0, x1).
 struct Tramo {

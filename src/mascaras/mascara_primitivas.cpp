@@ -146,7 +146,7 @@ void Pincel::linea(Punto a, Punto b, const Rgb& c, double ancho) {
 
 // --- the button -------------------------------------------------------------------------------
 
-void pintar_boton(Pincel& d, double cx, double cy, double r, const Rgb& color_dado, std::string_view icono, double e,
+void pintar_boton(Pincel& d, double cx, double cy, double r, const Rgb& color_dado, Icono icono, double e,
             bool encima, bool sombra) {
   const Rgb blanco{255, 255, 255}, negro{0, 0, 0};
   const Rgb color = encima ? mezcla_rgb(color_dado, blanco, 0.25) : color_dado;
@@ -158,26 +158,36 @@ void pintar_boton(Pincel& d, double cx, double cy, double r, const Rgb& color_da
   const double s = 0.45 * r;
   const double lw = std::max(2, static_cast<int>(3 * e));
   auto P = [&](double x, double y) { return Punto{cx + x * s, cy + y * s}; };
-  if (icono == "play") {
-    d.poligono({P(-0.6, -1), P(-0.6, 1), P(1, 0)}, ic);
-  } else if (icono == "pausa") {
-    d.rectangulo(cx - 0.7 * s, cy - s, cx - 0.15 * s, cy + s, ic);
-    d.rectangulo(cx + 0.15 * s, cy - s, cx + 0.7 * s, cy + s, ic);
-  } else if (icono == "ant") {
-    d.poligono({P(0.4, -1), P(0.4, 1), P(-0.8, 0)}, ic);
-  } else if (icono == "sig") {
-    d.poligono({P(-0.4, -1), P(-0.4, 1), P(0.8, 0)}, ic);
-  } else if (icono == "cerrar") {
-    d.linea(P(-1, -1), P(1, 1), ic, lw);
-    d.linea(P(-1, 1), P(1, -1), ic, lw);
-  } else if (icono == "volver") {
-    d.rectangulo_borde(cx - s, cy - 0.8 * s, cx + s, cy + 0.8 * s, ic, lw);
-  } else if (icono == "vmas" || icono == "vmenos") {
-    d.poligono({P(-1.1, -0.35), P(-0.55, -0.35), P(-0.05, -0.85), P(-0.05, 0.85), P(-0.55, 0.35), P(-1.1, 0.35)}, ic);
-    d.linea(P(0.3, 0), P(1.1, 0), ic, lw);
-    if (icono == "vmas") d.linea(P(0.7, -0.4), P(0.7, 0.4), ic, lw);
-  } else if (icono == "vol") {
-    d.poligono({P(-1, -0.4), P(-0.3, -0.4), P(0.4, -1), P(0.4, 1), P(-0.3, 0.4), P(-1, 0.4)}, ic);
+  switch (icono) {
+    case Icono::play:
+      d.poligono({P(-0.6, -1), P(-0.6, 1), P(1, 0)}, ic);
+      break;
+    case Icono::pausa:
+      d.rectangulo(cx - 0.7 * s, cy - s, cx - 0.15 * s, cy + s, ic);
+      d.rectangulo(cx + 0.15 * s, cy - s, cx + 0.7 * s, cy + s, ic);
+      break;
+    case Icono::ant:
+      d.poligono({P(0.4, -1), P(0.4, 1), P(-0.8, 0)}, ic);
+      break;
+    case Icono::sig:
+      d.poligono({P(-0.4, -1), P(-0.4, 1), P(0.8, 0)}, ic);
+      break;
+    case Icono::cerrar:
+      d.linea(P(-1, -1), P(1, 1), ic, lw);
+      d.linea(P(-1, 1), P(1, -1), ic, lw);
+      break;
+    case Icono::volver:
+      d.rectangulo_borde(cx - s, cy - 0.8 * s, cx + s, cy + 0.8 * s, ic, lw);
+      break;
+    case Icono::vmas:
+    case Icono::vmenos:
+      d.poligono({P(-1.1, -0.35), P(-0.55, -0.35), P(-0.05, -0.85), P(-0.05, 0.85), P(-0.55, 0.35), P(-1.1, 0.35)}, ic);
+      d.linea(P(0.3, 0), P(1.1, 0), ic, lw);
+      if (icono == Icono::vmas) d.linea(P(0.7, -0.4), P(0.7, 0.4), ic, lw);
+      break;
+    case Icono::vol:
+      d.poligono({P(-1, -0.4), P(-0.3, -0.4), P(0.4, -1), P(0.4, 1), P(-0.3, 0.4), P(-1, 0.4)}, ic);
+      break;
   }
 }
 

@@ -45,10 +45,9 @@ class Pincel {
 };
 
 // A button of radius r at (cx, cy) (pixels of d's picture), drawn over whatever is there:
-// dark rim, body, gloss and the icon ("play", "pausa", "ant", "sig", "cerrar", "volver",
-// "vmas", "vmenos", "vol"; any other name draws none). encima lightens it. Without sombra the
+// dark rim, body, gloss and the icon. encima lightens it. Without sombra the
 // dark rim outside r is left out, so a button already drawn can take another icon in place.
-void pintar_boton(Pincel& d, double cx, double cy, double r, const Rgb& color, std::string_view icono,
+void pintar_boton(Pincel& d, double cx, double cy, double r, const Rgb& color, Icono icono,
             double e, bool encima, bool sombra = true);
 
 }  // namespace mascara

@@ -681,25 +681,27 @@ void Lienzo::marco_pantalla(const Puntos& pts, const std::vector<Filo>& filos) {
 
 ArteZonas Lienzo::terminar(const Puntos& pts_hueco, const Transporte& t, const Volumen& vol, Punto volver,
                            Punto cerrar, Punto rotulo, const Rgb& c_boton, std::optional<Rgb> c_play,
-                           const std::string& rotulo_color, std::string_view encima) {
+                           const std::string& rotulo_color, mascara::Encima encima) {
   struct Entrada {
     double x, y, r;
-    const char *accion, *icono;
+    mascara::AccionBoton accion;
+    mascara::Icono icono;
   };
   const Entrada botones[7] = {
-      {t.cx - t.separacion, t.cy, 22, "ant", "ant"},
-      {t.cx, t.cy, 28, "play", "pausa"},
-      {t.cx + t.separacion, t.cy, 22, "sig", "sig"},
-      {vol.x, vol.y_arriba, 21, "vol_mas", "vmas"},
-      {vol.x, vol.y_abajo, 21, "vol_menos", "vmenos"},
-      {volver.x, volver.y, 21, "volver", "volver"},
-      {cerrar.x, cerrar.y, 15, "cerrar", "cerrar"},
+      {t.cx - t.separacion, t.cy, 22, mascara::AccionBoton::ant, mascara::Icono::ant},
+      {t.cx, t.cy, 28, mascara::AccionBoton::play, mascara::Icono::pausa},
+      {t.cx + t.separacion, t.cy, 22, mascara::AccionBoton::sig, mascara::Icono::sig},
+      {vol.x, vol.y_arriba, 21, mascara::AccionBoton::vol_mas, mascara::Icono::vmas},
+      {vol.x, vol.y_abajo, 21, mascara::AccionBoton::vol_menos, mascara::Icono::vmenos},
+      {volver.x, volver.y, 21, mascara::AccionBoton::volver, mascara::Icono::volver},
+      {cerrar.x, cerrar.y, 15, mascara::AccionBoton::cerrar, mascara::Icono::cerrar},
   };
   mascara::Pincel pincel(im);
   for (const Entrada& b : botones) {
-    const std::string_view accion = b.accion;
-    const Rgb color = accion == "cerrar" ? Rgb{180, 30, 40} : accion == "play" ? c_play.value_or(c_boton) : c_boton;
-    mascara::pintar_boton(pincel, b.x * e, b.y * e, b.r * e, color, b.icono, e, !encima.empty() && encima == accion);
+    const Rgb color = b.accion == mascara::AccionBoton::cerrar ? Rgb{180, 30, 40}
+                      : b.accion == mascara::AccionBoton::play ? c_play.value_or(c_boton)
+                                                               : c_boton;
+    mascara::pintar_boton(pincel, b.x * e, b.y * e, b.r * e, color, b.icono, e, encima == b.accion);
   }
   // The silhouette gets a NEGRO rim; the art inside its reach turns opaque over NEGRO.
   Gris sil = alfa(im);

@@ -136,7 +136,7 @@ class Lienzo {
   ArteZonas terminar(const Puntos& pts_hueco, const Transporte& transporte, const Volumen& volumen,
                      Punto volver, Punto cerrar, Punto rotulo, const Rgb& c_boton,
                      std::optional<Rgb> c_play = std::nullopt,
-                     const std::string& rotulo_color = "#FFFFFF", std::string_view encima = {});
+                     const std::string& rotulo_color = "#FFFFFF", mascara::Encima encima = {});
 
   // The grain's generator (realzar draws from it).
   std::mt19937_64& azar() { return azar_; }

@@ -189,7 +189,7 @@ void pintar_cinta(Lienzo& L, double y, const Rgb& c, const Rgb& co, double x0, d
 }
 
 ArteZonas club_fin(Lienzo& L, const Puntos& pts, std::string_view nombre, Punto cerrar, const Rgb& c_boton,
-                    std::optional<Rgb> c_play, std::string_view encima, const OpcionesClubFin& op) {
+                    std::optional<Rgb> c_play, mascara::Encima encima, const OpcionesClubFin& op) {
   if (op.cinta) pintar_cinta(L, 590, op.cinta->c, op.cinta->co, op.cinta->x0, op.cinta->x1);
   poner_escudo(L, nombre, op.escudo[0], op.escudo[1], op.escudo[2], op.escudo[3], op.filo, op.filo_osc);
   return L.terminar(pts, CLUB_BOTONES.transporte, CLUB_BOTONES.volumen, CLUB_BOTONES.volver, cerrar, {410, 590},

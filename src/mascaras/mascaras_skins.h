@@ -84,7 +84,7 @@ struct OpcionesClubFin {
 // Ribbon (when given), crest and the finish with the club button places and the label on the
 // ribbon at (410, 590).
 ArteZonas club_fin(Lienzo& L, const Puntos& pts, std::string_view nombre, Punto cerrar,
-                    const Rgb& c_boton, std::optional<Rgb> c_play, std::string_view encima,
+                    const Rgb& c_boton, std::optional<Rgb> c_play, mascara::Encima encima,
                     const OpcionesClubFin& op = {});
 
 struct OpcionesAgarre {

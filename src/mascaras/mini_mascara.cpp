@@ -314,17 +314,17 @@ Imagen rotulo_img(std::string_view texto, const Imagen* logo_en, int alto, int a
 }
 
 Imagen componer(const Imagen& arte, const Zonas& zonas, double esc, std::string_view titulo, const Imagen* logo,
-                const std::optional<std::string>& encima, std::string_view familia, bool pausa) {
+                const Encima& encima, std::string_view familia, bool pausa) {
   Imagen marco = arte;
   if (pausa) {
     Pincel d(marco);
     for (const Boton& b : zonas.botones) {
-      if (b.accion != "play" || b.icono != "pausa") continue;
+      if (b.accion != AccionBoton::play || b.icono != Icono::pausa) continue;
       // Below the icon and the gloss the button shows its plain body colour.
       const int sx = b.x, sy = static_cast<int>(b.y + 0.7 * b.r);
       if (sx < 0 || sy < 0 || sx >= marco.ancho() || sy >= marco.alto()) continue;
       const imagen::Color c = arte.pixel(sx, sy);
-      pintar_boton(d, b.x, b.y, b.r, Rgb{c.r, c.g, c.b}, "play", esc, false, false);
+      pintar_boton(d, b.x, b.y, b.r, Rgb{c.r, c.g, c.b}, Icono::play, esc, false, false);
     }
   }
   const int alto = alto_rotulo(esc);

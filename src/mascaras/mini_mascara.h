@@ -71,7 +71,7 @@ struct Arrastre {
   int px = 0, py = 0;  // pointer at the press, screen
   int mx = 0, my = 0;  // mask corner at the press
   bool movido = false;
-  std::optional<std::string> accion;  // the button pressed on the art, if any
+  std::optional<AccionBoton> accion;  // the button pressed on the art, if any
 };
 // The corner to move the mask to for the pointer at (x, y), or none (still a click).
 std::optional<std::pair<int, int>> arrastrar(Arrastre& a, int x, int y);
@@ -108,7 +108,7 @@ imagen::Imagen rotulo_img(std::string_view texto, const imagen::Imagen* logo, in
 // button of `encima`, a white then an amber ring. With `pausa` the play button shows the play
 // icon instead of the pause icon, on its own body colour.
 imagen::Imagen componer(const imagen::Imagen& arte, const Zonas& zonas, double esc, std::string_view titulo,
-                        const imagen::Imagen* logo, const std::optional<std::string>& encima,
+                        const imagen::Imagen* logo, const Encima& encima,
                         std::string_view familia, bool pausa = false);
 
 }  // namespace mascara

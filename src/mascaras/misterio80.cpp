@@ -41,7 +41,7 @@ void veta(Trazo& d, Lienzo& L, int k) { linea(d, L, 130, 210 + 46 * k, 690, 200 
 
 using namespace series;
 
-ArteZonas misterio80(Lienzo& L, std::string_view encima) {
+ArteZonas misterio80(Lienzo& L, mascara::Encima encima) {
   L.capa([](Trazo& d, Lienzo& l) { elipse(d, l, 260, 0, 560, 250); }, {50, 26, 40}, {30, 16, 26});
   for (const double cx : {360.0, 460.0})
     L.capa([cx](Trazo& d, Lienzo& l) { elipse(d, l, cx - 22, 96, cx + 22, 126); }, {255, 80, 90}, {180, 10, 30}, 150);

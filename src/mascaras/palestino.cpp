@@ -37,7 +37,7 @@ constexpr std::array<double, 4> CRESTA{410, 150, 220, 270};  // cx, cy, ancho, a
 
 }  // namespace
 
-ArteZonas palestino(Lienzo& L, std::string_view encima) {
+ArteZonas palestino(Lienzo& L, mascara::Encima encima) {
   // 1. Cream pointed arch.
   L.capa([](Trazo& d, Lienzo& L) { poligono(d, L, pts_ojival(150, 40, 670, 660)); }, ARCO, ARCO_O);
   // 2. Star arc, left to right, red, green, black in turn; each star a piece of its own.

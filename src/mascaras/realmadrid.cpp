@@ -64,7 +64,7 @@ void lamas(Lienzo& L, const Gris& fachada, const Pasada& p) {
 
 }  // namespace
 
-ArteZonas realmadrid(Lienzo& L, std::string_view encima) {
+ArteZonas realmadrid(Lienzo& L, mascara::Encima encima) {
   // 1. Facade body with glass.
   L.capa([](Trazo& d, Lienzo& L) { rect_redondeado(d, L, 40, 214, 780, 716, px(L, 150)); }, ACERO, ACEROO, 80);
   // 2. The mask that cuts the slats, 6 units inside the body.

@@ -43,7 +43,7 @@ void destello(Trazo& d, Lienzo& L, double x, double y) {
 
 using namespace series;
 
-ArteZonas reinos(Lienzo& L, std::string_view encima) {
+ArteZonas reinos(Lienzo& L, mascara::Encima encima) {
   for (const int s : {-1, 1}) {
     // One mask serves both the shaded wing and its contour lines.
     const mascara::Gris mk = L.mascara([s](Trazo& d, Lienzo& l) { ala(d, l, s); });

@@ -42,7 +42,7 @@ constexpr std::array<double, 4> CRESTA{410, 140, 250, 290};  // cx, cy, ancho, a
 
 }  // namespace
 
-ArteZonas river(Lienzo& L, std::string_view encima) {
+ArteZonas river(Lienzo& L, mascara::Encima encima) {
   // 1. Outer shell.
   L.capa([](Trazo& d, Lienzo& L) { elipse(d, L, 24, 196, 796, 726); }, CASCO, CASCO_O);
   // 2. Stands, outside in.

@@ -48,7 +48,7 @@ mascaras_arte::Dibujar escudo(const Escudo& s) {
 
 }  // namespace
 
-ArteZonas ucatolica(Lienzo& L, std::string_view encima) {
+ArteZonas ucatolica(Lienzo& L, mascara::Encima encima) {
   // 1. Tunic.
   L.capa([](Trazo& d, Lienzo& L) { elipse(d, L, 120, 170, 700, 450); }, BLANCO, TUNICA_O);
   // 2. Cross of the tunic.

@@ -22,7 +22,7 @@ constexpr std::array<double, 4> CRESTA{410, 150, 400, 300};  // cx, cy, ancho, a
 
 }  // namespace
 
-ArteZonas unionespanola(Lienzo& L, std::string_view encima) {
+ArteZonas unionespanola(Lienzo& L, mascara::Encima encima) {
   // 1. Banners, left then right, each a piece of its own, notched 40 units up in the middle.
   for (double s : {-1.0, 1.0})
     L.capa(

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mascara {
@@ -36,10 +37,26 @@ class Gris {
   std::vector<std::uint8_t> pixeles_;
 };
 
+// What a button of the art asks when clicked; the generic design's loudspeaker (`vol`) asks
+// nothing.
+enum class AccionBoton { play, ant, sig, vol_mas, vol_menos, vol, mute, volver, cerrar, doble };
+// The picture drawn on a button.
+enum class Icono { play, pausa, ant, sig, cerrar, volver, vmas, vmenos, vol };
+// The words the zones file keeps them under ("play", "vol_mas" …; "pausa", "vmas" …), and
+// back: none for a word that names none.
+std::string_view nombre(AccionBoton a);
+std::string_view nombre(Icono i);
+std::optional<AccionBoton> accion_boton(std::string_view palabra);
+std::optional<Icono> icono_de(std::string_view palabra);
+
+// The button the pointer is over, when the art is drawn for it; none for no button.
+using Encima = std::optional<AccionBoton>;
+
 // A button of the zones: centre, radius, the action it fires and the icon drawn on it.
 struct Boton {
   int x = 0, y = 0, r = 0;
-  std::string accion, icono;
+  AccionBoton accion = AccionBoton::play;
+  Icono icono = Icono::play;
   friend bool operator==(const Boton&, const Boton&) = default;
 };
 

@@ -5,7 +5,8 @@
 // Failures, for the whole program. A failure is dropped without a word only where nothing is
 // lost by it, and the code says which case it is:
 //  - a Tk call on a window that may have gone or may not be shown yet (a destroy, a focus, a
-//    grab, a late redraw): tk::llamar_si_vive below;
+//    grab, a late redraw), or an ask the display may refuse (a scale, a theme, its density):
+//    tk::llamar_si_vive below;
 //  - a read of libVLC, whose failure is part of its result (an empty optional, -1 or {0, 0};
 //    reproduccion/ventana/vlc.h);
 //  - a stored or outside file that does not read, taken as missing where its reader says so.

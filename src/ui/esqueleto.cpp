@@ -302,15 +302,10 @@ void Esqueleto::ocultar_cargando() {
     a.loading_job_.cancelar();
     a.loading_job_ = {};
     a.carga_ = esqueleto::siguiente(a.carga_, esqueleto::EventoCarga::ocultar);
-    for (auto orden : {std::vector<Obj>{"pack", "forget", Obj(a.btn_loading_->ruta())},
-                       std::vector<Obj>{"grab", "release", Obj(a.f_loading_)},
-                       std::vector<Obj>{"place", "forget", Obj(a.f_loading_)}}) {
-      try {
-        tk::llamar(orden);
-      } catch (const tk::Error&) {
-        // The loading cover went already.
-      }
-    }
+    // The loading cover may have gone already.
+    tk::llamar_si_vive({"pack", "forget", Obj(a.btn_loading_->ruta())});
+    tk::llamar_si_vive({"grab", "release", Obj(a.f_loading_)});
+    tk::llamar_si_vive({"place", "forget", Obj(a.f_loading_)});
   }
   ticks_.despues(40, [this] { _recuperar_teclado(); });
 }

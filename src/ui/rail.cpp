@@ -24,23 +24,23 @@ Rail::Rail(App& app, const std::string& body, tk::Dueno& d) : app_(app) {
   const std::string espacio = rail_ + ".espacio";
   tk::llamar({"frame", Obj(espacio), "-height", 8, "-background", C["rail"]});
   tk::llamar({"pack", Obj(espacio), "-side", "top"});
-  _add("home", "home", "Inicio", "top", d);
-  _add("guia", "guia", "Guía Deportiva · partidos y dónde verlos", "top", d);
-  _add("search", "search", "Buscar", "top", d);
-  _add("fav", "fav", "Favoritos", "top", d);
-  _add("recent", "recent", "Recientes", "top", d);
+  _add(Seccion::inicio, "home", "Inicio", "top", d);
+  _add(Seccion::guia, "guia", "Guía Deportiva · partidos y dónde verlos", "top", d);
+  _add(Seccion::busqueda, "search", "Buscar", "top", d);
+  _add(Seccion::favoritos, "fav", "Favoritos", "top", d);
+  _add(Seccion::recientes, "recent", "Recientes", "top", d);
   const std::string sep = rail_ + ".sep";
   tk::llamar({"frame", Obj(sep), "-height", 1, "-background", C["line"]});
   tk::llamar({"pack", Obj(sep), "-side", "top", "-fill", "x", "-padx", 14, "-pady", 6});
-  _add("live", "tv", "TV en vivo", "top", d);
-  _add("vod", "movie", "Películas", "top", d);
-  _add("series", "series", "Series", "top", d);
-  _add("stats", "stats", "Estadísticas · tablas, rankings y tu equipo", "top", d);
-  _add("conexion", "settings", "Conexión", "bottom", d);
+  _add(Seccion::vivo, "tv", "TV en vivo", "top", d);
+  _add(Seccion::peliculas, "movie", "Películas", "top", d);
+  _add(Seccion::series, "series", "Series", "top", d);
+  _add(Seccion::estadisticas, "stats", "Estadísticas · tablas, rankings y tu equipo", "top", d);
+  _add(Seccion::conexion, "settings", "Conexión", "bottom", d);
   d.enlazar(rail_, "<Configure>", [this](const tk::Evento&) { ajustar_rail(); }, false);
 }
 
-void Rail::_add(const std::string& clave, const char* icono, const char* tip, const char* side, tk::Dueno& d) {
+void Rail::_add(Seccion clave, const char* icono, const char* tip, const char* side, tk::Dueno& d) {
   Boton b;
   b.fila = rail_ + ".b" + std::to_string(rail_btn_.size());
   tk::llamar({"frame", Obj(b.fila), "-background", C["rail"], "-height", app::dp(52), "-highlightthickness", 2,
@@ -64,7 +64,7 @@ void Rail::_add(const std::string& clave, const char* icono, const char* tip, co
   rail_btn_.emplace_back(clave, std::move(b));
 }
 
-const Rail::Boton* Rail::boton(const std::string& clave) const {
+const Rail::Boton* Rail::boton(Seccion clave) const {
   for (const auto& [k, b] : rail_btn_)
     if (k == clave) return &b;
   return nullptr;
@@ -84,16 +84,16 @@ void Rail::ajustar_rail() {
   }
 }
 
-void Rail::rail_click(const std::string& clave) {
-  if (const auto s = seccion_de(clave)) app_.navegacion()->ir(*s);
+void Rail::rail_click(Seccion clave) {
+  app_.navegacion()->ir(clave);
   // The box takes the keyboard once the click is over: the window's own click handling,
   // which runs after this, gives the keyboard back to the window.
-  if (clave == "search") app_.after(0, [&app = app_] { app.controles()->zona_ir(teclado::Zona::search); });
+  if (clave == Seccion::busqueda) app_.after(0, [&app = app_] { app.controles()->zona_ir(teclado::Zona::search); });
 }
 
-void Rail::_rail_hover(const std::string& clave, bool dentro) {
+void Rail::_rail_hover(Seccion clave, bool dentro) {
   const Boton* b = boton(clave);
-  if (!b || clave == palabra(app_.navegacion()->seccion())) return;
+  if (!b || clave == app_.navegacion()->seccion()) return;
   const std::string& fondo = C[dentro ? "bg2" : "rail"];
   tk::llamar({Obj(b->fila), "configure", "-background", fondo});
   tk::llamar({Obj(b->icono), "configure", "-background", fondo, "-foreground", C[dentro ? "blanco" : "t2"]});
@@ -102,7 +102,7 @@ void Rail::_rail_hover(const std::string& clave, bool dentro) {
 
 void Rail::marcar_rail(Seccion sel) {
   for (const auto& [k, b] : rail_btn_) {
-    const bool si = k == palabra(sel);
+    const bool si = k == sel;
     tk::llamar({Obj(b.fila), "configure", "-background", C[si ? "bg2" : "rail"]});
     tk::llamar({Obj(b.icono), "configure", "-background", C[si ? "bg2" : "rail"], "-foreground", C[si ? "blanco" : "t2"]});
     tk::llamar({Obj(b.barra), "configure", "-background", C[si ? "rojo" : "rail"]});

@@ -25,28 +25,28 @@ class Rail {
 
   Rail(App& app, const std::string& body, tk::Dueno& d);
 
-  void rail_click(const std::string& clave);
+  void rail_click(Seccion clave);
   void marcar_rail(Seccion sel);
   void rail_bordes();
   void ajustar_rail();
 
-  const Boton* boton(const std::string& clave) const;
+  const Boton* boton(Seccion clave) const;
 
   // The rail's frame.
   const std::string& marco() const { return rail_; }
-  // Section key and its button, in the keyboard order: 0 is "home", 9 is "conexion".
-  const std::vector<std::pair<std::string, Boton>>& botones() const { return rail_btn_; }
+  // Section and its button, in the keyboard order: 0 is the home screen, 9 the sign-in page.
+  const std::vector<std::pair<Seccion, Boton>>& botones() const { return rail_btn_; }
   // Rows given a new height so far.
   int ajustadas() const { return filas_ajustadas_; }
 
  private:
   friend struct RailPorDentro;  // the tests reach its own steps
-  void _rail_hover(const std::string& clave, bool dentro);
+  void _rail_hover(Seccion clave, bool dentro);
   std::string rail_;
-  std::vector<std::pair<std::string, Boton>> rail_btn_;
+  std::vector<std::pair<Seccion, Boton>> rail_btn_;
   std::vector<std::string> filas_rail_;
   int filas_ajustadas_ = 0;
 
-  void _add(const std::string& clave, const char* icono, const char* tip, const char* side, tk::Dueno& d);
+  void _add(Seccion clave, const char* icono, const char* tip, const char* side, tk::Dueno& d);
   App& app_;
 };

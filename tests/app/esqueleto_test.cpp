@@ -71,7 +71,7 @@ class EsqueletoApp : public nucleo::ConDatos {
     // against a hang.
     ASSERT_TRUE(bombear_hasta(
         [&] {
-          const auto* con = e.rail().boton("conexion");
+          const auto* con = e.rail().boton(Seccion::conexion);
           return mapeado(e.conexion().pg_conexion()) && con &&
                  tk::llamar({con->fila, "cget", "-background"}).str() == app::C["bg2"];
         },
@@ -119,11 +119,11 @@ TEST_F(EsqueletoApp, ArbolAlArrancar) {
   // The rail: ten buttons in keyboard order, the last at the foot.
   const Rail& r = e.rail();
   std::vector<std::string> claves;
-  for (const auto& [k, b] : r.botones()) claves.push_back(k);
+  for (const auto& [k, b] : r.botones()) claves.emplace_back(palabra(k));
   EXPECT_EQ(claves, (std::vector<std::string>{"home", "guia", "search", "fav", "recent", "live", "vod", "series",
                                               "stats", "conexion"}));
-  EXPECT_EQ(tk::llamar({r.boton("conexion")->barra, "cget", "-background"}).str(), app::C["rojo"]);
-  EXPECT_EQ(tk::llamar({r.boton("home")->barra, "cget", "-background"}).str(), app::C["rail"]);
+  EXPECT_EQ(tk::llamar({r.boton(Seccion::conexion)->barra, "cget", "-background"}).str(), app::C["rojo"]);
+  EXPECT_EQ(tk::llamar({r.boton(Seccion::inicio)->barra, "cget", "-background"}).str(), app::C["rail"]);
   // Account chip signed out; the avatar shows the default theme's badge.
   EXPECT_EQ(texto(e.barra().lbl_user()), "Sin conexión");
   EXPECT_EQ(texto(e.barra().lbl_tipo()), "Cuenta de TV");
@@ -138,15 +138,15 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   r.ajustar_rail();
   EXPECT_EQ(r.ajustadas(), antes);  // same height: no row touched
   // The pointer lights another button but not the marked one.
-  const auto* vivo = r.boton("live");
-  RailPorDentro(r).rail_hover("live", true);
+  const auto* vivo = r.boton(Seccion::vivo);
+  RailPorDentro(r).rail_hover(Seccion::vivo, true);
   EXPECT_EQ(tk::llamar({vivo->fila, "cget", "-background"}).str(), app::C["bg2"]);
   EXPECT_EQ(tk::llamar({vivo->icono, "cget", "-foreground"}).str(), app::C["blanco"]);
   EXPECT_EQ(tk::llamar({vivo->barra, "cget", "-background"}).str(), app::C["rail"]);
-  RailPorDentro(r).rail_hover("live", false);
+  RailPorDentro(r).rail_hover(Seccion::vivo, false);
   EXPECT_EQ(tk::llamar({vivo->fila, "cget", "-background"}).str(), app::C["rail"]);
-  const auto* con = r.boton("conexion");
-  RailPorDentro(r).rail_hover("conexion", false);
+  const auto* con = r.boton(Seccion::conexion);
+  RailPorDentro(r).rail_hover(Seccion::conexion, false);
   EXPECT_EQ(tk::llamar({con->fila, "cget", "-background"}).str(), app::C["bg2"]);
   // The keyboard ring on the fourth button only.
   ControlesPorDentro::zona(*a->controles()) = teclado::Zona::rail;
@@ -155,7 +155,7 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   for (std::size_t i = 0; i < r.botones().size(); ++i) {
     const auto& b = r.botones()[i].second;
     const std::string anillo = tk::llamar({b.fila, "cget", "-highlightbackground"}).str();
-    EXPECT_EQ(anillo == app::C["rojo"], i == 3) << r.botones()[i].first;
+    EXPECT_EQ(anillo == app::C["rojo"], i == 3) << palabra(r.botones()[i].first);
   }
   // Signed out, a click lands on the sign-in page.
   nucleo::tecla(vivo->icono, "<Enter>");
@@ -358,7 +358,7 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.arbol().pg_home()); }));
   EXPECT_TRUE(a->sesion()->conectado());
   EXPECT_TRUE(mapeado(e.rail().marco()));
-  EXPECT_EQ(tk::llamar({e.rail().boton("home")->barra, "cget", "-background"}).str(), app::C["rojo"]);
+  EXPECT_EQ(tk::llamar({e.rail().boton(Seccion::inicio)->barra, "cget", "-background"}).str(), app::C["rojo"]);
   EXPECT_EQ(texto(e.barra().lbl_user()), "kuvo");
   // The live lists reach the list cache once the home has been drawn; the browse page shows
   // for them.
@@ -374,7 +374,7 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   const auto visibles = std::count_if(copia->items.begin(), copia->items.end(),
                                       [&](const ItemCatalogo& it) { return !adultas.contains(std::string(it.categoria())); });
   a->cfg()->set("agrupar_senales", false);
-  e.rail().rail_click("live");
+  e.rail().rail_click(Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(e.browse().lista_items()->ruta()); }));
   EXPECT_EQ(texto(e.browse().lbl_items_n()), std::to_string(visibles));
   // The first sign-in offers the cat faces.

@@ -102,6 +102,15 @@ TEST(DeporteEvento, PorEquiposCuentaDosLados) {
   EXPECT_EQ(opc(deportes::deporte_por_equipos("A VS. Nadie", dd)), "basquetbol");
 }
 
+// The scoreboard's three words and back; any other spelling is no state.
+TEST(EstadoPartido, PalabrasDelMarcador) {
+  using E = deportes::EstadoPartido;
+  for (const E e : {E::pre, E::in, E::post}) EXPECT_EQ(deportes::estado_de(deportes::nombre(e)), e);
+  for (const char* w : {"", "PRE", "In", " post", "live", "STATUS_FINAL"})
+    EXPECT_EQ(deportes::estado_de(w), E::ninguno) << w;
+  EXPECT_EQ(deportes::nombre(E::ninguno), "");
+}
+
 TEST(EstadoEs, TablaDeEjemplos) {
   struct Caso {
     std::string deporte;
@@ -139,17 +148,17 @@ TEST(EstadoEs, TablaDeEjemplos) {
       {"", 1, "12'", "", "12'"},  // an unknown key gets the football rules
   };
   for (const auto& c : casos)
-    EXPECT_EQ(deportes::estado_es("in", c.periodo, c.reloj, c.detalle, c.deporte), c.esperado)
+    EXPECT_EQ(deportes::estado_es(deportes::EstadoPartido::in, c.periodo, c.reloj, c.detalle, c.deporte), c.esperado)
         << c.deporte << " " << c.detalle.dump();
 
-  EXPECT_EQ(deportes::estado_es("pre", nullptr, "", "", "futbol", "21:30", true), "Hoy 21:30");
-  EXPECT_EQ(deportes::estado_es("pre", nullptr, "", "", "futbol", "21:30", false), "21:30");
-  EXPECT_EQ(deportes::estado_es("pre", nullptr, "", "Postponed", "futbol", "21:30"), "Postergado");
-  EXPECT_EQ(deportes::estado_es("pre", nullptr, "", "", "futbol", ""), "");
-  EXPECT_EQ(deportes::estado_es("post", nullptr, "", "Final/OT"), "Final (prórroga)");
-  EXPECT_EQ(deportes::estado_es("post", nullptr, "", "FT-Pens"), "Final (penales)");
-  EXPECT_EQ(deportes::estado_es("post", nullptr, "", "Whatever"), "Final");
-  EXPECT_EQ(deportes::estado_es("post"), "Final");
+  EXPECT_EQ(deportes::estado_es(deportes::EstadoPartido::pre, nullptr, "", "", "futbol", "21:30", true), "Hoy 21:30");
+  EXPECT_EQ(deportes::estado_es(deportes::EstadoPartido::pre, nullptr, "", "", "futbol", "21:30", false), "21:30");
+  EXPECT_EQ(deportes::estado_es(deportes::EstadoPartido::pre, nullptr, "", "Postponed", "futbol", "21:30"), "Postergado");
+  EXPECT_EQ(deportes::estado_es(deportes::EstadoPartido::pre, nullptr, "", "", "futbol", ""), "");
+  EXPECT_EQ(deportes::estado_es(deportes::EstadoPartido::post, nullptr, "", "Final/OT"), "Final (prórroga)");
+  EXPECT_EQ(deportes::estado_es(deportes::EstadoPartido::post, nullptr, "", "FT-Pens"), "Final (penales)");
+  EXPECT_EQ(deportes::estado_es(deportes::EstadoPartido::post, nullptr, "", "Whatever"), "Final");
+  EXPECT_EQ(deportes::estado_es(deportes::EstadoPartido::post), "Final");
 }
 
 TEST(Marcador, LineaSetsLogoNombre) {
@@ -213,7 +222,7 @@ TEST(ReglasDeHora, MinutosVigenciaYEnJuego) {
       {"", "10:00", false, true, false}, {"", "", true, true, false},       {"post", "19:30", true, true, true},
   };
   for (const auto& c : casos) {
-    const deportes::Horario e{c.estado, c.hora, "futbol", ""};
+    const deportes::Horario e{deportes::estado_de(c.estado), c.hora, "futbol", ""};
     EXPECT_EQ(deportes::es_vigente(e, c.es_hoy, ahora), c.vigente) << c.estado << " " << c.hora;
     EXPECT_EQ(deportes::en_juego(e, c.es_hoy, ahora), c.juego) << c.estado << " " << c.hora;
   }

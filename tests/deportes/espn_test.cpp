@@ -303,7 +303,7 @@ TEST(EspnMarcadores, Registros) {
   EXPECT_EQ(pre->sigla_local, "COB");
 
   const auto* fin = por.at("Palestino vs. Ñublense");
-  EXPECT_EQ(fin->estado, "post");
+  EXPECT_EQ(fin->estado, deportes::EstadoPartido::post);
   EXPECT_EQ(fin->texto, "Final");
   EXPECT_EQ(fin->marcador, "3 – 0");
 
@@ -324,7 +324,7 @@ TEST(EspnMarcadores, Registros) {
   const auto* nba = por.at("Los Angeles Lakers vs. Boston Celtics");
   EXPECT_EQ(nba->texto, "2.º cuarto · 5:32");
   EXPECT_EQ(nba->periodo, deportes::Json("2"));
-  EXPECT_EQ(por.at("Exhibition: TBD at Warriors")->estado, "pre");
+  EXPECT_EQ(por.at("Exhibition: TBD at Warriors")->estado, deportes::EstadoPartido::pre);
 
   // Matches of a day that is no longer today are not "Hoy".
   Banco c;

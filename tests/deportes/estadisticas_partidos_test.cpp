@@ -151,7 +151,7 @@ TEST(CopaEstadisticas, FasesPartidosYCopias) {
   for (const auto& f : *fases) {
     vistos.push_back("# " + f.nombre);
     for (const auto& p : f.partidos)
-      vistos.push_back(p.local + "-" + p.visita + " " + p.gl + ":" + p.gv + " " + p.estado + " [" + p.detalle + "] " +
+      vistos.push_back(p.local + "-" + p.visita + " " + p.gl + ":" + p.gv + " " + std::string(deportes::nombre(p.estado)) + " [" + p.detalle + "] " +
                        p.nota);
   }
   EXPECT_EQ(vistos, (std::vector<std::string>{

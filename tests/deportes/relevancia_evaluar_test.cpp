@@ -67,7 +67,7 @@ relevancia::EventoDeportivo ev(std::string evento, std::string hora, std::string
   relevancia::EventoDeportivo e;
   e.evento = std::move(evento);
   e.hora = std::move(hora);
-  e.estado = std::move(estado);
+  e.estado = relevancia::estado_de(estado);
   e.deporte = std::move(deporte);
   e.competencia = "Liga Rara";
   return e;
@@ -96,10 +96,10 @@ TEST(Evaluar, EstadoPorElRelojSinMarcador) {
   EXPECT_EQ(evaluar(relevancia::base(), e, a_las(hm(18, 59))).bonos, std::vector<std::string>{"pronto"});
 
   // A state of another spelling is no state: the clock decides.
-  e.estado = "IN";
+  e.estado = relevancia::estado_de("IN");
   EXPECT_EQ(evaluar(relevancia::base(), e, a_las(hm(21, 1))).estado, relevancia::Estado::post);
   // A scoreboard state is never overridden by the clock.
-  e.estado = "pre";
+  e.estado = relevancia::Estado::pre;
   EXPECT_EQ(evaluar(relevancia::base(), e, a_las(hm(23, 0))).estado, relevancia::Estado::pre);
 }
 
@@ -123,7 +123,7 @@ TEST(Evaluar, FaseDeUnPartidoQueNoArranca) {
 
   // The phase reads the scoreboard's own state, not the clock's.
   EXPECT_EQ(relevancia::evaluar(relevancia::base(), ev("Lech vs Legia", "20:00"), a_las(hm(20, 10))).fase, relevancia::Fase::ninguna);
-  EXPECT_EQ(relevancia::fase_sin_arrancar("pre", "", std::nullopt, hm(20, 0)), relevancia::Fase::ninguna);
+  EXPECT_EQ(relevancia::fase_sin_arrancar(relevancia::Estado::pre, "", std::nullopt, hm(20, 0)), relevancia::Fase::ninguna);
 
   const auto r = relevancia::evaluar(relevancia::base(), ev("Lech vs Legia", "", "in"), a_las(hm(20, 0)));
   EXPECT_EQ(r.estado, relevancia::Estado::in);
@@ -198,19 +198,21 @@ TEST(Evaluar, VerAhoraYCampana) {
   EXPECT_TRUE(relevancia::puede_ver_ahora(e, hm(20, 30)));
   EXPECT_TRUE(relevancia::puede_ver_ahora(e, hm(21, 10)));
   EXPECT_FALSE(relevancia::puede_ver_ahora(e, hm(20, 29)));
-  EXPECT_TRUE(relevancia::puede_ver_ahora(e, hm(12, 0), "in"));
-  EXPECT_TRUE(relevancia::puede_ver_ahora(ev("A vs B", "21:00", "in"), hm(12, 0), ""));  // empty: the event's own
+  EXPECT_TRUE(relevancia::puede_ver_ahora(e, hm(12, 0), relevancia::Estado::in));
+  EXPECT_TRUE(relevancia::puede_ver_ahora(ev("A vs B", "21:00", "in"), hm(12, 0), relevancia::Estado::ninguno));  // none: the event's own
 
   struct Caso {
-    std::string estado;
+    relevancia::Estado estado;
     std::optional<int> hora, ahora;
     bool sale;
   };
-  const std::vector<Caso> casos{{"pre", 1260, 1259, true},   {"", 1260, 1200, true},
-                                {"", 1260, 1260, false},     {"in", 1260, 1200, false},
-                                {"pre", std::nullopt, 1200, false}, {"pre", 1260, std::nullopt, false},
-                                {"PRE", 1260, 1200, false}};
-  for (const auto& c : casos) EXPECT_EQ(relevancia::recordable(c.estado, c.hora, c.ahora), c.sale) << c.estado;
+  using E = relevancia::Estado;
+  const std::vector<Caso> casos{{E::pre, 1260, 1259, true},   {E::ninguno, 1260, 1200, true},
+                                {E::ninguno, 1260, 1260, false}, {E::in, 1260, 1200, false},
+                                {E::post, 1260, 1200, false},
+                                {E::pre, std::nullopt, 1200, false}, {E::pre, 1260, std::nullopt, false}};
+  for (const auto& c : casos)
+    EXPECT_EQ(relevancia::recordable(c.estado, c.hora, c.ahora), c.sale) << relevancia::nombre(c.estado);
 }
 
 // ---- Lists ----

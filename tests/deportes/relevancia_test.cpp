@@ -255,7 +255,7 @@ TEST(MiEquipo, EsTuEquipo) {
 }
 
 relevancia::EntradaAviso partido(std::string hora, std::string estado = "", std::string evento = "Colo Colo vs. Everton") {
-  return {.evento = std::move(evento), .hora = std::move(hora), .estado = std::move(estado), .deporte = "futbol",
+  return {.evento = std::move(evento), .hora = std::move(hora), .estado = relevancia::estado_de(estado), .deporte = "futbol",
           .competencia = "Campeonato Nacional"};
 }
 

@@ -474,7 +474,7 @@ TEST_F(AjustesGui, UnIngresoFallidoDejaLaSesionAbierta) {
   EXPECT_TRUE(a->sesion()->conectado());
   EXPECT_EQ(a->cuenta().user(), "kuvo");
   EXPECT_EQ(texto_de(a->esqueleto()->barra().lbl_user()), "kuvo");
-  gestos::clic(a->esqueleto()->rail().boton("home")->fila);
+  gestos::clic(a->esqueleto()->rail().boton(Seccion::inicio)->fila);
   ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::inicio; }))
       << palabra(a->navegacion()->seccion());
 }

@@ -33,7 +33,7 @@ class BusquedaDemo : public con_demo::ConDemo {
 
 TEST_F(BusquedaDemo, UnEquipoBuscadoConElRankingAbiertoYSusPartidosComoEscritos) {
   ASSERT_TRUE(bombear_hasta([&] {
-    if (a->navegacion()->seccion() != Seccion::estadisticas) clic(a->esqueleto()->rail().boton("stats")->fila);
+    if (a->navegacion()->seccion() != Seccion::estadisticas) clic(a->esqueleto()->rail().boton(Seccion::estadisticas)->fila);
     return a->navegacion()->seccion() == Seccion::estadisticas && !st().cargando;
   }, 30000));
   // The ATP ranking open, through the tennis chip.

@@ -106,7 +106,7 @@ class Controles_ : public VentanaMedios {
   }
   int indice_rail(const std::string& clave) {
     for (std::size_t i = 0; i < rail().botones().size(); ++i)
-      if (rail().botones()[i].first == clave) return static_cast<int>(i);
+      if (palabra(rail().botones()[i].first) == clave) return static_cast<int>(i);
     return -1;
   }
   // The rail cursor moved to `clave` by Up and Down.
@@ -450,7 +450,7 @@ TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
       rail_a("search");
       tecla("Return");
     } else {
-      const std::string fila = rail().boton("search")->fila;
+      const std::string fila = rail().boton(Seccion::busqueda)->fila;
       tk::llamar({"event", "generate", fila, "<Button-1>", "-x", 3, "-y", 3});
     }
     tk::actualizar(true);

@@ -156,7 +156,7 @@ class Estadisticas : public VentanaMedios {
     c.reloj = [this] { return reloj.load(); };
     a->stats()->fijar_datos(std::make_shared<est::Estadisticas>(std::move(c)));
     a->cfg()->set("tema", "");
-    clic(a->esqueleto()->rail().boton("stats")->fila);
+    clic(a->esqueleto()->rail().boton(Seccion::estadisticas)->fila);
     ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::estadisticas; }));
   }
 

@@ -39,7 +39,7 @@ class GuiaDemo : public con_demo::ConDemo {
     return n;
   }
   void abrir_guia() {
-    const auto* b = a->esqueleto()->rail().boton("guia");
+    const auto* b = a->esqueleto()->rail().boton(Seccion::guia);
     ASSERT_TRUE(b);
     // The end of the lists' first load shows the home: the user clicks again.
     ASSERT_TRUE(bombear_hasta([&] {

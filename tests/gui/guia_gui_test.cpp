@@ -129,7 +129,7 @@ class Guia : public VentanaMedios {
     return nullptr;
   }
   void abrir_guia() {
-    const auto* b = a->esqueleto()->rail().boton("guia");
+    const auto* b = a->esqueleto()->rail().boton(Seccion::guia);
     ASSERT_TRUE(b);
     clic(b->fila);
     // Until every answer is in, the list may be drawn again, with new rows.

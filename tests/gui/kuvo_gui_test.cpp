@@ -251,7 +251,7 @@ TEST_P(KuvoTarjeta, SusBordesSuavesSeMezclanSoloBajoUnCompositor) {
   pm.nombre_local = "Cobresal";
   pm.nombre_visita = "Palestino";
   pm.marcador = "1-0";
-  pm.estado = "in";
+  pm.estado = deportes::EstadoPartido::in;
   pm.reloj = "67'";
   m().probar_pase([this] { return reloj_; });
   MascotaPorDentro(m()).kuvo_correr("¡Gol!", {pm}, true);

@@ -417,7 +417,7 @@ TEST_F(MascaraGuiConGl, EnPausaQuedaElCuadroYElBotonLoMuestra) {
   ASSERT_TRUE(bombear_hasta([&] { return m() != nullptr; }, 20000)) << estado();
   ASSERT_TRUE(hueco_se_mueve());
   const auto& play = *std::find_if(m()->arte().zonas.botones.begin(), m()->arte().zonas.botones.end(),
-                                   [](const mascara::Boton& b) { return b.accion == "play"; });
+                                   [](const mascara::Boton& b) { return b.accion == mascara::AccionBoton::play; });
   auto boton = [&] { return pantalla(m()->x() + play.x - play.r / 2, m()->y() + play.y - play.r / 2, play.r, play.r); };
   ASSERT_TRUE(bombear_hasta([&] { return !m()->en_pausa(); }, 10000));
   const auto con_pausa = boton();

@@ -159,11 +159,11 @@ TEST_F(PerfilDemo, UnPerfilInfantilVeLaGuiaConLosCanalesDeLaCuenta) {
   auto [lista, error] = perfiles::agregar(a->perfiles()->lista_perfiles(), "Nico", true);
   ASSERT_FALSE(error) << *error;
   a->cfg()->set("perfiles", perfiles::a_json(lista));
-  const auto* b = a->esqueleto()->rail().boton("guia");
+  const auto* b = a->esqueleto()->rail().boton(Seccion::guia);
   ASSERT_TRUE(b);
   const auto abrir_guia = [&] {
     ASSERT_TRUE(bombear_hasta([&] {
-      if (a->navegacion()->seccion() != Seccion::guia) clic(a->esqueleto()->rail().boton("guia")->fila);
+      if (a->navegacion()->seccion() != Seccion::guia) clic(a->esqueleto()->rail().boton(Seccion::guia)->fila);
       std::size_t n = 0;
       for (const auto& r : GuiaPorDentro::registro(*a->guia())) n += r->es_ev;
       return a->navegacion()->seccion() == Seccion::guia && n > 0 && !a->guia()->pidiendo();
@@ -196,7 +196,7 @@ TEST_F(PerfilDemo, LasEstadisticasSiguenAlEquipoDelPerfil) {
     return a->navegacion()->seccion() == Seccion::estadisticas && st.liga.id == id && !st.cargando;
   };
   ASSERT_TRUE(bombear_hasta([&] {
-    if (a->navegacion()->seccion() != Seccion::estadisticas) clic(a->esqueleto()->rail().boton("stats")->fila);
+    if (a->navegacion()->seccion() != Seccion::estadisticas) clic(a->esqueleto()->rail().boton(Seccion::estadisticas)->fila);
     return en(ligas.front().id);
   }, 30000)) << a->stats()->estado().liga.id;
   // The main profile has starred a team of another league than the first. It comes back by

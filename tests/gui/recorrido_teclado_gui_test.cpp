@@ -99,7 +99,7 @@ class RecorridoTeclado : public VentanaMedios {
     const auto& botones = a->esqueleto()->rail().botones();
     int destino = -1;
     for (std::size_t i = 0; i < botones.size(); ++i)
-      if (botones[i].first == clave) destino = static_cast<int>(i);
+      if (palabra(botones[i].first) == clave) destino = static_cast<int>(i);
     ASSERT_GE(destino, 0) << clave;
     for (int i = 0; i < 12 && c().cursor_rail() != destino; ++i) pulsar({c().cursor_rail() < destino ? "Down" : "Up"});
     ASSERT_EQ(c().cursor_rail(), destino) << clave;

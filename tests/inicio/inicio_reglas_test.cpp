@@ -200,15 +200,15 @@ TEST(Trabajador, DuplicadoAportaSuMarcador) {
   b.canales = {v->items[1]};
   b.ev.con_canal = true;
   RegistroMarcador m;
-  m.estado = "in";
+  m.estado = deportes::EstadoPartido::in;
   m.marcador = "2 - 1";
   b.m = m;
-  b.ev.estado = "in";
+  b.ev.estado = relevancia::Estado::in;
   const auto r = inicio::plegar({a, b});
   ASSERT_EQ(r.size(), 1u);
   ASSERT_TRUE(r[0].m);
   EXPECT_EQ(r[0].m->marcador, "2 - 1");
-  EXPECT_EQ(r[0].ev.estado, "");  // built before the fold, kept
+  EXPECT_EQ(r[0].ev.estado, relevancia::Estado::ninguno);  // built before the fold, kept
   EXPECT_TRUE(r[0].ev.con_canal);
   EXPECT_EQ(ids(r[0].canales), std::vector<std::string>{"C1"});
   // A first record with its own scoreboard keeps it.
@@ -230,7 +230,7 @@ TEST(Trabajador, CalculoConMarcadoresYCotaDeCache) {
     RegistroMarcador m;
     m.evento = "Colo-Colo vs. Universidad de Chile";
     m.hora = "20:05";
-    m.estado = "in";
+    m.estado = deportes::EstadoPartido::in;
     m.marcador = "2 - 1";
     m.cara_a_cara = true;
     return std::vector<RegistroMarcador>{m};
@@ -250,7 +250,7 @@ TEST(Trabajador, CalculoConMarcadoresYCotaDeCache) {
     const auto& vivo_ = *r.tarjetas[0];  // in play, with a channel: ranked first
     EXPECT_EQ(vivo_.e.evento, "Colo-Colo vs. Universidad de Chile");
     ASSERT_TRUE(vivo_.m);
-    EXPECT_EQ(vivo_.ev.estado, "in");
+    EXPECT_EQ(vivo_.ev.estado, relevancia::Estado::in);
     EXPECT_EQ(relevancia::nombre(vivo_.info.estado), "in");
     EXPECT_FALSE(r.tarjetas[1]->m);
     ASSERT_FALSE(r.hero.empty());
@@ -263,7 +263,7 @@ TEST(Trabajador, CalculoConMarcadoresYCotaDeCache) {
   ASSERT_EQ(r.tarjetas.size(), 2u);
   for (const auto& t : r.tarjetas) {
     EXPECT_FALSE(t->m);
-    EXPECT_EQ(t->ev.estado, "");
+    EXPECT_EQ(t->ev.estado, relevancia::Estado::ninguno);
     EXPECT_TRUE(t->ev.paises.empty());
   }
   // The cache answers the next run of the same list version; a new version misses.
@@ -402,7 +402,7 @@ TEST(Vista, EstadosYTextos) {
   EXPECT_EQ(x.nom1, "Colo-Colo");
 
   RegistroMarcador m;
-  m.estado = "in";
+  m.estado = deportes::EstadoPartido::in;
   m.marcador = "2 - 1";
   m.texto = "67'";
   m.cara_a_cara = true;

@@ -17,7 +17,7 @@ RegistroMarcador leido(std::string deporte, std::string estado, std::string marc
   RegistroMarcador m;
   m.evento = "Local vs. Visita";
   m.deporte = std::move(deporte);
-  m.estado = std::move(estado);
+  m.estado = deportes::estado_de(estado);
   m.marcador = std::move(marcador);
   m.periodo = std::move(periodo);
   m.reloj = std::move(reloj);
@@ -63,7 +63,7 @@ TEST(Momentos, PuntajeRelojYFinDePeriodo) {
 
 TEST(Momentos, FotoGuardaElUltimoLider) {
   const kuvo::FotoPartido primera = kuvo::foto(leido("basquetbol", "in", ""), nullptr);
-  EXPECT_EQ(primera, (kuvo::FotoPartido{-1, -1, 0, "in", 0, false, false, -1}));
+  EXPECT_EQ(primera, (kuvo::FotoPartido{-1, -1, 0, deportes::EstadoPartido::in, 0, false, false, -1}));
 
   kuvo::FotoPartido antes = kuvo::foto(leido("basquetbol", "in", "80 – 78", 4), nullptr);
   EXPECT_EQ(antes.lider, 1);

@@ -18,7 +18,7 @@ RegistroMarcador reg(std::string evento, std::string deporte = "futbol", std::st
   m.evento = std::move(evento);
   m.deporte = std::move(deporte);
   m.competencia = std::move(competencia);
-  m.estado = std::move(estado);
+  m.estado = deportes::estado_de(estado);
   m.hora = std::move(hora);
   return m;
 }

@@ -75,7 +75,7 @@ TEST(Tarjeta, CortaYTextosDeLaFila) {
   auto reg = [](std::string deporte, std::string estado, std::string marcador) {
     RegistroMarcador m;
     m.deporte = std::move(deporte);
-    m.estado = std::move(estado);
+    m.estado = deportes::estado_de(estado);
     m.marcador = std::move(marcador);
     return m;
   };
@@ -94,7 +94,7 @@ TEST(Tarjeta, CortaYTextosDeLaFila) {
 
   auto chip = [](std::string estado, std::string hora, std::string reloj, std::string detalle) {
     RegistroMarcador m;
-    m.estado = std::move(estado);
+    m.estado = deportes::estado_de(estado);
     m.hora = std::move(hora);
     m.reloj = std::move(reloj);
     m.detalle = std::move(detalle);
@@ -198,7 +198,7 @@ RegistroMarcador partido(std::string evento, std::string marcador, std::string e
   m.evento = evento;
   m.deporte = "futbol";
   m.competencia = "Primera División";
-  m.estado = std::move(estado);
+  m.estado = deportes::estado_de(estado);
   m.marcador = std::move(marcador);
   m.cara_a_cara = true;
   const auto p = evento.find(" vs. ");
@@ -211,7 +211,7 @@ std::shared_ptr<const kuvo::Lectura> lectura(std::vector<RegistroMarcador> ms) {
   auto l = std::make_shared<kuvo::Lectura>();
   l->candidatos = std::move(ms);
   for (std::size_t i = 0; i < l->candidatos.size(); ++i)
-    (l->candidatos[i].estado == "in" ? l->vivos : l->luego).push_back(i);
+    (l->candidatos[i].estado == deportes::EstadoPartido::in ? l->vivos : l->luego).push_back(i);
   return l;
 }
 

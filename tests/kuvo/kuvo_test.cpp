@@ -164,16 +164,16 @@ TEST(Letrero, Subtitulo) {
 
 TEST(Letrero, Linea) {
   auto m = registro_partido("Rojos vs Azules");
-  m.estado = "in";
+  m.estado = deportes::EstadoPartido::in;
   m.marcador = "2 – 1";
   m.detalle = "2nd Half";
   EXPECT_EQ(kuvo::linea(m), "Rojos vs Azules 2 – 1 \u00B7 2nd Half");
   m.detalle = "";
   m.reloj = "67'";
   EXPECT_EQ(kuvo::linea(m), "Rojos vs Azules 2 – 1 \u00B7 67'");
-  m.estado = "post";
+  m.estado = deportes::EstadoPartido::post;
   EXPECT_EQ(kuvo::linea(m), "Rojos vs Azules 2 – 1");
-  m.estado = "pre";
+  m.estado = deportes::EstadoPartido::pre;
   m.marcador = "";
   EXPECT_EQ(kuvo::linea(m), "Rojos vs Azules");
 }

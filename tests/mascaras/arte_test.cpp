@@ -211,8 +211,8 @@ TEST(Terminar, ZonasAEscala) {
   EXPECT_EQ((std::array<int, 3>{b[0].x, b[1].x, b[2].x}), (std::array<int, 3>{422, 512, 602}));
   EXPECT_EQ(b[1].y, 862);
   EXPECT_EQ((std::array<int, 4>{b[0].r, b[1].r, b[3].r, b[6].r}), (std::array<int, 4>{27, 35, 26, 18}));
-  EXPECT_EQ(b[1].accion, "play");
-  EXPECT_EQ(b[1].icono, "pausa");
+  EXPECT_EQ(b[1].accion, mascara::AccionBoton::play);
+  EXPECT_EQ(b[1].icono, mascara::Icono::pausa);
   EXPECT_EQ(r.zonas.rotulo, (std::array<int, 2>{512, 737}));
   EXPECT_EQ(r.zonas.radio_hueco, 0);
   ASSERT_TRUE(r.zonas.hueco);
@@ -243,10 +243,10 @@ TEST(Terminar, BordesDelLienzo) {
 
 // encima lightens only the button whose action it names; "pausa" is an icon, not an action.
 TEST(Terminar, EncimaAclaraSoloSuBoton) {
-  auto dibujar = [](std::string_view encima) {
+  auto dibujar = [](std::string_view encima) {  // a word as a pointer-over asks it
     arte::Lienzo L({400, 300}, 0.5, 1);
     return L.terminar(arte::pts_rect(100, 60, 300, 160, 10), {200, 240, 70}, {360, 100, 180}, {40, 150}, {360, 30},
-                      {200, 200}, {60, 60, 200}, std::nullopt, "#FFFFFF", encima);
+                      {200, 200}, {60, 60, 200}, std::nullopt, "#FFFFFF", mascara::accion_boton(encima));
   };
   const auto nada = dibujar({}), play = dibujar("play"), pausa = dibujar("pausa");
   EXPECT_EQ(nada.arte, pausa.arte);
@@ -260,11 +260,11 @@ TEST(Terminar, EncimaAclaraSoloSuBoton) {
 TEST(Reducir, SinRadioYUmbralDelHueco) {
   arte::Zonas z;
   z.rotulo = {101, 51};
-  z.botones = {{11, 21, 9, "play", "pausa"}};
+  z.botones = {{11, 21, 9, mascara::AccionBoton::play, mascara::Icono::pausa}};
   const auto r = arte::reducir(imagen::Imagen(40, 20, imagen::Color{255, 0, 0, 255}), z, 2);
   EXPECT_EQ(r.zonas.radio_hueco, 0);
   EXPECT_EQ(r.zonas.rotulo, (std::array<int, 2>{50, 25}));
-  EXPECT_EQ(r.zonas.botones[0], (mascara::Boton{5, 10, 4, "play", "pausa"}));
+  EXPECT_EQ(r.zonas.botones[0], (mascara::Boton{5, 10, 4, mascara::AccionBoton::play, mascara::Icono::pausa}));
   EXPECT_EQ(r.arte.ancho(), 20);
   EXPECT_EQ(r.arte.alto(), 10);
 }

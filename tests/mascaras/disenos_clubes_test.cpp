@@ -21,6 +21,8 @@ namespace {
 
 using mascara::ArteZonas;
 using mascara::Boton;
+using mascara::AccionBoton;
+using mascara::Icono;
 using Rgb = std::array<int, 3>;
 
 constexpr std::uint64_t SEMILLA = 20261218;
@@ -36,19 +38,19 @@ struct Esperado {
   std::optional<std::string> rotulo_color;
   std::array<Boton, 7> botones;
   Rgb c_boton, c_play;
-  const char* encima;  // the button pointed at in the comparison below
+  mascara::AccionBoton encima;  // the button pointed at in the comparison below
 };
 
 // The seven buttons in the finish's order from the transport row, the volume column, back and
 // close, with the radii of the common rule.
 std::array<Boton, 7> comunes(int tx, int ty, int sep, int vx, int vy0, int vy1, int bx, int by, int cx, int cy) {
-  return {{{tx - sep, ty, 22, "ant", "ant"},
-           {tx, ty, 28, "play", "pausa"},
-           {tx + sep, ty, 22, "sig", "sig"},
-           {vx, vy0, 21, "vol_mas", "vmas"},
-           {vx, vy1, 21, "vol_menos", "vmenos"},
-           {bx, by, 21, "volver", "volver"},
-           {cx, cy, 15, "cerrar", "cerrar"}}};
+  return {{{tx - sep, ty, 22, AccionBoton::ant, Icono::ant},
+           {tx, ty, 28, AccionBoton::play, Icono::pausa},
+           {tx + sep, ty, 22, AccionBoton::sig, Icono::sig},
+           {vx, vy0, 21, AccionBoton::vol_mas, Icono::vmas},
+           {vx, vy1, 21, AccionBoton::vol_menos, Icono::vmenos},
+           {bx, by, 21, AccionBoton::volver, Icono::volver},
+           {cx, cy, 15, AccionBoton::cerrar, Icono::cerrar}}};
 }
 // The club layout of the common club finish, with the design's close button.
 std::array<Boton, 7> club(int cx, int cy) { return comunes(410, 690, 72, 712, 350, 440, 108, 395, cx, cy); }
@@ -56,36 +58,36 @@ std::array<Boton, 7> club(int cx, int cy) { return comunes(410, 690, 72, 712, 35
 const std::vector<Esperado>& casos() {
   static const std::vector<Esperado> v{
       {"colocolo", {820, 760}, {210, 300, 610, 530}, 0, {410, 572}, "#FFFFFF",
-       comunes(410, 724, 76, 718, 330, 420, 102, 420, 690, 100), {6, 6, 10}, {70, 72, 82}, "play"},
+       comunes(410, 724, 76, 718, 330, 420, 102, 420, 690, 100), {6, 6, 10}, {70, 72, 82}, AccionBoton::play},
       {"ucatolica", {820, 760}, {210, 300, 610, 530}, 0, {410, 572}, "#FFFFFF",
-       comunes(410, 724, 76, 718, 330, 420, 102, 420, 690, 100), {10, 44, 110}, {36, 104, 196}, "ant"},
+       comunes(410, 724, 76, 718, 330, 420, 102, 420, 690, 100), {10, 44, 110}, {36, 104, 196}, AccionBoton::ant},
       {"unionespanola", {820, 760}, {210, 300, 610, 530}, 0, {410, 590}, "#FFFFFF", club(700, 120),
-       {200, 30, 45}, {238, 196, 72}, "sig"},
+       {200, 30, 45}, {238, 196, 72}, AccionBoton::sig},
       {"audax", {820, 760}, {210, 300, 610, 530}, 0, {410, 590}, "#FFFFFF", club(700, 120), {0, 135, 62},
-       {206, 30, 40}, "vol_mas"},
+       {206, 30, 40}, AccionBoton::vol_mas},
       {"palestino", {820, 760}, {210, 300, 610, 530}, 0, {410, 590}, "#FFFFFF", club(680, 130), {206, 17, 38},
-       {0, 122, 61}, "vol_menos"},
+       {0, 122, 61}, AccionBoton::vol_menos},
       {"realmadrid", {820, 760}, {210, 300, 610, 530}, 0, {410, 590}, "#2A1A00", club(690, 150),
-       {150, 108, 24}, {238, 196, 72}, "volver"},
+       {150, 108, 24}, {238, 196, 72}, AccionBoton::volver},
       {"barcelona", {820, 760}, {210, 300, 610, 530}, 0, {410, 590}, "#FFFFFF", club(690, 110), {31, 91, 176},
-       {196, 21, 90}, "cerrar"},
+       {196, 21, 90}, AccionBoton::cerrar},
       {"river", {820, 760}, {210, 300, 610, 530}, 0, {410, 590}, "#FFFFFF", club(690, 150), {130, 10, 20},
-       {226, 30, 48}, "play"},
+       {226, 30, 48}, AccionBoton::play},
       {"boca", {820, 760}, {210, 300, 610, 530}, 0, {410, 590}, "#10204A", club(700, 120), {10, 34, 90},
-       {243, 178, 41}, "vol_mas"},
+       {243, 178, 41}, AccionBoton::vol_mas},
       {"cobreloa", {820, 680}, {210, 250, 610, 480}, 0, {410, 563}, "#FFFFFF",
-       comunes(410, 632, 72, 690, 300, 390, 130, 345, 610, 52), {176, 62, 6}, {246, 248, 252}, "volver"},
+       comunes(410, 632, 72, 690, 300, 390, 130, 345, 610, 52), {176, 62, 6}, {246, 248, 252}, AccionBoton::volver},
       // The owl places its own buttons (22 for the side ones, 16 for close), has a shield hole
       // whose point reaches y 506 with round top corners of 26, and no label colour.
       {"udechile", {820, 750}, {210, 252, 610, 506}, 26, {410, 566}, std::nullopt,
-       {{{340, 706, 22, "ant", "ant"},
-         {410, 706, 28, "play", "pausa"},
-         {480, 706, 22, "sig", "sig"},
-         {742, 318, 22, "vol_mas", "vmas"},
-         {728, 412, 22, "vol_menos", "vmenos"},
-         {85, 365, 22, "volver", "volver"},
-         {600, 50, 16, "cerrar", "cerrar"}}},
-       {208, 58, 79}, {246, 248, 252}, "sig"},
+       {{{340, 706, 22, AccionBoton::ant, Icono::ant},
+         {410, 706, 28, AccionBoton::play, Icono::pausa},
+         {480, 706, 22, AccionBoton::sig, Icono::sig},
+         {742, 318, 22, AccionBoton::vol_mas, Icono::vmas},
+         {728, 412, 22, AccionBoton::vol_menos, Icono::vmenos},
+         {85, 365, 22, AccionBoton::volver, Icono::volver},
+         {600, 50, 16, AccionBoton::cerrar, Icono::cerrar}}},
+       {208, 58, 79}, {246, 248, 252}, AccionBoton::sig},
   };
   return v;
 }
@@ -93,7 +95,7 @@ const std::vector<Esperado>& casos() {
 // A design value at scale 1.25: truncated on the 2.5× canvas, then halved rounding down.
 int a_125(int v) { return static_cast<int>(v * 2.5) / 2; }
 
-ArteZonas dibujar(const Esperado& c, double e, std::string_view encima = {}) {
+ArteZonas dibujar(const Esperado& c, double e, mascara::Encima encima = {}) {
   return mascaras_skins::generar(c.id, e, encima, SEMILLA);
 }
 
@@ -117,7 +119,7 @@ Rgb cara_del_boton(const imagen::Imagen& im, const Boton& b) {
 }
 
 Rgb color_de(const Esperado& c, const Boton& b) {
-  return b.accion == "cerrar" ? CERRAR : b.accion == "play" ? c.c_play : c.c_boton;
+  return b.accion == AccionBoton::cerrar ? CERRAR : b.accion == AccionBoton::play ? c.c_play : c.c_boton;
 }
 
 Rgb aclarado(const Rgb& c) {
@@ -170,7 +172,7 @@ TEST_P(DisenoClub, ZonasYColoresALaEscalaNormal) {
   comprobar_zonas(c, az, 1.0, false);
   for (std::size_t i = 0; i < c.botones.size() && i < az.zonas.botones.size(); ++i)
     EXPECT_TRUE(cerca(cara_del_boton(az.arte, az.zonas.botones[i]), color_de(c, c.botones[i])))
-        << "botón " << c.botones[i].accion;
+        << "botón " << mascara::nombre(c.botones[i].accion);
 }
 
 // The master the build drew at 1.25 is whole on disk and carries the same figures taken
@@ -215,7 +217,7 @@ TEST_P(DisenoClub, UnaSemillaUnDibujoYEncimaSoloCambiaSuBoton) {
         if (std::hypot(x - bt.x, y - bt.y) > alcance) ++fuera;
       }
   EXPECT_GT(distintos, 0);
-  EXPECT_EQ(fuera, 0) << "píxeles cambiados lejos del botón " << c.encima;
+  EXPECT_EQ(fuera, 0) << "píxeles cambiados lejos del botón " << mascara::nombre(c.encima);
   // A small button's face is only a few pixels across: the reduction blends in its rim.
   EXPECT_TRUE(cerca(cara_del_boton(s.arte, bt), aclarado(color_de(c, c.botones[i])), 10));
 }

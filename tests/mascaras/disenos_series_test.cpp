@@ -111,9 +111,9 @@ void comprobar_zonas_serie(const CasoZonas& caso, const ArteZonas& az, double es
   ASSERT_EQ(z.botones.size(), 7u);
   for (std::size_t i = 0; i < 7; ++i) {
     const Boton& b = z.botones[i];
-    EXPECT_EQ((std::array{b.x, b.y, b.r}), f.botones[i]) << b.accion;
-    EXPECT_EQ(b.accion, ACCIONES[i].first);
-    EXPECT_EQ(b.icono, ACCIONES[i].second);
+    EXPECT_EQ((std::array{b.x, b.y, b.r}), f.botones[i]) << mascara::nombre(b.accion);
+    EXPECT_EQ(mascara::nombre(b.accion), ACCIONES[i].first);
+    EXPECT_EQ(mascara::nombre(b.icono), ACCIONES[i].second);
   }
   EXPECT_EQ(z.rotulo, f.rotulo);
   EXPECT_EQ(z.rotulo_color.value_or("#FFFFFF"), caso.rotulo_color);
@@ -149,7 +149,7 @@ TEST_P(ZonasSerie, DibujadoA1YBotonEncima) {
   comprobar_zonas_serie(caso, mascaras_skins::generar(caso.id, 1.0, {}, 11), 1.0, caso.a1);
 
   const ArteZonas s = mascaras_skins::generar(caso.id, 0.5, {}, 11);
-  const ArteZonas p = mascaras_skins::generar(caso.id, 0.5, "play", 11);
+  const ArteZonas p = mascaras_skins::generar(caso.id, 0.5, mascara::AccionBoton::play, 11);
   const Boton& play = s.zonas.botones[1];
   int distintos_fuera = 0, distintos_dentro = 0;
   for (int y = 0; y < p.arte.alto(); ++y)

@@ -15,6 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using soporte::leer;
+using mascara::AccionBoton;
+using mascara::Icono;
 
 // Every id gets its row's canvas; ids outside the table (letter case counts) draw grafito.
 TEST(Disenos, TablaYDespacho) {
@@ -41,10 +43,13 @@ TEST(Disenos, GrafitoZonasYSemilla) {
   const auto& z = a.zonas;
   EXPECT_EQ(z.rotulo, (std::array<int, 2>{410, 578}));
   EXPECT_EQ(z.rotulo_color, "#FFFFFF");
-  const std::vector<mascara::Boton> esperados{{340, 646, 22, "ant", "ant"},           {410, 646, 28, "play", "pausa"},
-                                     {480, 646, 22, "sig", "sig"},           {668, 380, 21, "vol_mas", "vmas"},
-                                     {668, 480, 21, "vol_menos", "vmenos"}, {152, 430, 21, "volver", "volver"},
-                                     {640, 260, 15, "cerrar", "cerrar"}};
+  const std::vector<mascara::Boton> esperados{{340, 646, 22, AccionBoton::ant, Icono::ant},
+                                              {410, 646, 28, AccionBoton::play, Icono::pausa},
+                                              {480, 646, 22, AccionBoton::sig, Icono::sig},
+                                              {668, 380, 21, AccionBoton::vol_mas, Icono::vmas},
+                                              {668, 480, 21, AccionBoton::vol_menos, Icono::vmenos},
+                                              {152, 430, 21, AccionBoton::volver, Icono::volver},
+                                              {640, 260, 15, AccionBoton::cerrar, Icono::cerrar}};
   EXPECT_EQ(z.botones, esperados);
   ASSERT_TRUE(z.hueco);
   for (int i = 0; i < 4; ++i) EXPECT_NEAR((*z.hueco)[i], (std::array<int, 4>{210, 316, 610, 546})[i], 1);
@@ -65,10 +70,10 @@ TEST(Insignia, ZonasPorEscala) {
     std::array<int, 2> rotulo;
     mascara::Boton play, cerrar;
   };
-  for (const Caso& c : {Caso{1.0, 760, 560, {150, 170, 610, 430}, 24, {380, 452}, {380, 500, 26, "play", "pausa"}, {640, 140, 15, "cerrar", "cerrar"}},
-                        Caso{0.75, 570, 420, {112, 127, 457, 322}, 18, {285, 339}, {285, 375, 19, "play", "pausa"}, {480, 105, 11, "cerrar", "cerrar"}},
-                        Caso{0.55, 418, 308, {82, 93, 335, 236}, 13, {209, 248}, {209, 275, 14, "play", "pausa"}, {352, 77, 8, "cerrar", "cerrar"}},
-                        Caso{1.25, 950, 700, {187, 212, 762, 537}, 30, {475, 565}, {475, 625, 32, "play", "pausa"}, {800, 175, 18, "cerrar", "cerrar"}}}) {
+  for (const Caso& c : {Caso{1.0, 760, 560, {150, 170, 610, 430}, 24, {380, 452}, {380, 500, 26, AccionBoton::play, Icono::pausa}, {640, 140, 15, AccionBoton::cerrar, Icono::cerrar}},
+                        Caso{0.75, 570, 420, {112, 127, 457, 322}, 18, {285, 339}, {285, 375, 19, AccionBoton::play, Icono::pausa}, {480, 105, 11, AccionBoton::cerrar, Icono::cerrar}},
+                        Caso{0.55, 418, 308, {82, 93, 335, 236}, 13, {209, 248}, {209, 275, 14, AccionBoton::play, Icono::pausa}, {352, 77, 8, AccionBoton::cerrar, Icono::cerrar}},
+                        Caso{1.25, 950, 700, {187, 212, 762, 537}, 30, {475, 565}, {475, 625, 32, AccionBoton::play, Icono::pausa}, {800, 175, 18, AccionBoton::cerrar, Icono::cerrar}}}) {
     const auto r = mascara::generar_insignia("#3050A0", "#E0C040", {}, c.escala);
     EXPECT_EQ(r.arte.ancho(), c.w);
     EXPECT_EQ(r.arte.alto(), c.h);
@@ -98,10 +103,10 @@ TEST(Insignia, PixelesCrestaYEncima) {
   EXPECT_EQ(c.arte.pixel(399, 109), (imagen::Color{1, 2, 3, 255}));
   EXPECT_NE(c.arte.pixel(401, 100), (imagen::Color{1, 2, 3, 255}));
   // Hovering the close button changes it and nothing else; a key of no button changes nothing.
-  const auto h = mascara::generar_insignia("#3050A0", "#E0C040", {}, 1.0, "cerrar");
+  const auto h = mascara::generar_insignia("#3050A0", "#E0C040", {}, 1.0, AccionBoton::cerrar);
   EXPECT_NE(h.arte.pixel(640, 150), r.arte.pixel(640, 150));
   EXPECT_EQ(h.arte.pixel(380, 510), r.arte.pixel(380, 510));
-  EXPECT_EQ(mascara::generar_insignia("#3050A0", "#E0C040", {}, 1.0, "doble").arte, r.arte);
+  EXPECT_EQ(mascara::generar_insignia("#3050A0", "#E0C040", {}, 1.0, AccionBoton::doble).arte, r.arte);
   EXPECT_THROW(mascara::generar_insignia("#30", "#E0C040", {}, 1.0), std::invalid_argument);
 }
 
@@ -115,7 +120,7 @@ mascara::ArteZonas maestra_de_prueba(int w, int h) {
   az.zonas.radio_hueco = 32;
   az.zonas.rotulo = {32, 100};
   az.zonas.rotulo_color = "#FFCC00";
-  az.zonas.botones = {{100, 200, 20, "play", "pausa"}, {30, 40, 5, "cerrar", "cerrar"}};
+  az.zonas.botones = {{100, 200, 20, AccionBoton::play, Icono::pausa}, {30, 40, 5, AccionBoton::cerrar, Icono::cerrar}};
   az.zonas.hueco_mascara = std::move(hueco);
   return az;
 }
@@ -164,12 +169,16 @@ TEST(Maestras, LecturaAEscala) {
   EXPECT_EQ(k08->zonas.radio_hueco, 25);  // 25.6 truncated
   EXPECT_EQ(k08->zonas.rotulo[0], 26);    // 25.6 to the nearest
   // Zones text without radio_hueco or rotulo_color.
-  std::ofstream(dir / "t.json") << R"({"rotulo": [10, 20], "botones": [[1, 2, 30, "a", "b"]], "tam": [1, 1]})";
+  std::ofstream(dir / "t.json") << R"({"rotulo": [10, 20], "botones": [[1, 2, 30, "vol", "vol"]], "tam": [1, 1]})";
   const auto sin = mascara::cargar_pre("t", 1.25, dir.ruta());
   EXPECT_EQ(sin->zonas.radio_hueco, 0);
   EXPECT_EQ(sin->zonas.rotulo_color, "#FFFFFF");
+  // A misspelt action or icon is a damaged master, not a button that silently does nothing.
   for (const char* malo : {R"({"botones": []})", R"({"rotulo": [1, 2], "botones": [[1, 2, 3, "a"]]})", "no es json",
-                           R"({"rotulo": [1e300, 2], "botones": []})"}) {
+                           R"({"rotulo": [1e300, 2], "botones": []})",
+                           R"({"rotulo": [1, 2], "botones": [[1, 2, 30, "plya", "pausa"]]})",
+                           R"({"rotulo": [1, 2], "botones": [[1, 2, 30, "play", "Pausa"]]})",
+                           R"({"rotulo": [1, 2], "botones": [[1, 2, 30, "", ""]]})"}) {
     std::ofstream(dir / "t.json") << malo;
     EXPECT_ANY_THROW(mascara::cargar_pre("t", 1.0, dir.ruta())) << malo;
   }
@@ -208,8 +217,8 @@ TEST(Maestras, LasDelBuild) {
     std::array<int, 2> rotulo_10;
     mascara::Boton play_10;
   };
-  for (const Caso& c : {Caso{"grafito", 1025, 900, {210, 316, 610, 546}, {410, 578}, {410, 646, 28, "play", "pausa"}},
-                        Caso{"insignia", 950, 700, {150, 170, 610, 430}, {380, 452}, {380, 500, 26, "play", "pausa"}}}) {
+  for (const Caso& c : {Caso{"grafito", 1025, 900, {210, 316, 610, 546}, {410, 578}, {410, 646, 28, AccionBoton::play, Icono::pausa}},
+                        Caso{"insignia", 950, 700, {150, 170, 610, 430}, {380, 452}, {380, 500, 26, AccionBoton::play, Icono::pausa}}}) {
     ASSERT_TRUE(mascara::tiene_mascara(c.id, carpeta)) << c.id << " en " << carpeta << " (¿se construyó mascaras_maestras?)";
     const auto m = mascara::cargar_pre(c.id, 1.25, carpeta);
     ASSERT_TRUE(m);

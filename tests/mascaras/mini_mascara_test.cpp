@@ -108,7 +108,7 @@ TEST(MiniMascara, TamanosYRueda) {
 }
 
 TEST(MiniMascara, UnClicHastaCuatroPixelesDeRecorrido) {
-  mascara::Arrastre a{900, 700, 500, 300, false, "sig"};
+  mascara::Arrastre a{900, 700, 500, 300, false, mascara::AccionBoton::sig};
   EXPECT_FALSE(mascara::arrastrar(a, 902, 701)) << "distance 3 is still a click";
   EXPECT_FALSE(a.movido);
   EXPECT_EQ(mascara::arrastrar(a, 903, 701), std::pair(503, 301)) << "distance 4 drags";
@@ -191,14 +191,15 @@ TEST(MiniMascara, AnillosSoloEnElBotonEncima) {
   imagen::Imagen arte(100, 100, imagen::Color{0, 0, 0, 255});
   mascara::Zonas z;
   z.rotulo = {50, 90};
-  z.botones = {{30, 30, 10, "play", "play"}, {70, 30, 10, "sig", "sig"}};
+  z.botones = {{30, 30, 10, mascara::AccionBoton::play, mascara::Icono::play},
+               {70, 30, 10, mascara::AccionBoton::sig, mascara::Icono::sig}};
   const auto sin = componer(arte, z, 1.0, "", nullptr, std::nullopt, "");
   EXPECT_EQ(sin, arte);
-  const auto con = componer(arte, z, 1.0, "", nullptr, std::string("play"), "");
+  const auto con = componer(arte, z, 1.0, "", nullptr, mascara::AccionBoton::play, "");
   EXPECT_EQ(con.pixel(30 + 10 + 6 - 1, 30), (imagen::Color{255, 211, 77, 230})) << "amber outside";
   EXPECT_EQ(con.pixel(30 + 10 + 3 - 1, 30), (imagen::Color{255, 255, 255, 230})) << "white inside";
   EXPECT_EQ(con.pixel(70 + 10 + 6 - 1, 30), (imagen::Color{0, 0, 0, 255})) << "the other button plain";
-  EXPECT_EQ(componer(arte, z, 1.0, "", nullptr, std::string("nada"), ""), arte);
+  EXPECT_EQ(componer(arte, z, 1.0, "", nullptr, mascara::AccionBoton::doble, ""), arte);  // no such button
 }
 
 // Paused, the play button trades its pause bars for the play triangle in its own colours and
@@ -206,11 +207,11 @@ TEST(MiniMascara, AnillosSoloEnElBotonEncima) {
 TEST(MiniMascara, EnPausaElBotonDePlayMuestraPlay) {
   imagen::Imagen arte(120, 80, imagen::Color{0, 0, 0, 255});
   mascara::Pincel d(arte);
-  mascara::pintar_boton(d, 40, 40, 20, {30, 60, 200}, "pausa", 1.0, false);
-  mascara::pintar_boton(d, 90, 40, 15, {30, 60, 200}, "sig", 1.0, false);
+  mascara::pintar_boton(d, 40, 40, 20, {30, 60, 200}, mascara::Icono::pausa, 1.0, false);
+  mascara::pintar_boton(d, 90, 40, 15, {30, 60, 200}, mascara::Icono::sig, 1.0, false);
   mascara::Zonas z;
   z.rotulo = {60, 75};
-  z.botones = {{40, 40, 20, "play", "pausa"}, {90, 40, 15, "sig", "sig"}};
+  z.botones = {{40, 40, 20, mascara::AccionBoton::play, mascara::Icono::pausa}, {90, 40, 15, mascara::AccionBoton::sig, mascara::Icono::sig}};
   EXPECT_EQ(componer(arte, z, 1.0, "", nullptr, std::nullopt, "", false), arte);
   const auto p = componer(arte, z, 1.0, "", nullptr, std::nullopt, "", true);
   auto blanco = [](imagen::Color c) { return c.r > 230 && c.g > 230 && c.b > 230; };

@@ -38,7 +38,7 @@ TEST(Primitivas, BotonYSuIcono) {
                         Caso{{180, 30, 40}, true, {198, 86, 93}, blanco}}) {
     imagen::Imagen im(200, 200);
     mascara::Pincel d(im);
-    mascara::pintar_boton(d, 100, 100, 40, c.color, "pausa", 1.0, c.encima);
+    mascara::pintar_boton(d, 100, 100, 40, c.color, mascara::Icono::pausa, 1.0, c.encima);
     const auto cu = im.pixel(100, 128), ic = im.pixel(100 - 8, 100);
     EXPECT_EQ((mascara::Rgb{cu.r, cu.g, cu.b}), c.cuerpo);
     EXPECT_EQ(cu.a, 255);
@@ -47,21 +47,21 @@ TEST(Primitivas, BotonYSuIcono) {
     EXPECT_EQ(im.pixel(100, 145).a, 255);
     EXPECT_EQ(im.pixel(100, 148).a, 0);
   }
-  // An unknown icon draws none: the centre keeps the body colour.
+  // A value outside the icons draws none: the centre keeps the body colour.
   imagen::Imagen im(200, 200);
   mascara::Pincel d(im);
-  mascara::pintar_boton(d, 100, 100, 40, {20, 90, 160}, "", 1.0, false);
+  mascara::pintar_boton(d, 100, 100, 40, {20, 90, 160}, static_cast<mascara::Icono>(-1), 1.0, false);
   EXPECT_EQ(im.pixel(100 - 8, 100), (imagen::Color{20, 90, 160, 255}));
 }
 
 TEST(Geometria, BotonBajoElPuntero) {
   mascara::Zonas z;
   EXPECT_FALSE(mascara::boton_en(z, 0, 0));
-  z.botones = {{100, 100, 20, "play", "pausa"}, {130, 100, 20, "sig", "sig"}};
-  EXPECT_EQ(mascara::boton_en(z, 76, 100), "play");   // distance 24 = r + 4
+  z.botones = {{100, 100, 20, mascara::AccionBoton::play, mascara::Icono::pausa}, {130, 100, 20, mascara::AccionBoton::sig, mascara::Icono::sig}};
+  EXPECT_EQ(mascara::boton_en(z, 76, 100), mascara::AccionBoton::play);   // distance 24 = r + 4
   EXPECT_FALSE(mascara::boton_en(z, 75, 100));
-  EXPECT_EQ(mascara::boton_en(z, 115, 100), "play");  // inside both: the earlier entry
-  EXPECT_EQ(mascara::boton_en(z, 150, 100), "sig");
+  EXPECT_EQ(mascara::boton_en(z, 115, 100), mascara::AccionBoton::play);  // inside both: the earlier entry
+  EXPECT_EQ(mascara::boton_en(z, 150, 100), mascara::AccionBoton::sig);
 }
 
 TEST(Geometria, Tramos) {
@@ -85,10 +85,10 @@ TEST(Geometria, EspacioDelRotulo) {
   };
   const std::vector<Caso> casos{
       {{380, 50}, 760, 10, {}, {0, 760}},
-      {{400, 300}, 800, 10, {{300, 305, 20, "ant", ""}, {520, 290, 20, "sig", ""}, {400, 100, 30, "play", ""}}, {326, 474}},
-      {{400, 300}, 800, 10, {{390, 300, 20, "play", ""}, {500, 300, 10, "sig", ""}}, {416, 384}},
+      {{400, 300}, 800, 10, {{300, 305, 20, mascara::AccionBoton::ant, mascara::Icono::ant}, {520, 290, 20, mascara::AccionBoton::sig, mascara::Icono::sig}, {400, 100, 30, mascara::AccionBoton::play, mascara::Icono::play}}, {326, 474}},
+      {{400, 300}, 800, 10, {{390, 300, 20, mascara::AccionBoton::play, mascara::Icono::play}, {500, 300, 10, mascara::AccionBoton::sig, mascara::Icono::sig}}, {416, 384}},
       // Exactly r + media + 2 away vertically: not in the way.
-      {{400, 300}, 800, 10, {{300, 332, 20, "ant", ""}}, {0, 800}},
+      {{400, 300}, 800, 10, {{300, 332, 20, mascara::AccionBoton::ant, mascara::Icono::ant}}, {0, 800}},
   };
   for (const Caso& c : casos) {
     mascara::Zonas z;

@@ -86,13 +86,8 @@ double factor_panel(const Area& area, double esc) {
 
 Area paso_escala(std::string_view raiz) {
   if (const char* e = std::getenv("KUVO_ESCALA"); e && *e) {
-    if (auto s = leer_real(e)) {
-      try {
-        tk::llamar({"tk", "scaling", "-displayof", tk::Obj(raiz), 96.0 * *s / 72.0});
-      } catch (const tk::Error&) {
-        // A scale the display refuses: the measured one stays.
-      }
-    }
+    // A scale the display refuses leaves the measured one.
+    if (auto s = leer_real(e)) tk::llamar_si_vive({"tk", "scaling", "-displayof", tk::Obj(raiz), 96.0 * *s / 72.0});
   }
   try {
     ESC = escala_de_ppp(tk::llamar({"winfo", "fpixels", tk::Obj(raiz), "1i"}).real());

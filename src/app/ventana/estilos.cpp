@@ -124,11 +124,8 @@ void App::_icono_ventana() {
 }
 
 void App::estilos() {
-  try {
-    tk::llamar({"ttk::style", "theme", "use", "clam"});
-  } catch (const tk::Error&) {
-    // A Tk without the clam theme keeps its default one; the colours below still apply.
-  }
+  // A Tk without the clam theme keeps its default one; the colours below still apply.
+  tk::llamar_si_vive({"ttk::style", "theme", "use", "clam"});
   for (const char* clase : {"Entry", "Text"}) {
     tk::llamar({"option", "add", std::string("*") + clase + ".selectBackground", app::C["rojo"]});
     tk::llamar({"option", "add", std::string("*") + clase + ".selectForeground", app::C["sobre"]});

@@ -540,7 +540,7 @@ void PaginaEstadisticas::_stats_copa(int W) {
     for (const est::PartidoCopa& p : fase.partidos) {
       const int h = dp(p.nota.empty() ? 38 : 50);
       app::rrect(cv, dp(4), y, W - dp(6), y + h, dp(9), {"-fill", C["bg2"], "-outline", ""});
-      const bool vivo = p.estado == "in";
+      const bool vivo = p.estado == deportes::EstadoPartido::in;
       const std::string izq = vivo ? p.detalle : pag::cuando(p.fecha);
       crear(cv, {"text", dp(16), y + dp(19), "-text", Obj(izq), "-anchor", "w", "-fill", vivo ? "#ff6b6b" : C["t3"],
                  "-font", vivo ? F["small_b"] : F["small"]});
@@ -549,8 +549,8 @@ void PaginaEstadisticas::_stats_copa(int W) {
       crear(cv, {"text", cx - dp(70), y + dp(19), "-text",
                  Obj(app::recortar(p.local, F["bold"], std::max(dp(40), cx - dp(70) - fin))), "-anchor", "e", "-fill",
                  C["blanco"], "-font", F["bold"]});
-      crear(cv, {"text", cx, y + dp(19), "-text", Obj(p.estado == "pre" ? std::string("vs") : p.gl + " – " + p.gv),
-                 "-fill", C["blanco"], "-font", F["medio"]});
+      const std::string marcador = p.estado == deportes::EstadoPartido::pre ? std::string("vs") : p.gl + " – " + p.gv;
+      crear(cv, {"text", cx, y + dp(19), "-text", Obj(marcador), "-fill", C["blanco"], "-font", F["medio"]});
       crear(cv, {"text", cx + dp(70), y + dp(19), "-text",
                  Obj(app::recortar(p.visita, F["bold"], std::max(dp(40), W - dp(14) - (cx + dp(70))))), "-anchor", "w",
                  "-fill", C["blanco"], "-font", F["bold"]});

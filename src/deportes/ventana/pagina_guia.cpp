@@ -521,7 +521,7 @@ void PaginaGuia::_llenar_guia() {
   _indice_guia();
   const int ahora_min = hora_chile::minutos();
   const auto horario = [](const deportes::EntradaGuia& e) {
-    return deportes::Horario{"", e.hora, e.deporte, e.competencia};
+    return deportes::Horario{deportes::EstadoPartido::ninguno, e.hora, e.deporte, e.competencia};
   };
   std::vector<const deportes::EntradaGuia*> anteriores, vigentes;
   for (const auto* e : entradas) (deportes::es_vigente(horario(*e), es_hoy, ahora_min) ? vigentes : anteriores).push_back(e);

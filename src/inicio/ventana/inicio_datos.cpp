@@ -264,7 +264,7 @@ std::string Inicio::_lo_que_decide_el_reloj() const {
       const inicio::Vista v = _vista(*t);
       const auto k = inicio::clave_recordatorio(v.estado, t->e.hora, t->e.evento, hoy, ahora);
       r += k ? *k : std::string("-");
-      r += relevancia::puede_ver_ahora(t->ev, ahora, relevancia::nombre(v.estado)) ? "|1\n" : "|0\n";
+      r += relevancia::puede_ver_ahora(t->ev, ahora, v.estado) ? "|1\n" : "|0\n";
     }
   }
   return r;

@@ -235,8 +235,8 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
   const int ahora = hora_chile::minutos();
   const auto ini = relevancia::minutos(e.hora);
   hero_rec_k_.reset();
-  if (relevancia::recordable(relevancia::nombre(v.estado), ini, ahora)) hero_rec_k_ = inicio::rec_clave(hora_chile::hoy(), e.hora, e.evento);
-  hero_lejos_ = hero_rec_k_ && !relevancia::puede_ver_ahora(t->ev, ahora, relevancia::nombre(v.estado));
+  if (relevancia::recordable(v.estado, ini, ahora)) hero_rec_k_ = inicio::rec_clave(hora_chile::hoy(), e.hora, e.evento);
+  hero_lejos_ = hero_rec_k_ && !relevancia::puede_ver_ahora(t->ev, ahora, v.estado);
   std::vector<std::shared_ptr<tk::Foto>> fotos;
   const auto medir = [](const std::string& f, std::string_view s) { return tk::medir(Obj(F[f]), s); };
 

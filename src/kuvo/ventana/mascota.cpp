@@ -475,7 +475,7 @@ void Mascota::_kuvo_correr(const std::string& titulo, const std::vector<deportes
       }
       if (const std::string chip = kuvo::chip_de(pm); !chip.empty()) {
         const int w = t.medir(F["small_b"], chip) + 16;
-        const bool vivo = pm.estado == "in";
+        const bool vivo = pm.estado == deportes::EstadoPartido::in;
         t.caja(cw - 22 - w, cy - 11, cw - 22, cy + 11, 10, vivo ? C["envivo"] : std::string("#3c4252"));
         t.texto(cw - 22 - w / 2.0, cy, chip, "center", vivo ? C["envivo_t"] : std::string("#ffffff"), F["small_b"]);
       }

@@ -224,7 +224,7 @@ void Mascara::cambiar_tam(std::optional<double> tam) {
 // ---------------------------------------------------------------------------------------------
 // Painting
 
-void Mascara::_pintar(const std::optional<std::string>& encima, bool forzar) {
+void Mascara::_pintar(const Encima& encima, bool forzar) {
   if (encima == encima_ && !forzar) return;
   encima_ = encima;
   try {
@@ -348,20 +348,19 @@ void Mascara::cerrar() {
 // ---------------------------------------------------------------------------------------------
 // Input
 
-std::optional<AccionMascara> accion_de(std::string_view nombre) {
-  static constexpr std::array<std::pair<std::string_view, AccionMascara>, 9> NOMBRES = {{
-      {"play", AccionMascara::play},
-      {"ant", AccionMascara::ant},
-      {"sig", AccionMascara::sig},
-      {"vol_mas", AccionMascara::vol_mas},
-      {"vol_menos", AccionMascara::vol_menos},
-      {"mute", AccionMascara::mute},
-      {"volver", AccionMascara::volver},
-      {"cerrar", AccionMascara::cerrar},
-      {"doble", AccionMascara::doble},
-  }};
-  for (const auto& [n, a] : NOMBRES)
-    if (n == nombre) return a;
+std::optional<AccionMascara> accion_de(AccionBoton boton) {
+  switch (boton) {
+    case AccionBoton::play: return AccionMascara::play;
+    case AccionBoton::ant: return AccionMascara::ant;
+    case AccionBoton::sig: return AccionMascara::sig;
+    case AccionBoton::vol_mas: return AccionMascara::vol_mas;
+    case AccionBoton::vol_menos: return AccionMascara::vol_menos;
+    case AccionBoton::mute: return AccionMascara::mute;
+    case AccionBoton::volver: return AccionMascara::volver;
+    case AccionBoton::cerrar: return AccionMascara::cerrar;
+    case AccionBoton::doble: return AccionMascara::doble;
+    case AccionBoton::vol: break;
+  }
   return std::nullopt;
 }
 
@@ -397,7 +396,7 @@ void Mascara::_tecla(const tk::Evento& e) {
 
 void Mascara::_mover(const tk::Evento& e) {
   if (!_es_arte(e.W)) return;
-  const std::optional<std::string> a = arrastre_ ? std::nullopt : boton_en(az_.zonas, e.x, e.y);
+  const Encima a = arrastre_ ? std::nullopt : boton_en(az_.zonas, e.x, e.y);
   _pintar(a);
   tk::llamar_si_vive({Obj(lbl_), "configure", "-cursor", encima_ ? "hand2" : "fleur"});
 }

@@ -49,9 +49,8 @@ namespace mascara {
 
 // What the mask asks of its owner.
 enum class AccionMascara { play, ant, sig, vol_mas, vol_menos, vol_rueda, mute, volver, cerrar, doble, tam };
-// The action of an art button's name ("play", "ant", "sig", "vol_mas", "vol_menos", "mute",
-// "volver", "cerrar", "doble"), or none for a button that asks nothing.
-std::optional<AccionMascara> accion_de(std::string_view nombre);
+// What an art button asks of the owner, or none for a button that asks nothing.
+std::optional<AccionMascara> accion_de(AccionBoton boton);
 
 // Action to callback; the argument is the wheel step or the new size where one is sent, else 0.
 using Acciones = std::map<AccionMascara, std::function<void(double)>>;
@@ -114,7 +113,7 @@ class Mascara {
 
  private:
   void _armar(std::optional<std::pair<int, int>> pos);
-  void _pintar(const std::optional<std::string>& encima, bool forzar = false);
+  void _pintar(const Encima& encima, bool forzar = false);
   void _pintar_argb();
   void _accion(AccionMascara que, double arg = 0);
   void _tecla(const tk::Evento& e);
@@ -136,7 +135,7 @@ class Mascara {
   std::array<int, 4> hueco_v_{};
   int x_ = 0, y_ = 0;
   std::optional<std::pair<int, int>> centro_;
-  std::optional<std::string> encima_;
+  Encima encima_;
   std::optional<Arrastre> arrastre_;
   std::optional<imagen::Imagen> logo_;
   std::string titulo_;

@@ -248,7 +248,7 @@ namespace {
 
 std::vector<relevancia::EntradaAviso> entradas_aviso(const std::vector<deportes::EntradaGuia>& l) {
   std::vector<relevancia::EntradaAviso> r;
-  for (const auto& e : l) r.push_back({e.evento, e.hora, "", e.deporte, e.competencia});
+  for (const auto& e : l) r.push_back({e.evento, e.hora, relevancia::Estado::ninguno, e.deporte, e.competencia});
   return r;
 }
 

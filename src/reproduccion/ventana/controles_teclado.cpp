@@ -466,7 +466,7 @@ void Controles::zona_ir(Zona z) {
   if (z == Zona::rail) {
     rail_i_ = 0;
     for (std::size_t i = 0; i < rail.botones().size(); ++i)
-      if (rail.botones()[i].first == palabra(app_.navegacion()->seccion())) rail_i_ = static_cast<int>(i);
+      if (rail.botones()[i].first == app_.navegacion()->seccion()) rail_i_ = static_cast<int>(i);
     tk::llamar_si_vive({"focus", "."});
     _contenido_sin_foco();
   } else if (z == Zona::barra || z == Zona::columna || z == Zona::controles) {
@@ -689,12 +689,12 @@ bool Controles::_nav_rail(const std::string& k) {
   const int n = static_cast<int>(rail.botones().size());
   if (k == "return" || k == "kp_enter") {
     if (n > 0) {
-      const std::string clave = rail.botones()[static_cast<std::size_t>(std::clamp(rail_i_, 0, n - 1))].first;
+      const Seccion clave = rail.botones()[static_cast<std::size_t>(std::clamp(rail_i_, 0, n - 1))].first;
       zona_ = Zona::contenido;
       rail.rail_click(clave);
-      if (clave == "search") {
+      if (clave == Seccion::busqueda) {
         zona_ = Zona::search;
-      } else if (clave == "conexion") {
+      } else if (clave == Seccion::conexion) {
         tk::llamar_si_vive({"focus", Obj(app_.esqueleto()->conexion().e_user())});
       } else {
         // The new section's columns are mapped at idle time; they must be on screen to be
@@ -796,11 +796,8 @@ std::vector<std::shared_ptr<ui::Btn>> Controles::_paradas_barra() const {
                           b->btn_next_, b->btn_fav_, b->btn_mute_, b->btn_aspecto_, b->btn_tv_, b->btn_calidad_,
                           b->btn_mas_, b->btn_aud_, b->btn_sub_, b->btn_panel_, b->btn_mini_, b->btn_full_}) {
     if (!btn || !btn->vivo() || !_mapeado(btn->ruta())) continue;
-    try {
-      r.emplace_back(tk::llamar({"winfo", "rootx", Obj(btn->ruta())}).entero(), btn);
-    } catch (const tk::Error&) {
-      // The button went meanwhile: no stop.
-    }
+    // A button gone meanwhile is no stop.
+    if (const auto x = tk::llamar_si_vive({"winfo", "rootx", Obj(btn->ruta())})) r.emplace_back(x->entero(), btn);
   }
   // In the order they show, left to right.
   std::stable_sort(r.begin(), r.end(), [](const auto& x, const auto& y) { return x.first < y.first; });

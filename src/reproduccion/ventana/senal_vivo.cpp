@@ -231,12 +231,10 @@ void SenalVivo::banda_ocultar() {
 }
 
 std::optional<int> SenalVivo::borde_banda() const {
-  try {
-    if (banda_visible()) return tk::llamar({"winfo", "rooty", Obj(banda_top_)}).entero();
-  } catch (const tk::Error&) {
-    // The band went meanwhile: it has no edge.
-  }
-  return std::nullopt;
+  if (!banda_visible()) return std::nullopt;
+  // A band gone meanwhile has no edge.
+  const auto y = tk::llamar_si_vive({"winfo", "rooty", Obj(banda_top_)});
+  return y ? std::optional<int>(y->entero()) : std::nullopt;
 }
 
 void SenalVivo::pulsar_banda() {

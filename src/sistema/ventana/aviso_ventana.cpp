@@ -58,12 +58,9 @@ std::string mostrar(const DatosAviso& d, int segundos) {
   tk::llamar({"wm", "attributes", ".", "-topmost", 1});
   ui::titular(dueno, ".", "Kuvo TV · aviso");
   tk::llamar({".", "configure", "-bg", Obj(C["rojo"])});
-  double esc = 1.0;
-  try {
-    esc = escala_de(tk::llamar({"winfo", "fpixels", ".", "1i"}).real());
-  } catch (const tk::Error&) {
-    // The display does not say its density: scale 1.
-  }
+  // A display that does not say its density gets scale 1.
+  const auto pulgada = tk::llamar_si_vive({"winfo", "fpixels", ".", "1i"});
+  const double esc = pulgada ? escala_de(pulgada->real()) : 1.0;
   auto dp = [esc](double n) { return dp_de(n, esc); };
   std::string familia = "Helvetica";
   try {
