@@ -133,10 +133,12 @@ std::vector<std::string> simbolos(const Tecla& t) {
   return r;
 }
 
-const Tecla* buscar(Donde donde, std::string_view k, unsigned estado) {
+const Tecla* buscar(Donde donde, std::string_view k, unsigned estado) { return buscar(TABLA, donde, k, estado); }
+
+const Tecla* buscar(std::span<const Tecla> filas, Donde donde, std::string_view k, unsigned estado) {
   const std::string m = minusculas(k);
   const Tecla* cualquiera = nullptr;
-  for (const Tecla& t : TABLA) {
+  for (const Tecla& t : filas) {
     if (t.donde != donde || (t.mods & estado) != t.mods) continue;
     const auto s = simbolos(t);
     if (std::none_of(s.begin(), s.end(), [&](const std::string& x) { return minusculas(x) == m; })) continue;

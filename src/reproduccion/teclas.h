@@ -62,6 +62,8 @@ const Tecla& de(Donde donde, Que que);
 // The row of `donde` that the key symbol `k` (any case) with the modifier bits `estado`
 // presses: a row that asks for a modifier first; null when none.
 const Tecla* buscar(Donde donde, std::string_view k, unsigned estado);
+// The same over the rows `filas`.
+const Tecla* buscar(std::span<const Tecla> filas, Donde donde, std::string_view k, unsigned estado);
 
 // A row's symbols, shown and not.
 std::vector<std::string> simbolos(const Tecla& t);

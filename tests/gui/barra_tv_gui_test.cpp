@@ -104,7 +104,7 @@ TEST_F(BarraTvPrueba, ElMandoPorTeclado) {
     if (foco().starts_with(m + ".") && rotulo(foco()) == "Traer al PC") traer = foco();
     else {
       const std::string antes = foco();
-      teclado_x::teclas({"Tab"});
+      teclado_x::teclear({"Tab"});
       bombear_hasta([&] { return foco() != antes; }, 1000);
     }
   }
@@ -118,14 +118,14 @@ TEST_F(BarraTvPrueba, ElMandoPorTeclado) {
   // one back.
   for (int i = 0; i < 20 && foco() != b().mando_slider(); ++i) {
     const std::string antes = foco();
-    teclado_x::teclas({"Tab"});
+    teclado_x::teclear({"Tab"});
     bombear_hasta([&] { return foco() != antes; }, 1000);
   }
   const std::string sl = b().mando_slider();
   ASSERT_EQ(foco(), sl) << "Tab reached the slider; " << teclado_x::donde_teclado();
   EXPECT_GT(tk::llamar({sl, "cget", "-highlightthickness"}).entero(), 0);
   EXPECT_NE(tk::llamar({sl, "cget", "-highlightcolor"}).str(), tk::llamar({sl, "cget", "-bg"}).str()) << "its ring";
-  teclado_x::teclas({"Right", "Right"});
+  teclado_x::teclear({"Right", "Right"});
   ASSERT_TRUE(bombear_hasta([&] { return repro("ir").size() == 1; }, 10000)) << "Right sought on the TV";
   nucleo::bombear_durante(900);
   ASSERT_EQ(repro("ir").size(), 1u) << "one seek for the two keys";
@@ -133,11 +133,11 @@ TEST_F(BarraTvPrueba, ElMandoPorTeclado) {
   EXPECT_GE(ir, 16000 + 2 * 40000 / 20 - 100);
   EXPECT_LT(ir, 40000);
   EXPECT_EQ(foco(), b().mando_slider()) << "the slider keeps the keyboard";
-  teclado_x::teclas({"Left"});
+  teclado_x::teclear({"Left"});
   ASSERT_TRUE(bombear_hasta([&] { return repro("ir").size() == 2; }, 10000)) << "Left sought back";
   EXPECT_LT(repro("ir")[1].value("ms", 0LL), ir);
   const double antes = a->controles()->ultima_tecla();
-  teclado_x::teclas({"Escape"});
+  teclado_x::teclear({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return b().mando().empty(); })) << "Escape closed the remote";
   EXPECT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado("."); })) << teclado_x::donde_teclado();
   EXPECT_EQ(a->controles()->ultima_tecla(), antes) << "the main window saw the Escape";

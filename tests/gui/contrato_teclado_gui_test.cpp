@@ -32,6 +32,7 @@
 #include "mascaras/ventana/mascara_ventana.h"
 #include "servicio/ventana/acerca.h"
 #include "soporte/procesos.h"
+#include "tecla_tabla.h"
 #include "teclado_x.h"
 #include "ui/ajustes.h"
 #include "ui/barra_superior.h"
@@ -209,7 +210,7 @@ class ConContrato : public Base {
     guion_.reset();
     Base::TearDown();
   }
-  static void tecla(const char* k) { teclado_x::teclas({k}); }
+  static void tecla(const char* k) { teclado_x::teclear({k}); }
   // The settings window open on `cat`, with the keyboard.
   std::string ajustes_en(const char* cat) {
     this->a->ajustes()->ventana_ajustes(cat);
@@ -899,7 +900,7 @@ TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   const auto mascara = [&] { return a->superficie()->mascara() ? a->superficie()->mascara()->top() : std::string(); };
   auto vol = std::make_shared<int>(0);
-  comprobar({"MÁSCARA", [] { tecla("ctrl+m"); }, mascara, "Escape", principal,
+  comprobar({"MÁSCARA", [] { teclado_x::pulsar(teclas::Donde::ventana, teclas::Que::mascara); }, mascara, "Escape", principal,
              [&] { return !a->superficie()->mascara() && tk::llamar({"wm", "state", "."}).str() == "normal"; }, "",
              {{"Down baja el volumen", [&, vol] {
                  *vol = a->superficie()->volumen();

@@ -396,18 +396,18 @@ TEST_F(DetalleApp, MasComoEstoConElTeclado) {
   ASSERT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado("."); })) << teclado_x::donde_teclado();
   ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::detalle);
 
-  teclado_x::teclas({"Down"});
+  teclado_x::teclear({"Down"});
   ASSERT_TRUE(bombear_hasta([&] { return anillo_en(cv(), "mas_it_0"); })) << "Down rang the first tile";
-  teclado_x::teclas({"Right"});
+  teclado_x::teclear({"Right"});
   ASSERT_TRUE(bombear_hasta([&] { return anillo_en(cv(), "mas_it_1"); })) << "Right moved the ring to the next tile";
-  teclado_x::teclas({"Up"});
+  teclado_x::teclear({"Up"});
   ASSERT_TRUE(bombear_hasta([&] { return a->detalle()->cursor_teclado() == 0; })) << "Up went back to the first button";
   EXPECT_TRUE(caja(cv(), "kb_anillo").empty()) << "no tile keeps a ring";
-  teclado_x::teclas({"Down", "Right"});
+  teclado_x::teclear({"Down", "Right"});
   ASSERT_TRUE(bombear_hasta([&] { return anillo_en(cv(), "mas_it_1"); }));
   const std::string titulo = titulo_de(cv(), "mas_it_1");
   ASSERT_FALSE(titulo.empty());
-  teclado_x::teclas({"Return"});
+  teclado_x::teclear({"Return"});
   ASSERT_TRUE(bombear_hasta([&] {
     const auto& it = a->detalle()->item_abierto();
     return it && (*it)["id"] != abierta;

@@ -377,7 +377,7 @@ TEST_F(Estadisticas, CadaDeporteMuestraSuPrimeraCompeticion) {
 TEST_F(Estadisticas, LaColumnaDeDeportesYCompeticionesSeRecorreConElTeclado) {
   using teclado_x::con_teclado;
   using teclado_x::donde_teclado;
-  using teclado_x::teclas;
+  using teclado_x::teclear;
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   a->cfg()->set("bienvenida_ok", true);
   ASSERT_NO_FATAL_FAILURE(abrir_pagina());
@@ -387,7 +387,7 @@ TEST_F(Estadisticas, LaColumnaDeDeportesYCompeticionesSeRecorreConElTeclado) {
   const Controles& c = *a->controles();
   const auto pulsar = [](std::initializer_list<const char*> ks) {
     for (const char* k : ks) {
-      teclas({k});
+      teclear({k});
       nucleo::bombear_durante(120);
     }
   };

@@ -31,6 +31,7 @@
 #include "ventana_medios.h"
 #include "gui/app_por_dentro.h"
 #include "gui/superficie_por_dentro.h"
+#include "gui/tecla_tabla.h"
 
 #include <nlohmann/json.hpp>
 
@@ -79,10 +80,13 @@ class MascaraGui : public VentanaMedios {
   mascara::Mascara* m() { return a->superficie()->mascara(); }
   // The program's own choice of output instead of the tests' plain X11 one.
   bool salida_gl_ = false;
-  void ctrl_m() {
+  void ctrl_m() {  // the mask opened, or closed from itself, by its key
     tk::llamar({"focus", "-force", m() ? m()->top() : std::string(".")});
     tk::actualizar();
-    xdotool({"key", "ctrl+m"});
+    if (m())
+      teclado_x::pulsar(teclas::Donde::mascara, teclas::Que::volver);
+    else
+      teclado_x::pulsar(teclas::Donde::ventana, teclas::Que::mascara);
   }
   // A screen point of the art by the test `que` on its art pixel, away from the hole and the
   // buttons.
@@ -478,7 +482,7 @@ TEST_F(MascaraGui, LaBandaSigueALaMascaraArrastrada) {
 TEST_F(MascaraGui, SinSkinConMascaraOSinCanalLoDice) {
   a->superficie()->toggle_mascara();
   EXPECT_EQ(m(), nullptr);
-  EXPECT_EQ(estado(), "Elige un canal y luego abre el mini reproductor (Ctrl+M).");
+  EXPECT_EQ(estado(), "Elige un canal y luego abre el mini reproductor (" + teclas::nombre(teclas::Que::mascara) + ").");
   a->cfg()->set("tema", "sin-mascara");
   a->superficie()->toggle_mascara();
   EXPECT_EQ(estado(), "Este skin todavía no tiene mini reproductor con máscara.");

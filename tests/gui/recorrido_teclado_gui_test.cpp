@@ -83,7 +83,7 @@ class RecorridoTeclado : public VentanaMedios {
   // Each key as a user presses it, with a moment between.
   static void pulsar(std::initializer_list<const char*> ks) {
     for (const char* k : ks) {
-      teclado_x::teclas({k});
+      teclado_x::teclear({k});
       nucleo::bombear_durante(120);
     }
   }

@@ -8,6 +8,7 @@
 #include "reproduccion/ventana/controles.h"
 #include "servicio/ventana/acerca.h"
 #include "soporte/procesos.h"
+#include "tecla_tabla.h"
 #include "teclado_x.h"
 #include "ui/ajustes.h"
 #include "ui/barra_superior.h"
@@ -27,7 +28,7 @@ using nucleo::bombear_hasta;
 using procesos::xdotool;
 using teclado_x::con_teclado;
 using teclado_x::donde_teclado;
-using teclado_x::teclas;
+using teclado_x::teclear;
 
 using inicio_teclado::ventana_que_empieza;
 
@@ -75,7 +76,7 @@ TEST_F(TecladoGui, CadaVentanaTomaElTecladoYLoDevuelveAlCerrar) {
   ASSERT_TRUE(bombear_hasta([&] { return elegir.abierto() && tk::mapeado(elegir.ventana()); }));
   const std::string caras = elegir.ventana();
   EXPECT_TRUE(bombear_hasta([&] { return con_teclado(caras); })) << donde_teclado();
-  teclas({"Escape"});
+  teclear({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(caras); })) << "Escape closed the face chooser";
   // Back in the main window, unless the welcome dialog came meanwhile.
   Perfiles& pf = *a->perfiles();
@@ -85,7 +86,7 @@ TEST_F(TecladoGui, CadaVentanaTomaElTecladoYLoDevuelveAlCerrar) {
   const std::string bienvenida = pf.bienvenida();
   ASSERT_EQ(tk::llamar({bienvenida + ".cab.t", "cget", "-text"}).str(), "BIENVENIDO A KUVO TV");
   EXPECT_TRUE(bombear_hasta([&] { return con_teclado(bienvenida); })) << donde_teclado();
-  teclas({"Escape"});
+  teclear({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(bienvenida); })) << "Escape closed the welcome dialog";
   EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
 
@@ -105,7 +106,7 @@ TEST_F(TecladoGui, CadaVentanaTomaElTecladoYLoDevuelveAlCerrar) {
     std::string w;
     ASSERT_TRUE(bombear_hasta([&] { return !(w = ventana_que_empieza(c.prefijo)).empty(); }));
     EXPECT_TRUE(bombear_hasta([&] { return con_teclado(w); })) << donde_teclado();
-    teclas({c.cierra});
+    teclear({c.cierra});
     ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(w); })) << c.cierra << " closed it";
     EXPECT_TRUE(bombear_hasta([&] { return con_teclado(ajustes); })) << donde_teclado();
   }
@@ -113,14 +114,14 @@ TEST_F(TecladoGui, CadaVentanaTomaElTecladoYLoDevuelveAlCerrar) {
   bool tenia_teclado = false;
   cuando_abra([&] { return pf.dialogo_pin(); }, [&](const std::string& w) {
     tenia_teclado = bombear_hasta([&] { return con_teclado(w); }, 10000);
-    teclas({"1", "2", "3", "4", "Return"});
+    teclear({"1", "2", "3", "4", "Return"});
   });
   pf.cambiar_pin();
   EXPECT_TRUE(tenia_teclado) << donde_teclado();
   EXPECT_TRUE(a->cfg()->get("pin_parental").is_string()) << "the PIN typed in the dialog was stored";
   EXPECT_TRUE(bombear_hasta([&] { return con_teclado(ajustes); })) << donde_teclado();
 
-  teclas({"Escape"});
+  teclear({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(ajustes); })) << "Escape closed the settings";
   EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
 }
@@ -149,7 +150,8 @@ TEST_F(TecladoGui, EnElIngresoReturnConectaYLosAtajosNoHacenNada) {
     return campo == pc.e_user() || campo == pc.e_pass();
   }, 10000)) << "the keyboard never reached the page's fields; " << donde_teclado();
   const std::string escrito = tk::llamar({campo, "get"}).str();
-  teclas({"ctrl+k", "x"});
+  teclado_x::pulsar(teclas::Donde::ventana, teclas::Que::buscar);
+  teclear({"x"});
   EXPECT_TRUE(bombear_hasta([&] {
     const std::string t = tk::llamar({campo, "get"}).str();
     return t.size() == escrito.size() + 1 && t.find('x') != std::string::npos;
@@ -157,7 +159,7 @@ TEST_F(TecladoGui, EnElIngresoReturnConectaYLosAtajosNoHacenNada) {
   const std::string buscar = a->esqueleto()->barra().e_buscar();
   EXPECT_EQ(tk::llamar({buscar, "get"}).str().find('x'), std::string::npos) << "typing went to the top search box";
   EXPECT_NE(tk::llamar({"focus"}).str(), buscar);
-  teclas({"BackSpace", "Return"});
+  teclear({"BackSpace", "Return"});
   EXPECT_TRUE(bombear_hasta([&] { return a->sesion()->conectado(); })) << "Return signed in";
 }
 
@@ -169,7 +171,7 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
   const Controles& c = *a->controles();
   const BarraSuperior& barra = a->esqueleto()->barra();
   for (int i = 0; i < 4 && c.zona() != teclado::Zona::barra; ++i) {
-    teclas({"Tab"});
+    teclear({"Tab"});
     nucleo::bombear_durante(150);
   }
   ASSERT_EQ(c.zona(), teclado::Zona::barra);
@@ -181,36 +183,36 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
       << "the chip shows the ring";
 
   Emergentes& em = *a->emergentes();
-  teclas({"Return"});
+  teclear({"Return"});
   ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
-  teclas({"Down", "Return"});
+  teclear({"Down", "Return"});
   std::string aj;
   ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
       << "\"Ajustes…\" chosen in the menu; " << donde_teclado();
-  teclas({"Escape"});
+  teclear({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aj); }));
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
 
-  teclas({"Right"});
+  teclear({"Right"});
   ASSERT_TRUE(bombear_hasta([&] { return barra.cursor() == 1; }));
-  teclas({"Return"});
+  teclear({"Return"});
   Perfiles& pf = *a->perfiles();
   ASSERT_TRUE(bombear_hasta([&] { return pf.abierta(); })) << "Return on the profile chip";
   nucleo::bombear_durante(300);
-  teclas({"Escape"});
+  teclear({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return !pf.abierta(); })) << donde_teclado();
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
 
-  teclas({"Right", "Right"});
+  teclear({"Right", "Right"});
   ASSERT_TRUE(bombear_hasta([&] { return barra.cursor() == 2; })) << "no further than the gear";
   nucleo::bombear_durante(150);
   EXPECT_EQ(barra.cursor(), 2);
-  teclas({"space"});
+  teclear({"space"});
   ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
       << "Space on the gear; " << donde_teclado();
-  teclas({"Escape"});
+  teclear({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aj) && con_teclado("."); })) << donde_teclado();
-  teclas({"Down"});
+  teclear({"Down"});
   EXPECT_TRUE(bombear_hasta([&] { return c.zona() == teclado::Zona::contenido && barra.cursor() == -1; }));
 }
 
@@ -232,11 +234,11 @@ TEST_F(TecladoGui, TrasLasLicenciasEscapeCierraLosAjustes) {
       return t.empty() ? t : con_texto(tk::llamar({"winfo", "parent", tk::llamar({"winfo", "parent", t}).str()}).str(), "Ver");
     };
     for (int i = 0; i < 40 && tk::llamar({"focus"}).str() != ver(); ++i) {
-      teclas({"Tab"});
+      teclear({"Tab"});
       nucleo::bombear_durante(40);
     }
     ASSERT_EQ(tk::llamar({"focus"}).str(), ver()) << "Tab reached the licences' button";
-    teclas({"Return"});
+    teclear({"Return"});
     std::string w;
     ASSERT_TRUE(bombear_hasta([&] { return !(w = ventana_que_empieza(".texto")).empty() && con_teclado(w); }))
         << donde_teclado();
@@ -250,12 +252,12 @@ TEST_F(TecladoGui, TrasLasLicenciasEscapeCierraLosAjustes) {
       xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2), std::to_string(e("rooty") + e("height") / 2),
                "click", "1"});
     } else {
-      teclas({cierre});
+      teclear({cierre});
     }
     ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(w); }));
     EXPECT_TRUE(bombear_hasta([&] { return con_teclado(aj); })) << "the settings have the keyboard; " << donde_teclado();
     nucleo::bombear_durante(300);
-    teclas({"Escape"});
+    teclear({"Escape"});
     EXPECT_TRUE(bombear_hasta([&] { return !tk::existe(aj); })) << "Escape closed the settings; " << donde_teclado();
     if (tk::existe(aj)) tk::llamar({"destroy", aj});
     ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
@@ -275,12 +277,12 @@ TEST_F(TecladoGui, LasCarasYLosTemasSeEligenConTabYReturn) {
   const std::string caras = elegir.ventana();
   const std::string segunda = caras + ".caras.c1";
   for (int i = 0; i < 6 && tk::llamar({"focus"}).str() != segunda; ++i) {
-    teclas({"Tab"});
+    teclear({"Tab"});
     nucleo::bombear_durante(60);
   }
   ASSERT_EQ(tk::llamar({"focus"}).str(), segunda) << "Tab reached the second face";
   EXPECT_EQ(tk::llamar({segunda, "cget", "-highlightthickness"}).entero(), 2);
-  teclas({"Return"});
+  teclear({"Return"});
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(caras); })) << "Return chose the face";
   EXPECT_EQ(a->cfg()->get("perfiles").at(0).at("avatar"), 1);
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
@@ -293,11 +295,11 @@ TEST_F(TecladoGui, LasCarasYLosTemasSeEligenConTabYReturn) {
   const std::string tid = temas.rejilla().celdas.at(1).id;
   const std::string escudo = temas.tile(tid) + ".esc";
   for (int i = 0; i < 8 && tk::llamar({"focus"}).str() != escudo; ++i) {
-    teclas({"Tab"});
+    teclear({"Tab"});
     nucleo::bombear_durante(60);
   }
   ASSERT_EQ(tk::llamar({"focus"}).str(), escudo) << "Tab reached the second card";
-  teclas({"space"});
+  teclear({"space"});
   ASSERT_TRUE(bombear_hasta([&] { return temas.ventana().empty(); })) << "Space chose the card";
   EXPECT_EQ(a->cfg()->get("tema"), tid);
   EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();

@@ -39,7 +39,7 @@ using nucleo::bombear_hasta;
 using procesos::xdotool;
 using teclado_x::con_teclado;
 using teclado_x::donde_teclado;
-using teclado_x::teclas;
+using teclado_x::teclear;
 
 fakes::OpcionesXtream panel_con_peliculas() {
   fakes::OpcionesXtream op;
@@ -62,7 +62,7 @@ class TecladoMedios : public VentanaMedios {
   // M typed while the multiview holds the keyboard leaves the hidden main player's sound alone.
   void m_sin_llegar_al_principal() {
     const bool mudo_antes = a->superficie()->silenciado();
-    teclas({"m"});
+    teclear({"m"});
     nucleo::bombear_durante(300);
     EXPECT_EQ(a->superficie()->silenciado(), mudo_antes) << "M reached the hidden main player";
   }
@@ -128,13 +128,13 @@ TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElSelector) {
   const auto c = canal(1);
   tk::llamar({"set", s->var, c->nombre()});
   ASSERT_TRUE(bombear_hasta([&] { return !s->filas.empty() && s->filas.front().first->id() == c->id(); }, 20000));
-  teclas({"Return"});
+  teclear({"Return"});
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(s->top); })) << "Return chose the channel";
   ASSERT_TRUE(bombear_hasta([&] { return mv.canal(1) && mv.canal(1)->id() == c->id(); }));
   EXPECT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
 
   m_sin_llegar_al_principal();
-  teclas({"Escape"});
+  teclear({"Escape"});
   EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
 }
 
@@ -168,14 +168,14 @@ TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElMenuDeUnCuadro) {
       clic_x(fila);
       ASSERT_TRUE(bombear_hasta([&] { return !mv.canal(0); })) << "the cell was emptied";
     } else {
-      teclas({"Escape"});
+      teclear({"Escape"});
     }
     ASSERT_TRUE(bombear_hasta([&] { return !em().menu_abierto(); }));
     EXPECT_FALSE(mv.ventana().empty()) << "the key that closed the menu also left the multiview";
     EXPECT_TRUE(bombear_hasta([&] { return con_teclado(multi); })) << donde_teclado();
     m_sin_llegar_al_principal();
   }
-  teclas({"Escape"});
+  teclear({"Escape"});
   EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
 }
 
@@ -210,7 +210,7 @@ TEST_F(TecladoMedios, EnviarACierraConEscapeTrasUnClicDentro) {
     // The click's window holds the keyboard again once its rows are rebuilt (a window manager
     // gives it with its own delay).
     EXPECT_TRUE(bombear_hasta([&] { return con_teclado(top); }, 10000)) << donde_teclado();
-    teclas({"Escape"});
+    teclear({"Escape"});
     EXPECT_TRUE(bombear_hasta([&] { return !tk::existe(top); }, 10000)) << donde_teclado();
     if (tk::existe(top)) tk::llamar({"destroy", top});
     EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
@@ -242,7 +242,7 @@ TEST_F(TecladoPeliculas, LasTeclasDeLaPeliculaSirvenTrasEmpezarConElMouse) {
     const auto pasado = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
     return r().jugador()->tiempo() - antes - pasado.count();
   };
-  teclas({"Right"});
+  teclear({"Right"});
   EXPECT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && adelanto() > 5000; }, 10000))
       << "Right did not skip ahead: at " << r().jugador()->tiempo() << " ms; " << donde_teclado();
 }
@@ -259,10 +259,10 @@ TEST_F(TecladoMedios, ElRecuadroSeSilenciaConMYSuRuedaNoTocaElVolumen) {
   EXPECT_FALSE(pip.caja_muda());
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-  teclas({"m"});
+  teclear({"m"});
   ASSERT_TRUE(bombear_hasta([&] { return a->superficie()->silenciado(); }));
   EXPECT_TRUE(pip.caja_muda()) << "the box heard stayed loud after M";
-  teclas({"m"});
+  teclear({"m"});
   ASSERT_TRUE(bombear_hasta([&] { return !a->superficie()->silenciado(); }));
   EXPECT_FALSE(pip.caja_muda());
 
@@ -312,10 +312,10 @@ TEST_F(TecladoPeliculas, LosBotonesDeLaFichaSeAlcanzanConElTeclado) {
   // Return on the first category, then on its first film, opens the film's card.
   const std::string card = a->esqueleto()->browse().f_detalle();
   const auto abierta = [&] { return !con_texto(card, "▶  REPRODUCIR").empty(); };
-  teclas({"Home", "Return"});
+  teclear({"Home", "Return"});
   if (!bombear_hasta(abierta, 3000)) {
     ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
-    teclas({"Return"});
+    teclear({"Return"});
   }
   ASSERT_TRUE(bombear_hasta(abierta, 20000)) << a->controles()->zona_lista();
   ASSERT_TRUE(a->detalle()->item_abierto());
@@ -327,24 +327,24 @@ TEST_F(TecladoPeliculas, LosBotonesDeLaFichaSeAlcanzanConElTeclado) {
   };
   // The card has the keyboard as it opens: the first Right rings its first button.
   ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::detalle);
-  teclas({"Right"});
+  teclear({"Right"});
   ASSERT_TRUE(bombear_hasta([&] { return anillo("▶  REPRODUCIR"); }))
       << "the ring is on the first button; at " << a->detalle()->cursor_teclado() << "; " << donde_teclado();
-  teclas({"Right"});
+  teclear({"Right"});
   ASSERT_TRUE(bombear_hasta([&] { return anillo("+ MI LISTA"); }));
   EXPECT_FALSE(anillo("▶  REPRODUCIR"));
-  teclas({"Return"});
+  teclear({"Return"});
   EXPECT_TRUE(bombear_hasta([&] { return a->memoria()->es_fav(peli); })) << "Return added the film to the list";
   EXPECT_FALSE(r().actual()) << "Return on the button did not play the film";
-  teclas({"Right"});
+  teclear({"Right"});
   ASSERT_TRUE(bombear_hasta([&] { return anillo("🎬  Tráiler"); }));
   const std::string antes = estado();
-  teclas({"space"});
+  teclear({"space"});
   EXPECT_TRUE(bombear_hasta([&] { return a->trailer()->mostrando() || estado() != antes; }, 20000))
       << "Space asked for the trailer; " << estado();
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-  teclas({"Left", "Left", "Left"});
+  teclear({"Left", "Left", "Left"});
   EXPECT_TRUE(bombear_hasta([&] { return a->detalle()->cursor_teclado() < 0 && con_texto(card, "▶  REPRODUCIR").empty(); }))
       << "Left from the first button left the card";
 }

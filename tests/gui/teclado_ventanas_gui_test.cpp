@@ -47,7 +47,7 @@ void clic_x(const std::string& w) {
 
 using gestos::con_texto;
 
-void tecla_x(const char* k) { teclado_x::teclas({k}); }
+void tecla_x(const char* k) { teclado_x::teclear({k}); }
 
 class TecladoVentanas : public con_inicio::ConInicio {
  protected:

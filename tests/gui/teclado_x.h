@@ -32,7 +32,7 @@ inline std::string donde_teclado() {
 }
 
 // Keys typed as a user types them.
-inline void teclas(std::initializer_list<const char*> ks) {
+inline void teclear(std::initializer_list<const char*> ks) {
   for (const char* k : ks) procesos::xdotool({"key", k});
 }
 

@@ -208,7 +208,7 @@ TEST_F(TrailerEnVentana, LaVentanaTomaElTecladoYSuEscapeLaCierra) {
   EXPECT_TRUE(bombear_hasta([&] { return plataforma::foco_x() == v; }, 10000))
       << "the trailer window has the keyboard; " << teclado_x::donde_teclado();
   const double antes = a->controles()->ultima_tecla();
-  teclado_x::teclas({"Escape"});
+  teclado_x::teclear({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return !a->trailer()->reproductor()->abierto(); }, 10000)) << "Escape closed it";
   EXPECT_TRUE(bombear_hasta([&] { return anotado("escape "); }, 10000)) << "the Escape reached the trailer window";
   EXPECT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado("."); }, 10000))

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,29 +70,59 @@ TEST(Teclas, CadaTeclaDeLaTablaHaceLoQueDiceSuFila) {
       }
     }
   }
-  // A key without Control presses no row that asks for it.
-  EXPECT_EQ(teclas::buscar(teclas::Donde::ventana, "m", 0)->que, teclas::Que::mudo);
-  EXPECT_EQ(teclas::buscar(teclas::Donde::ventana, "m", teclas::CONTROL)->que, teclas::Que::mascara);
-  EXPECT_EQ(teclas::buscar(teclas::Donde::mascara, "M", teclas::CONTROL | teclado::MOD_SHIFT)->que, teclas::Que::volver);
-  EXPECT_EQ(teclas::buscar(teclas::Donde::ventana, "x", 0), nullptr);
+  // A key without Control presses no row that asks for it, and a key of no row presses none.
+  for (const teclas::Tecla& t : teclas::tabla()) {
+    if (!(t.mods & teclas::CONTROL)) continue;
+    for (const std::string& s : teclas::simbolos(t)) EXPECT_NE(teclas::buscar(t.donde, s, 0), &t) << s;
+  }
+  EXPECT_EQ(teclas::buscar(teclas::Donde::ventana, "F35", 0), nullptr);
+}
+
+// Ctrl+M is both a row of its own and the plain M of another: the row that asks for Control
+// wins only with Control held, in either case.
+TEST(Teclas, ElModificadorEligeLaFila) {
+  using D = teclas::Donde;
+  using Q = teclas::Que;
+  const teclas::Tecla filas[] = {{D::ventana, Q::mudo, "m", 0, "", ""},
+                                 {D::ventana, Q::mascara, "m", teclas::CONTROL, "", ""}};
+  EXPECT_EQ(teclas::buscar(filas, D::ventana, "m", 0), &filas[0]);
+  EXPECT_EQ(teclas::buscar(filas, D::ventana, "m", teclas::CONTROL), &filas[1]);
+  EXPECT_EQ(teclas::buscar(filas, D::ventana, "M", teclas::CONTROL | teclado::MOD_SHIFT), &filas[1]);
+  EXPECT_EQ(teclas::buscar(filas, D::mascara, "m", 0), nullptr);
 }
 
 TEST(Teclas, NombresYPatrones) {
+  using D = teclas::Donde;
   using Q = teclas::Que;
-  const std::vector<std::pair<Q, std::string>> nombres = {
-      {Q::play_pausa, "Espacio"}, {Q::pantalla_completa, "F"}, {Q::mascara, "Ctrl+M"}, {Q::desde_inicio, "Inicio"},
-      {Q::siguiente, "N"},        {Q::buscar, "Ctrl+K"},     {Q::escape, "Esc"},
+  const std::vector<std::pair<teclas::Tecla, std::string>> nombres = {
+      {{D::ventana, Q::play_pausa, "space", 0, "", ""}, "Espacio"},
+      {{D::ventana, Q::pantalla_completa, "f F11", 0, "", ""}, "F"},
+      {{D::ventana, Q::mascara, "m", teclas::CONTROL, "", ""}, "Ctrl+M"},
+      {{D::ventana, Q::desde_inicio, "Home", 0, "", ""}, "Inicio"},
+      {{D::ventana, Q::siguiente, "n Next", 0, "", ""}, "N"},
+      {{D::ventana, Q::escape, "Escape", 0, "", ""}, "Esc"},
   };
-  for (const auto& [q, n] : nombres) EXPECT_EQ(teclas::nombre(q), n);
-  EXPECT_EQ(teclas::patrones(teclas::de(teclas::Donde::ventana, Q::mascara)),
+  for (const auto& [t, n] : nombres) EXPECT_EQ(teclas::nombre(t), n);
+  // A key is named after the main window's row for it.
+  for (const teclas::Tecla& t : teclas::tabla()) {
+    if (t.donde != D::ventana) continue;
+    EXPECT_EQ(teclas::nombre(t.que), teclas::nombre(teclas::de(D::ventana, t.que)));
+  }
+  EXPECT_EQ(teclas::patrones({D::ventana, Q::mascara, "m", teclas::CONTROL, "", ""}),
             (std::vector<std::string>{"<Control-m>", "<Control-M>"}));
-  EXPECT_EQ(teclas::patrones(teclas::de(teclas::Donde::ventana, Q::zonas)),
+  EXPECT_EQ(teclas::patrones({D::ventana, Q::zonas, "Tab", 0, "ISO_Left_Tab", ""}),
             (std::vector<std::string>{"<KeyPress-Tab>", "<KeyPress-ISO_Left_Tab>"}));
-  // The README names the keys in its own words, each row once.
+  // The README names the keys in its own words, each row once; the names are the table's.
   const std::string r = teclas::readme(96);
-  for (const char* trozo : {"Space plays or pauses", "N or Page Down the next item", "Up and Down change the volume",
-                            "Escape and Ctrl+M go back to the main window",
-                            "Menu and Shift+F10 open the video's options menu"})
+  // The mask's second way back, the one with Control.
+  std::string con_control;
+  for (const teclas::Tecla& t : teclas::tabla())
+    if (t.donde == D::mascara && t.que == Q::volver && (t.mods & teclas::CONTROL)) con_control = teclas::nombre(t);
+  const std::vector<std::string> trozos = {"Space plays or pauses", "N or Page Down the next item",
+                                           "Up and Down change the volume",
+                                           "Escape and " + con_control + " go back to the main window",
+                                           "Menu and Shift+F10 open the video's options menu"};
+  for (const std::string& trozo : trozos)
     EXPECT_NE(r.find(trozo), std::string::npos) << trozo;
   for (std::size_t i = 0, j; i < r.size(); i = j + 1) {
     j = r.find('\n', i);
