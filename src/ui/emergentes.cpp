@@ -423,6 +423,15 @@ void Emergentes::devolver_teclado(const std::string& top) {
   }
 }
 
+void Emergentes::vuelta_rehecha(const std::string& antes, const std::string& ahora) {
+  if (antes.empty() || ahora.empty()) return;
+  for (auto& [w, t] : teclado_) {
+    if (t.volver != antes) continue;
+    t.volver = ahora;
+    if (auto top = tk::llamar_si_vive({"winfo", "toplevel", Obj(ahora)})) t.volver_top = top->str();
+  }
+}
+
 bool Emergentes::retomar_teclado(const std::string& antes) {
   for (auto& [w, t] : teclado_) {
     if (!dentro_de(antes, w) || !visible(w)) continue;
