@@ -361,8 +361,12 @@ void Emergentes::_tomar_teclado(const std::string& top, bool insistir) {
     // Soon after it showed, a window that has the program's keyboard gets the screen's too.
     if (!p->second.pendiente) {
       if (insistir && dentro_de(f, top)) {
-        // Its widgets may map a moment after the window itself: the first stop still takes it.
-        if (f == top && p->second.parada)
+        // Its widgets may map a moment after the window itself, or its owner gave the bare
+        // window the keyboard meanwhile: the first stop still takes it.
+        const std::string& primero = p->second.primero;
+        if (f == top && !primero.empty() && primero != top && dentro_de(primero, top) && visible(primero))
+          tk::llamar({"focus", Obj(primero)});
+        else if (f == top && p->second.parada)
           if (const std::string n = primera_parada(top); !n.empty()) tk::llamar({"focus", Obj(n)});
         foco_x_a(top);
       }
