@@ -606,6 +606,14 @@ void Emergentes::_abrir_panel(std::shared_ptr<Panel> p) {
     }
   };
 
+  // The pointer where it rests as the panel opens: a row that comes under it then has not been
+  // pointed at, and leaves the keyboard's row alone.
+  Xy quieto{-1, -1};
+  try {
+    quieto = {winfo("pointerx", "."), winfo("pointery", ".")};
+  } catch (const tk::Error&) {
+    // No pointer on this screen: every row entered is pointed at.
+  }
   int n = 0;
   for (std::size_t k = 0; k < p->filas.size(); ++k) {
     const FilaPanel& f = p->filas[k];
@@ -632,7 +640,8 @@ void Emergentes::_abrir_panel(std::shared_ptr<Panel> p) {
     const int i = n++;
     p->lineas.push_back({{fila, txt, marca}, k});
     for (const auto& w : p->lineas.back().w) {
-      d.enlazar(w, "<Enter>", [this, marcar, i](const tk::Evento&) {
+      d.enlazar(w, "<Enter>", [this, marcar, i, quieto](const tk::Evento& e) {
+        if (Xy{e.X, e.Y} == quieto) return;
         panel_i_ = i;
         marcar(i);
       });
