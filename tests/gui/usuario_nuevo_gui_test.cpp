@@ -1,8 +1,9 @@
 // What a new user meets with the keyboard and the wheel alone, in the real window against the
 // fake panel, keys and wheel steps given through the X server (bare, or under the window
 // manager that KUVO_PRUEBAS_GESTOR starts): the settings' own windows give the keyboard back to
-// the row's button that opened them, the profiles window switches profiles by keys, and a slow
-// turn of the wheel over the corner box never reaches the main volume.
+// the row's button that opened them, the profiles window switches profiles by keys, the video's
+// menu opened by a key ignores a resting pointer, and a slow turn of the wheel over the corner
+// box never reaches the main volume.
 #include "con_inicio.h"
 #include "ventana_medios.h"
 
@@ -15,6 +16,7 @@
 #include "teclado_x.h"
 #include "ui/ajustes.h"
 #include "ui/barra_superior.h"
+#include "ui/emergentes.h"
 #include "ui/esqueleto.h"
 
 #include <fstream>
@@ -263,6 +265,38 @@ TEST_F(UsuarioNuevoMedios, UnaVueltaLentaDeLaRuedaSobreElRecuadroNoTocaElVolumen
     // A slow hand: longer than the quick steps of one turn.
     nucleo::bombear_durante(1000);
   }
+}
+
+// The video's options menu opened by the Menu key while the pointer rests over the picture
+// where the menu comes: the row that lands under the resting pointer does not take the
+// keyboard's row, so Down goes from the first row to the second.
+TEST_F(UsuarioNuevoMedios, ElMenuDelVideoPorTeclaNoSigueAlPunteroQuieto) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  Emergentes& em = *a->emergentes();
+  procesos::xdotool({"mousemove", "0", "0"});
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  // Where the menu's third row comes, found once with the pointer away.
+  tecla("Menu");
+  ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
+  const std::string tercera = con_texto(em.ultimo_menu(), "Pantalla completa");
+  ASSERT_FALSE(tercera.empty());
+  const std::string p = punto_de(tercera);
+  tecla("Escape");
+  ASSERT_TRUE(bombear_hasta([&] { return !em.menu_abierto() && con_teclado("."); })) << donde_teclado();
+  const auto sp = p.find(' ');
+  procesos::xdotool({"mousemove", p.substr(0, sp), p.substr(sp + 1)});
+  nucleo::bombear_durante(200);
+  tecla("Menu");
+  ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
+  ASSERT_EQ(punto_de(con_texto(em.ultimo_menu(), "Pantalla completa")), p) << "the menu opened where it did before";
+  nucleo::bombear_durante(300);
+  EXPECT_EQ(em.fila_panel(), 0) << "the resting pointer took the keyboard's row";
+  tecla("Down");
+  EXPECT_TRUE(bombear_hasta([&] { return em.fila_panel() == 1; }, 3000)) << "Down went to row " << em.fila_panel();
+  tecla("Escape");
+  EXPECT_TRUE(bombear_hasta([&] { return !em.menu_abierto(); }));
 }
 
 }  // namespace
