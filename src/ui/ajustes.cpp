@@ -63,6 +63,7 @@ struct Ajustes::Abierta {
   int ancho = 0;                   // the window's width
   std::optional<std::string> kb;   // the rail entry that takes the focus at the next rebuild
   std::string volver;              // where the keyboard goes back when the window is closed
+  std::string abridor;             // the row button a window above gives the keyboard back to
   tk::Dueno d;                     // the window's bindings, the trace and the rebuild timer
   std::unique_ptr<tk::Dueno> d_armar = std::make_unique<tk::Dueno>();  // the last rebuild's
   tk::Temporizador rearmar;
@@ -230,22 +231,43 @@ void Ajustes::_armar() {
   // A focus on a rail entry or a row button is lost with its widget: a row button's comes back
   // to the same button of the same row, anything else goes to the search box.
   bool foco_perdido = false;
-  std::string fila_foco, texto_foco;
-  int puesto_foco = -1;  // among the row's buttons
+  // A row button: its row, caption and place among the row's buttons.
+  struct EnFila {
+    std::string fila, texto;
+    int puesto = -1;
+  };
   const auto botones_de = [](const std::string& fila) {
     std::vector<std::string> r;
     for (const auto& h : tk::llamar({"winfo", "children", Obj(fila)}).elementos())
       if (tk::llamar({h, "cget", "-takefocus"}).str() == "1") r.push_back(h.str());
     return r;
   };
+  const auto en_fila = [&botones_de](const std::string& b) {
+    EnFila r;
+    r.fila = tk::llamar({"winfo", "parent", Obj(b)}).str();
+    r.texto = tk::llamar({Obj(b), "cget", "-text"}).str();
+    const auto bs = botones_de(r.fila);
+    if (const auto i = std::find(bs.begin(), bs.end(), b); i != bs.end()) r.puesto = static_cast<int>(i - bs.begin());
+    return r;
+  };
+  EnFila foco;
+  // The row button that opened the window holding the keyboard now: that window gives the
+  // keyboard back to the same button made again.
+  std::string abridor;
+  EnFila vuelta;
   try {
     const std::string f = tk::llamar({"focus"}).str();
     foco_perdido = !f.empty() && (dentro_de(f, ab->izq) || dentro_de(f, ab->der)) && f != ab->izq && f != ab->der;
-    if (foco_perdido && dentro_de(f, ab->der)) {
-      fila_foco = tk::llamar({"winfo", "parent", Obj(f)}).str();
-      texto_foco = tk::llamar({Obj(f), "cget", "-text"}).str();
-      const auto bs = botones_de(fila_foco);
-      if (const auto i = std::find(bs.begin(), bs.end(), f); i != bs.end()) puesto_foco = static_cast<int>(i - bs.begin());
+    if (foco_perdido && dentro_de(f, ab->der)) foco = en_fila(f);
+    if (dentro_de(f, ab->top)) ab->abridor.clear();
+    if (!f.empty() && !dentro_de(f, ab->top)) {
+      std::string l = tk::llamar({"focus", "-lastfor", Obj(ab->top)}).str();
+      // Made again once already while that window is up: the button made for it then.
+      if (!(dentro_de(l, ab->der) && l != ab->der) && existe(ab->abridor)) l = ab->abridor;
+      if (dentro_de(l, ab->der) && l != ab->der) {
+        abridor = l;
+        vuelta = en_fila(l);
+      }
     }
   } catch (const tk::Error&) {
     // The focused widget went with the rebuild: nothing to bring back.
@@ -378,20 +400,30 @@ void Ajustes::_armar() {
     // reaches them as they read.
     for (auto b = botones.rbegin(); b != botones.rend(); ++b) tk::llamar({"raise", Obj(*b)});
   }
-  try {
+  // The row's button showing the same text; when its text changed ("Poner PIN…" once a PIN is
+  // set), the one in the same place; else its first one.
+  const auto mismo_boton = [&botones_de](const EnFila& l) {
     std::string boton;
-    if (!fila_foco.empty() && existe(fila_foco)) {
-      // The row's button showing the same text; when its text changed ("Poner PIN…" once a
-      // PIN is set), the one in the same place; else its first one.
-      const auto bs = botones_de(fila_foco);
-      for (const std::string& h : bs)
-        if (tk::llamar({Obj(h), "cget", "-text"}).str() == texto_foco) boton = h;
-      if (boton.empty() && puesto_foco >= 0 && puesto_foco < static_cast<int>(bs.size())) boton = bs[puesto_foco];
-      if (boton.empty() && !bs.empty()) boton = bs.front();
-    }
+    if (l.fila.empty() || !existe(l.fila)) return boton;
+    const auto bs = botones_de(l.fila);
+    for (const std::string& h : bs)
+      if (tk::llamar({Obj(h), "cget", "-text"}).str() == l.texto) boton = h;
+    if (boton.empty() && l.puesto >= 0 && l.puesto < static_cast<int>(bs.size())) boton = bs[l.puesto];
+    if (boton.empty() && !bs.empty()) boton = bs.front();
+    return boton;
+  };
+  try {
+    const std::string boton = mismo_boton(foco);
     if (!foco_rail.empty()) tk::llamar({"focus", Obj(foco_rail)});
     else if (!boton.empty()) tk::llamar({"focus", Obj(boton)});
     else if (foco_perdido) tk::llamar({"focus", Obj(ab->entrada)});
+    if (!abridor.empty())
+      if (const std::string nuevo = mismo_boton(vuelta); !nuevo.empty()) {
+        // Laid out now: the window above may close before the next idle moment.
+        tk::actualizar(true);
+        app_.emergentes()->vuelta_rehecha(abridor, nuevo);
+        ab->abridor = nuevo;
+      }
   } catch (const tk::Error&) {
     // The widget went with the rebuild: the window keeps the keyboard.
   }

@@ -361,8 +361,12 @@ void Emergentes::_tomar_teclado(const std::string& top, bool insistir) {
     // Soon after it showed, a window that has the program's keyboard gets the screen's too.
     if (!p->second.pendiente) {
       if (insistir && dentro_de(f, top)) {
-        // Its widgets may map a moment after the window itself: the first stop still takes it.
-        if (f == top && p->second.parada)
+        // Its widgets may map a moment after the window itself, or its owner gave the bare
+        // window the keyboard meanwhile: the first stop still takes it.
+        const std::string& primero = p->second.primero;
+        if (f == top && !primero.empty() && primero != top && dentro_de(primero, top) && visible(primero))
+          tk::llamar({"focus", Obj(primero)});
+        else if (f == top && p->second.parada)
           if (const std::string n = primera_parada(top); !n.empty()) tk::llamar({"focus", Obj(n)});
         foco_x_a(top);
       }
@@ -420,6 +424,15 @@ void Emergentes::devolver_teclado(const std::string& top) {
     foco_x_a(tk::llamar({"winfo", "toplevel", Obj(destino)}).str());
   } catch (const tk::Error&) {
     // The window went meanwhile: the keyboard stays where it is.
+  }
+}
+
+void Emergentes::vuelta_rehecha(const std::string& antes, const std::string& ahora) {
+  if (antes.empty() || ahora.empty()) return;
+  for (auto& [w, t] : teclado_) {
+    if (t.volver != antes) continue;
+    t.volver = ahora;
+    if (auto top = tk::llamar_si_vive({"winfo", "toplevel", Obj(ahora)})) t.volver_top = top->str();
   }
 }
 
@@ -593,6 +606,14 @@ void Emergentes::_abrir_panel(std::shared_ptr<Panel> p) {
     }
   };
 
+  // The pointer where it rests as the panel opens: a row that comes under it then has not been
+  // pointed at, and leaves the keyboard's row alone.
+  Xy quieto{-1, -1};
+  try {
+    quieto = {winfo("pointerx", "."), winfo("pointery", ".")};
+  } catch (const tk::Error&) {
+    // No pointer on this screen: every row entered is pointed at.
+  }
   int n = 0;
   for (std::size_t k = 0; k < p->filas.size(); ++k) {
     const FilaPanel& f = p->filas[k];
@@ -619,7 +640,8 @@ void Emergentes::_abrir_panel(std::shared_ptr<Panel> p) {
     const int i = n++;
     p->lineas.push_back({{fila, txt, marca}, k});
     for (const auto& w : p->lineas.back().w) {
-      d.enlazar(w, "<Enter>", [this, marcar, i](const tk::Evento&) {
+      d.enlazar(w, "<Enter>", [this, marcar, i, quieto](const tk::Evento& e) {
+        if (Xy{e.X, e.Y} == quieto) return;
         panel_i_ = i;
         marcar(i);
       });

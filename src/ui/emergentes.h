@@ -103,6 +103,9 @@ class Emergentes {
   void dar_teclado(const std::string& top, const std::string& primero = {});
   // The same give-back now, for a window that leaves the screen some time before it goes.
   void devolver_teclado(const std::string& top);
+  // The widget `antes` was made again as `ahora` while a window opened from it is up: that
+  // window gives the keyboard back to `ahora`.
+  void vuelta_rehecha(const std::string& antes, const std::string& ahora);
   // The whole keyboard contract of a window the program opens, on top of dar_teclado:
   // `primero` has the keyboard first (the window's first stop of Tab when it is empty), so that
   // its ring shows; Return anywhere in the window does `aceptar` (a focused button or field that

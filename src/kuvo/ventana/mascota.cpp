@@ -625,6 +625,7 @@ struct Mascota::Dialogo : ui::Atado {
   std::vector<std::function<void()>> pintores;
   std::set<std::string> deportes;  // the sports dialog's working choice
   kuvo::EleccionCuando cuando;     // the timing dialog's
+  std::string primero;             // the body's stop that has the keyboard first, if any
   void pintar() {
     for (const auto& p : pintores) p();
   }
@@ -702,7 +703,7 @@ std::string Mascota::_marco_dialogo(const std::string& clave, const std::string&
     app_.emergentes()->centrar_en_app(top, tk::llamar({"winfo", "reqwidth", Obj(top)}).entero(),
                                     tk::llamar({"winfo", "reqheight", Obj(top)}).entero(), false);
     app_.emergentes()->traer(top);
-    app_.emergentes()->contrato_teclado(top, {.cancelar = [cerrar] { cerrar(false); }});
+    app_.emergentes()->contrato_teclado(top, {.cancelar = [cerrar] { cerrar(false); }, .primero = dl.primero});
   } catch (...) {
     destruir(top);
     throw;
@@ -794,6 +795,8 @@ void Mascota::_elegir_kuvo_cuando() {
       dl.pintores.push_back(pintar);
       pintar();
       ui::hacer_accesible(w, elegir);
+      // The row chosen now has the keyboard first, so that Up and Down move from it at once.
+      if (dl.primero.empty() && kuvo::fila_encendida(dl.cuando, o)) dl.primero = w;
     }
     // Up and Down go through the list as Tab does, no further than its ends.
     for (int k = 0; k < n; ++k)

@@ -142,7 +142,9 @@ void Perfiles::ventana_perfiles(bool inicio) {
   _armar();
   tk::llamar({"wm", "protocol", Obj(top_), "WM_DELETE_WINDOW", d_top_->script([this] { _cerrar_ventana(); })});
   app_.emergentes()->traer(top_);
-  app_.emergentes()->contrato_teclado(top_, {.cancelar = [this] { _cerrar_ventana(); }});
+  // The profile in use has the keyboard first: the arrows and Return pick another at once.
+  const std::string primero = cur_ && *cur_ < elegibles_.size() ? elegibles_[*cur_].lienzo : std::string();
+  app_.emergentes()->contrato_teclado(top_, {.cancelar = [this] { _cerrar_ventana(); }, .primero = primero});
   tk::llamar({"raise", Obj(top_)});
   try {
     tk::llamar({"focus", "-force", Obj(top_)});
@@ -238,6 +240,14 @@ void Perfiles::_armar() {
       d.enlazar(w, "<Button-1>", [this, pid = p.id, nombre = p.nombre](const tk::Evento&) { _clic(pid, nombre); });
     d.enlazar(cv, "<Enter>", [this, i](const tk::Evento&) { _aro(i, true); });
     d.enlazar(cv, "<Leave>", [this, i](const tk::Evento&) { _aro(i, false); });
+    // Each card is a stop of Tab: Return or Space on it does what a click does, and the cards'
+    // cursor follows the keyboard.
+    ui::hacer_accesible(cv, [this, pid = p.id, nombre = p.nombre] { _clic(pid, nombre); });
+    d.enlazar(cv, "<FocusIn>", [this, i](const tk::Evento&) {
+      if (i >= elegibles_.size()) return;
+      cur_ = i;
+      _pintar_cursor();
+    });
     elegibles_.push_back({cv, marca, p.id, p.nombre});
   }
 
@@ -378,6 +388,8 @@ void Perfiles::_mover(int d) {
   const auto n = static_cast<long>(elegibles_.size());
   cur_ = static_cast<std::size_t>(((static_cast<long>(*cur_) + d) % n + n) % n);
   _pintar_cursor();
+  // The keyboard goes with the cursor, so that Return picks the card it shows.
+  tk::llamar_si_vive({"focus", Obj(elegibles_[*cur_].lienzo)});
 }
 
 void Perfiles::_recuperar_grab() {

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdlib>
 
 using tk::Obj;
 using trabajador::Resultado;
@@ -323,6 +324,7 @@ void Pip::_pip_tamano(const tk::Evento& e) {
   // The wheel over the box is the box's alone: not the window's volume too.
   e.cortar = true;
   rueda_t_ = plataforma::segundos_monotonos();
+  rueda_xy_ = {e.X, e.Y};
   const long n = ui::pasos_de(e, "pip");
   if (n == 0) return;
   app_.cfg()->set("pip_tam", pip_reglas::tam_rueda(app_.cfg()->get("pip_tam", pip_reglas::TAM_DEFECTO), n));
@@ -332,9 +334,14 @@ void Pip::_pip_tamano(const tk::Evento& e) {
 
 bool Pip::rueda_seguida(const tk::Evento& e) {
   // The box shrinks towards its far corner: the next steps of the same turn find the main
-  // picture under the pointer.
+  // picture under the pointer. A turn goes on while its steps come quickly, or, slower, while
+  // the pointer rests where the box's last step found it.
   constexpr double PAUSA_S = 0.6;
-  if (!pip_it_ || !_existe() || rueda_t_ < 0 || plataforma::segundos_monotonos() - rueda_t_ > PAUSA_S) return false;
+  constexpr double QUIETO_S = 4.0;
+  constexpr int QUIETO_PX = 4;
+  const bool quieto = std::abs(e.X - rueda_xy_.first) <= QUIETO_PX && std::abs(e.Y - rueda_xy_.second) <= QUIETO_PX;
+  if (!pip_it_ || !_existe() || rueda_t_ < 0 || plataforma::segundos_monotonos() - rueda_t_ > (quieto ? QUIETO_S : PAUSA_S))
+    return false;
   _pip_tamano(e);
   return true;
 }

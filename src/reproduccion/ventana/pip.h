@@ -91,6 +91,7 @@ class Pip {
   std::shared_ptr<vlc::Jugador> mp2_;  // made at each opening, let go at the close
   std::string video2_, pip_x_, pip_aud_, pip_swap_, pip_mover_, pip_aviso_;
   double rueda_t_ = -1.0;  // monotonic seconds of the box's last wheel step
+  std::pair<int, int> rueda_xy_{};  // the pointer on the screen at that step
   std::optional<std::pair<int, int>> drag_xy_, drag_caja_;  // a drag: pointer and box at the press
   std::optional<std::pair<std::string, double>> pip_moviendo_;  // the corner and size Escape puts back
   // The opening whose first picture is awaited; the libVLC thread reads it to post its
