@@ -35,7 +35,7 @@ bool dentro(const std::string& w, const std::string& top) {
   return w == top || (w.size() > top.size() && w.compare(0, top.size() + 1, top + ".") == 0);
 }
 
-void tecla(const char* k) { teclado_x::teclas({k}); }
+void tecla(const char* k) { teclado_x::teclear({k}); }
 
 // The pointer through the X server at (dx, dy) inside `w` (its middle when negative).
 std::string punto_de(const std::string& w, int dx = -1, int dy = -1) {
