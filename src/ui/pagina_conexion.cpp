@@ -10,6 +10,7 @@
 #include "tk/tk.h"
 #include "ui/btn.h"
 #include "ui/estilo.h"
+#include "ui/tip.h"
 
 using app::C;
 using app::F;
@@ -82,11 +83,14 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
   o.pady = 10;
   btn_conectar_ = ui::Btn::crear(card_, "Conectar", std::move(o));
   tk::llamar({"pack", Obj(btn_conectar_->ruta()), "-fill", "x"});
+  // Every control a click reaches is a stop of Tab too.
+  ui::hacer_accesible(btn_conectar_->ruta(), [this] { app_.sesion()->conectar(); });
   const std::string enlace = card_ + ".enlace";
   tk::llamar({"label", Obj(enlace), "-text", "Al conectarte aceptas la Política de privacidad", "-font", F["small"],
               "-foreground", C["t2"], "-background", C["bg2"], "-cursor", "hand2"});
   tk::llamar({"pack", Obj(enlace), "-anchor", "center", "-pady", Obj::lista({8, 0})});
   d.enlazar(enlace, "<Button-1>", [this](const tk::Evento&) { app_.acerca()->politica_privacidad(); });
+  ui::hacer_accesible(enlace, [this] { app_.acerca()->politica_privacidad(); });
   d.enlazar(enlace, "<Enter>", [enlace](const tk::Evento&) {
     tk::llamar({Obj(enlace), "configure", "-foreground", C["rojo"]});
   });

@@ -499,6 +499,54 @@ TEST_F(ContratoTeclado, RecordarDatosYCerrarSesionPorTeclado) {
   })) << "the keyboard is in the sign-in fields; " << donde_teclado();
 }
 
+// The sign-in page by keys: Tab goes from the fields through "Recordar datos", "Conectar" and
+// the privacy link, each with a ring that shows; the link opens the privacy text by Return and
+// gets the keyboard back when it closes; Return on "Conectar" signs in.
+TEST_F(ContratoTeclado, LaPaginaDeIngresoSeRecorrePorTeclado) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("bienvenida_ok", true);
+  const PaginaConexion& pc = a->esqueleto()->conexion();
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado(".") && foco() == pc.e_user(); })) << donde_teclado();
+  procesos::xdotool({"type", "--delay", "20", x.cuenta().usuario});
+  tecla("Tab");
+  procesos::xdotool({"type", "--delay", "20", x.cuenta().clave});
+  // The keys are the X server's until the event loop reads them.
+  ASSERT_TRUE(bombear_hasta([&] {
+    return foco() == pc.e_pass() && tk::llamar({pc.e_pass(), "get"}).str() == x.cuenta().clave;
+  })) << donde_teclado();
+  const std::string recordar = pc.card() + ".recordar";
+  const std::string conectar = boton_con(pc.card(), "Conectar");
+  const std::string enlace = boton_con(pc.card(), "Al conectarte aceptas la Política de privacidad");
+  ASSERT_NE(conectar, "") << "\"Conectar\" is no stop of Tab";
+  ASSERT_NE(enlace, "") << "the privacy link is no stop of Tab";
+  std::vector<std::string> vistos = {foco()};
+  for (int i = 0; i < 6 && vistos.back() != enlace && dentro(vistos.back(), pc.card()); ++i) {
+    tecla("Tab");
+    bombear_hasta([&] { return foco() != vistos.back(); }, 1000);
+    vistos.push_back(foco());
+    EXPECT_TRUE(anillo_visible(vistos.back()));
+  }
+  EXPECT_EQ(vistos, (std::vector<std::string>{pc.e_pass(), recordar, conectar, enlace})) << pc.e_user();
+  tecla("shift+Tab");
+  ASSERT_TRUE(bombear_hasta([&] { return foco() == conectar; }, 3000)) << "Shift+Tab went back; " << donde_teclado();
+  tecla("Tab");
+  ASSERT_TRUE(bombear_hasta([&] { return foco() == enlace; }, 3000)) << donde_teclado();
+
+  tecla("Return");
+  std::string texto;
+  ASSERT_TRUE(bombear_hasta([&] { return !(texto = ventana_que_empieza(".texto")).empty() && con_teclado(texto); }))
+      << "Return on the link opened the privacy text; " << donde_teclado();
+  tecla("Escape");
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(texto) && con_teclado(".") && foco() == enlace; }))
+      << "the keyboard went back to the link; " << donde_teclado();
+  EXPECT_FALSE(a->sesion()->conectado());
+
+  tecla("shift+Tab");
+  ASSERT_TRUE(bombear_hasta([&] { return foco() == conectar; }, 3000)) << donde_teclado();
+  tecla("Return");
+  EXPECT_TRUE(bombear_hasta([&] { return a->sesion()->conectado(); })) << "Return on \"Conectar\" signed in";
+}
+
 // Signing out by keys from the top bar, through its ⚙ and the settings or through the account
 // menu: the keyboard lands in the sign-in fields and the bar's ring goes with it.
 TEST_F(ContratoTeclado, TrasCerrarSesionElAnilloSigueAlTeclado) {
