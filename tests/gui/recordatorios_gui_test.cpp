@@ -109,7 +109,24 @@ TEST_F(Recordatorios_, VentanaDeRecordatorios) {
   EXPECT_FALSE(tk::existe(w));
 }
 
-class RecordatoriosConCuenta : public con_inicio::ConInicio {};
+// The variables that the tests below change while the window runs exist, empty (as good as
+// unset to the program and the stand-in), before it starts, and go only once it has gone: a
+// variable added or removed beside another thread's read of the environment can crash that
+// read, a value replaced cannot.
+class RecordatoriosConCuenta : public con_inicio::ConInicio {
+ protected:
+  static constexpr const char* VARIABLES[] = {"KUVO_PRUEBA_SYSTEMD_REGISTRO", "XDG_STATE_HOME",
+                                              "KUVO_PRUEBA_SYSTEMD_GESTOR", "KUVO_PRUEBA_SYSTEMD_FALLA"};
+  void SetUp() override {
+    for (const char* v : VARIABLES) ::setenv(v, "", 1);
+    ASSERT_NO_FATAL_FAILURE(ConInicio::SetUp());
+  }
+  void TearDown() override {
+    for (const char* v : VARIABLES) ::setenv(v, "", 1);  // the test's folders are gone already
+    ConInicio::TearDown();
+    for (const char* v : VARIABLES) ::unsetenv(v);
+  }
+};
 
 // The names in the _NET_WM_STATE list of the X window `w`.
 std::vector<std::string> estado_wm(unsigned long w) {
@@ -258,11 +275,6 @@ TEST_F(RecordatoriosConCuenta, SinGestorSeDiceAlMarcarElPrimero) {
   entrar();
   const CarpetaTemporal dir;
   const auto registro = dir / "systemd.txt";
-  struct Entorno {
-    ~Entorno() {
-      for (const char* v : {"KUVO_PRUEBA_SYSTEMD_REGISTRO", "XDG_STATE_HOME", "KUVO_PRUEBA_SYSTEMD_GESTOR"}) ::unsetenv(v);
-    }
-  } entorno;
   ::setenv("KUVO_PRUEBA_SYSTEMD_REGISTRO", registro.c_str(), 1);
   ::setenv("XDG_STATE_HOME", (dir / "estado").c_str(), 1);
   ::setenv("KUVO_PRUEBA_SYSTEMD_GESTOR", "offline", 1);
@@ -332,7 +344,7 @@ TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita)
   EXPECT_TRUE(bombear_hasta([&] {
     return tk::llamar({"set", a->var_estado()}).str().starts_with("Los recordatorios solo sonarán con Kuvo abierto");
   }));
-  ::unsetenv("KUVO_PRUEBA_SYSTEMD_GESTOR");
+  ::setenv("KUVO_PRUEBA_SYSTEMD_GESTOR", "", 1);
 
   // A close whose timers could not be made: the next start says the same.
   tk::llamar({"set", a->var_estado(), ""});
@@ -340,15 +352,13 @@ TEST_F(RecordatoriosConCuenta, AlCerrarQuedanSusTemporizadoresYElInicioLosQuita)
   hilo = r.dejar_avisos();
   ASSERT_TRUE(hilo);
   ASSERT_TRUE(hilo->esperar(Recordatorios::ESPERA_CIERRE));
-  ::unsetenv("KUVO_PRUEBA_SYSTEMD_FALLA");
+  ::setenv("KUVO_PRUEBA_SYSTEMD_FALLA", "", 1);
   const auto marca = dir / "estado" / "KuvoTV" / "avisos" / "sin_programar";
   EXPECT_TRUE(std::filesystem::exists(marca)) << "the close leaves word for the next start";
   a->borrar_avisos_cerrado();
   ASSERT_TRUE(bombear_hasta([&] { return !std::filesystem::exists(marca); }));
   nucleo::bombear_durante(300);
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "") << "said once per run";
-  ::unsetenv("KUVO_PRUEBA_SYSTEMD_REGISTRO");
-  ::unsetenv("XDG_STATE_HOME");
 }
 
 }  // namespace

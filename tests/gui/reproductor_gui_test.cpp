@@ -271,25 +271,33 @@ TEST_F(Reproduccion, CincuentaCambiosRapidosDejanUnSoloReproductor) {
   EXPECT_EQ(estado(), "Reproduciendo: " + Reproductor::nombre_ver(*ultimo));
 }
 
+// The service is named in the environment before the window starts and named no more once it
+// has gone: the program's threads read the environment, and a write beside a read can crash.
+class ReproduccionConMarcas : public Reproduccion {
+ protected:
+  void SetUp() override {
+    skipdb.responder("/api/segments", [](const fakes::Registro&) {
+      fakes::Guion g;
+      g.tipo = "application/json";
+      g.cuerpo = R"({"segments": {"intro": {"start_ms": 2000, "end_ms": 26000, "match": "exact", "confidence": 0.9}}})";
+      return g;
+    });
+    setenv("KUVO_SKIPDB_BASE", skipdb.url().c_str(), 1);
+    setenv("KUVO_SKIPDB_IMDB", "tt0000001", 1);
+    ASSERT_NO_FATAL_FAILURE(Reproduccion::SetUp());
+  }
+  void TearDown() override {
+    Reproduccion::TearDown();
+    unsetenv("KUVO_SKIPDB_BASE");
+    unsetenv("KUVO_SKIPDB_IMDB");
+  }
+  fakes::ServidorFalso skipdb;
+};
+
 // A skip-marks service on loopback gives the episode an intro from 2 s to 26 s (most of the
 // episode, so that a slow machine still sees it): the button shows over the video while the
 // position is inside it, a click jumps past it and it does not come back in this opening.
-TEST_F(Reproduccion, UnEpisodioOfreceSaltarLaIntro) {
-  fakes::ServidorFalso skipdb;
-  skipdb.responder("/api/segments", [](const fakes::Registro&) {
-    fakes::Guion g;
-    g.tipo = "application/json";
-    g.cuerpo = R"({"segments": {"intro": {"start_ms": 2000, "end_ms": 26000, "match": "exact", "confidence": 0.9}}})";
-    return g;
-  });
-  setenv("KUVO_SKIPDB_BASE", skipdb.url().c_str(), 1);
-  setenv("KUVO_SKIPDB_IMDB", "tt0000001", 1);
-  struct Limpia {
-    ~Limpia() {
-      unsetenv("KUVO_SKIPDB_BASE");
-      unsetenv("KUVO_SKIPDB_IMDB");
-    }
-  } limpia;
+TEST_F(ReproduccionConMarcas, UnEpisodioOfreceSaltarLaIntro) {
   auto param = [](const red::Parametros& ps, std::string_view k) {
     for (const auto& [n, v] : ps)
       if (n == k) return v;
