@@ -344,7 +344,21 @@ class ConContrato : public Base {
   std::unique_ptr<Guion> guion_;
 };
 
-class ContratoTeclado : public ConContrato<inicio_teclado::InicioConTeclado> {};
+class ContratoTeclado : public ConContrato<inicio_teclado::InicioConTeclado> {
+ protected:
+  // The account typed into the sign-in page, from the keyboard in its first field to the
+  // password read by the page (the keys are the X server's until the event loop reads them).
+  void escribir_la_cuenta() {
+    const PaginaConexion& pc = a->esqueleto()->conexion();
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado(".") && foco() == pc.e_user(); })) << donde_teclado();
+    procesos::xdotool({"type", "--delay", "20", x.cuenta().usuario});
+    tecla("Tab");
+    procesos::xdotool({"type", "--delay", "20", x.cuenta().clave});
+    ASSERT_TRUE(bombear_hasta([&] {
+      return foco() == pc.e_pass() && tk::llamar({pc.e_pass(), "get"}).str() == x.cuenta().clave;
+    })) << donde_teclado();
+  }
+};
 
 // The face chooser of a first sign-in opens with its current face holding the keyboard, so that
 // Return chooses it at once; then the welcome dialog, closed by Escape.
@@ -462,10 +476,7 @@ TEST_F(ContratoTeclado, RecordarDatosYCerrarSesionPorTeclado) {
   ASSERT_NO_FATAL_FAILURE(abrir());
   a->cfg()->set("bienvenida_ok", true);
   const PaginaConexion& pc = a->esqueleto()->conexion();
-  ASSERT_TRUE(bombear_hasta([&] { return con_teclado(".") && foco() == pc.e_user(); })) << donde_teclado();
-  procesos::xdotool({"type", "--delay", "20", x.cuenta().usuario});
-  tecla("Tab");
-  procesos::xdotool({"type", "--delay", "20", x.cuenta().clave});
+  ASSERT_NO_FATAL_FAILURE(escribir_la_cuenta());
   const std::string recordar = pc.card() + ".recordar";
   for (int i = 0; i < 4 && foco() != recordar; ++i) {
     tecla("Tab");
@@ -506,14 +517,7 @@ TEST_F(ContratoTeclado, LaPaginaDeIngresoSeRecorrePorTeclado) {
   ASSERT_NO_FATAL_FAILURE(abrir());
   a->cfg()->set("bienvenida_ok", true);
   const PaginaConexion& pc = a->esqueleto()->conexion();
-  ASSERT_TRUE(bombear_hasta([&] { return con_teclado(".") && foco() == pc.e_user(); })) << donde_teclado();
-  procesos::xdotool({"type", "--delay", "20", x.cuenta().usuario});
-  tecla("Tab");
-  procesos::xdotool({"type", "--delay", "20", x.cuenta().clave});
-  // The keys are the X server's until the event loop reads them.
-  ASSERT_TRUE(bombear_hasta([&] {
-    return foco() == pc.e_pass() && tk::llamar({pc.e_pass(), "get"}).str() == x.cuenta().clave;
-  })) << donde_teclado();
+  ASSERT_NO_FATAL_FAILURE(escribir_la_cuenta());
   const std::string recordar = pc.card() + ".recordar";
   const std::string conectar = boton_con(pc.card(), "Conectar");
   const std::string enlace = boton_con(pc.card(), "Al conectarte aceptas la Política de privacidad");
