@@ -35,7 +35,7 @@ espera 1 "otro lenguaje en un bloque de varias líneas" "$(arbol lenguaje "/*
  * what $lenguaje gives
  */")"
 espera 1 "una bandera de otro lenguaje, en mayúsculas" "$(arbol bandera "enum B { ignorar = 1 };  // $bandera")"
-espera 1 "una función de ruta ajena en un comentario" "$(arbol ruta "// Joins the parts with $ruta.")"
+espera 1 "una función de ruta ajena en un comentario" "$(arbol ruta "// Joins the folder names with $ruta.")"
 espera 1 "una función de lectura ajena en un comentario" "$(arbol lectura "// Reads numbers through $lectura.")"
 espera 1 "el nombre corto de una biblioteca ajena" "$(arbol biblioteca_corta "// Scales with $imagen_corta's resize.")"
 espera 1 "otro lenguaje en minúsculas" "$(arbol lenguaje_min "// Escapes with $lenguaje_min's json.")"

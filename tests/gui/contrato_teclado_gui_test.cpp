@@ -763,14 +763,7 @@ class ContratoTecladoVentanas : public ConContrato<VentanaMedios> {
   }
   // The panel's first film, as the lists hand it over.
   ItemPtr pelicula() const {
-    const auto& e = x.catalogo().entradas(fakes::Seccion::peliculas).at(0);
-    auto it = std::make_shared<ItemCatalogo>();
-    it->poner_tipo(TipoItem::pelicula);
-    it->poner_id(std::to_string(e.id));
-    it->poner_nombre(e.nombre);
-    it->poner_extension("mp4");
-    it->poner_categoria(x.catalogo().categorias(fakes::Seccion::peliculas).at(e.categoria).id);
-    return it;
+    return pelicula_que([](const fakes::EntradaXtream&) { return true; });
   }
 
   // Made before the window, as the stand-in's place and the state folder must be.

@@ -64,18 +64,9 @@ class Supervisada : public VentanaMedios {
   Supervision& s() { return *a->supervision(); }
 
   ItemPtr pelicula(bool larga) {
-    for (const auto& e : x.catalogo().entradas(fakes::Seccion::peliculas)) {
-      const bool es_larga = std::find(op_largas().begin(), op_largas().end(), e.id) != op_largas().end();
-      if (es_larga != larga || e.mkv) continue;
-      auto it = std::make_shared<ItemCatalogo>();
-      it->poner_tipo(TipoItem::pelicula);
-      it->poner_id(std::to_string(e.id));
-      it->poner_nombre(e.nombre);
-      it->poner_extension("mp4");
-      it->poner_categoria(x.catalogo().categorias(fakes::Seccion::peliculas).at(e.categoria).id);
-      return it;
-    }
-    return nullptr;
+    return pelicula_que([&](const fakes::EntradaXtream& e) {
+      return !e.mkv && (std::find(op_largas().begin(), op_largas().end(), e.id) != op_largas().end()) == larga;
+    });
   }
   const std::vector<std::int64_t>& op_largas() { return largas_; }
   // A short film that shares its category with another film.

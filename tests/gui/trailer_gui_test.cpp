@@ -93,17 +93,7 @@ class TrailerEnVentana : public VentanaMedios {
   unsigned long ventana_falsa() const { return nav_.ventana(); }
 
   ItemPtr pelicula_larga() {
-    for (const auto& e : x.catalogo().entradas(fakes::Seccion::peliculas)) {
-      if (e.mkv || e.id != panel_con_trailers().largas.front()) continue;
-      auto it = std::make_shared<ItemCatalogo>();
-      it->poner_tipo(TipoItem::pelicula);
-      it->poner_id(std::to_string(e.id));
-      it->poner_nombre(e.nombre);
-      it->poner_extension("mp4");
-      it->poner_categoria(x.catalogo().categorias(fakes::Seccion::peliculas).at(e.categoria).id);
-      return it;
-    }
-    return nullptr;
+    return pelicula_que([](const fakes::EntradaXtream& e) { return !e.mkv && e.id == panel_con_trailers().largas.front(); });
   }
   int estado_vlc() { return r().vlc_ocupado() || !r().jugador() ? -1 : r().jugador()->estado(); }
 

@@ -4,6 +4,7 @@
 // the row's button that opened them, the profiles window switches profiles by keys, the video's
 // menu opened by a key ignores a resting pointer, and a slow turn of the wheel over the corner
 // box never reaches the main volume.
+#include "inicio_teclado.h"
 #include "con_inicio.h"
 #include "ventana_medios.h"
 
@@ -66,18 +67,8 @@ std::string boton_de(const std::string& aj, const std::string& titulo, const std
   return f.empty() ? std::string() : con_texto(f, texto);
 }
 
-class UsuarioNuevo : public con_inicio::ConInicio {
+class UsuarioNuevo : public inicio_teclado::InicioConTeclado {
  protected:
-  // Signed in by hand, on the home page, with the keyboard in the main window.
-  void entrar() {
-    ASSERT_NO_FATAL_FAILURE(abrir());
-    a->cfg()->set("bienvenida_ok", true);
-    nucleo::escribir_cuenta(*a, "kuvo", "prueba");
-    a->sesion()->conectar();
-    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->seccion() == Seccion::inicio; }));
-    tk::llamar({"focus", "-force", "."});
-    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-  }
   // The settings window open on `cat`, with the keyboard.
   std::string ajustes_en(const std::string& cat) {
     a->ajustes()->ventana_ajustes(cat);
@@ -93,7 +84,7 @@ class UsuarioNuevo : public con_inicio::ConInicio {
 // same button of the same row, made again meanwhile, for Tk and for the X server; the next
 // Return opens the window again.
 TEST_F(UsuarioNuevo, LasVentanasDeUnaFilaDeAjustesLeDevuelvenElTeclado) {
-  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
   struct Caso {
     const char* cat;
     const char* fila;
@@ -153,7 +144,7 @@ TEST_F(UsuarioNuevo, LasVentanasDeUnaFilaDeAjustesLeDevuelvenElTeclado) {
 // "Cuándo aparece el kuvo" opens with the keyboard on the choice made, its ring showing, so that
 // Up and Down move through the list at once.
 TEST_F(UsuarioNuevo, CuandoApareceElKuvoSeRecorreConLasFlechasDesdeLoElegido) {
-  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
   const std::string aj = ajustes_en("Deportes y avisos");
   const std::string b = boton_de(aj, "Cuándo aparece el kuvo", "Elegir…");
   ASSERT_FALSE(b.empty());

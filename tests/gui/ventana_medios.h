@@ -20,6 +20,7 @@
 #include "ui/pagina_browse.h"
 #include "vlc_prueba.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,21 @@ class VentanaMedios : public nucleo::ConDatos {
     it->poner_id(id);
     it->poner_nombre(nombre);
     return it;
+  }
+  // A film of the panel as the lists hand it to the player, as mp4: the first one whose entry
+  // `que` accepts, or null.
+  ItemPtr pelicula_que(const std::function<bool(const fakes::EntradaXtream&)>& que) const {
+    for (const auto& e : x.catalogo().entradas(fakes::Seccion::peliculas)) {
+      if (!que(e)) continue;
+      auto it = std::make_shared<ItemCatalogo>();
+      it->poner_tipo(TipoItem::pelicula);
+      it->poner_id(std::to_string(e.id));
+      it->poner_nombre(e.nombre);
+      it->poner_extension("mp4");
+      it->poner_categoria(x.catalogo().categorias(fakes::Seccion::peliculas).at(e.categoria).id);
+      return it;
+    }
+    return nullptr;
   }
   // Plays `it` and waits until the status line says it plays.
   void reproducir(const ItemPtr& it, int limite_ms = 60000) {
