@@ -213,7 +213,7 @@ inline Entrada entrar_hasta_el_muro(const DemoAparte& d, const std::filesystem::
          }, 120),
          "el muro de películas no llegó");
   Entrada r{cifras::ms_desde(t0), 0, 0};
-  // The films' suggestion index comes a while after their list, on a worker: part of the
+  // The films' suggestion index comes a while after their list, on a worker: among the
   // sign-in's quiet work, which the figures include.
   exigir(hasta([&] {
            return a->detalle()->indices()->de("vod", a->navegacion()->estado("vod").lista, {}, false) != nullptr;

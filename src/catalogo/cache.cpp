@@ -45,7 +45,7 @@ namespace {
 using catalogo::hilos_lista;
 using catalogo::repartir;
 
-// The memory of a large record list, faulted in piece by piece by whoever takes the next
+// The memory of a large record list, faulted in chunk by chunk by whoever takes the next
 // piece (ahead of the thread that constructs the records in it), so that the cost of its first
 // touch is shared by the cores. Small pages: with the kernel's usual defrag setting a fault
 // asking for a huge page may compact memory first, which costs more than it saves and varies
@@ -870,7 +870,7 @@ std::filesystem::path archivo(const std::filesystem::path& carpeta, std::string_
 
 namespace {
 
-// Fixed pieces, so that the fingerprint does not depend on the number of cores.
+// Fixed chunks, so that the fingerprint does not depend on the number of cores.
 constexpr std::size_t PIEZA_HUELLA = 4u << 20;
 
 std::string huella_de_resumenes(std::size_t largo, const std::vector<std::string>& resumenes) {
@@ -927,7 +927,7 @@ void HuellaEnCurso::agregar(std::string_view trozo) {
 }
 
 std::string HuellaEnCurso::terminar() {
-  // The last piece, also when the text is empty (one digest of nothing).
+  // The last chunk, also when the text is empty (one digest of nothing).
   if (en_pieza_ > 0 || resumenes_.empty()) _cerrar_pieza();
   if (fallo_) return {};
   return huella_de_resumenes(total_, resumenes_);

@@ -58,8 +58,8 @@ struct Copia {
 // the reading's own version: the same text gives the same records while it is equal.
 std::string huella_lista(std::string_view texto);
 
-// The same fingerprint made as the text arrives, piece by piece, without holding it: what
-// terminar() gives for the pieces added equals huella_lista of them joined. Once terminar()
+// The same fingerprint made as the text arrives, chunk by chunk, without holding it: what
+// terminar() gives for the chunks added equals huella_lista of them joined. Once terminar()
 // has answered, nothing more may be added.
 class HuellaEnCurso {
  public:

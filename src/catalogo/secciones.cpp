@@ -48,7 +48,7 @@ const Json* miembro(const Json& o, const char* k) {
 
 // The records shown and their groups by category, in server order. Lists are cut into
 // pieces read on several threads (the name test of the parental filter is the costly part),
-// then joined piece by piece, which keeps the order. `ocultas` null: no filter.
+// then joined chunk by chunk, which keeps the order. `ocultas` null: no filter.
 void repartir_visibles(Contenido& c, const std::unordered_set<std::string>* ocultas) {
   struct Pieza {
     std::vector<const ItemCatalogo*> items;

@@ -124,7 +124,7 @@ class TextoDescargado {
 };
 
 // Where a big list's answer goes as it arrives: empezar() once the answer 200 comes, with the
-// size it announces (none when it does not, or not within the cap), then its pieces in order.
+// size it announces (none when it does not, or not within the cap), then its chunks in order.
 class DestinoLista {
  public:
   virtual ~DestinoLista() = default;

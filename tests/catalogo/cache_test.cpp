@@ -167,7 +167,7 @@ TEST_F(Cache, HuellaDeLaRespuesta) {
   cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS, items, T0, base);
   EXPECT_EQ(cache::leer(carpeta, SERVIDOR, "ana", "live", T0)->huella, base);
 
-  // Made as the text arrives, in pieces of any size across the fixed ones: the same.
+  // Made as the text arrives, in chunks of any size across the fixed ones: the same.
   for (const std::size_t largo : {std::size_t{0}, std::size_t{1}, MB4 - 1, MB4, MB4 + 1, texto.size()}) {
     std::string t = texto.substr(0, largo);
     if (!t.empty()) t[t.size() / 2] = 'z';

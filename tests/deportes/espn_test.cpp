@@ -63,7 +63,7 @@ std::set<std::string> hilos() {
 // threads (the fake's, which keeps a connection open between requests) do not count.
 long cambios_sin(const std::set<std::string>& fuera) {
   // The switches of the other threads, and whether each of them is asleep: on a loaded machine
-  // a worker that has handed in its part can wait its turn to go back to sleep for longer
+  // a worker that has handed in its share can wait its turn to go back to sleep for longer
   // than one pause, with its count still.
   std::size_t vistos = 0;
   const auto contar = [&](bool& dormidos) {

@@ -122,7 +122,7 @@ TEST(MasComoEsto, FilasPorEtapas) {
   EXPECT_EQ(f.pedidas, (std::vector<std::string>{"datos Ciudad Perdida (2010)", "actor Ana", "director Dire"}));
 }
 
-// The back end names the saga's parts without years: every year of a name matches, and the
+// The back end names the saga's films without years: every year of a name matches, and the
 // row still shows each title once and never the card's own.
 TEST(MasComoEsto, LaSagaDelBackEndMuestraCadaTituloUnaVez) {
   CatalogoMixto c;
