@@ -16,19 +16,12 @@ function(kuvo_biblioteca nombre)
 endfunction()
 
 # kuvo_codigo_de_prueba(): in the sanitizer builds, the test code, fakes, fuzz harnesses and
-# benchmarks of the calling folder compile without optimisation. They keep both sanitizers: a
-# template or inline function of the program that they call has a copy in their objects too,
-# and the linker may keep theirs for the whole program. Four checks that cost the most to
-# compile (about two thirds of the sanitizers' extra time) are left to the program's own code:
-# a null pointer read (AddressSanitizer still reports the fault), a misaligned access, a wrong
-# dynamic type and pointer arithmetic that wraps; nor are their stack variables checked after
-# their scope ends. The program's own code keeps every check and its optimisation.
+# benchmarks of the calling folder compile without optimisation. They keep every check of both
+# sanitizers: a template or inline function of the program that they call has a copy in their
+# objects too, and the linker may keep theirs for the whole program.
 macro(kuvo_codigo_de_prueba)
   if(KUVO_SANITIZE OR KUVO_TSAN)
     add_compile_options(-O0)
-  endif()
-  if(KUVO_SANITIZE)
-    add_compile_options(-fno-sanitize-address-use-after-scope -fno-sanitize=null,alignment,vptr,pointer-overflow)
   endif()
 endmacro()
 
