@@ -1,9 +1,11 @@
 // Two watchers of a test program, each a process of its own, so that it still runs while the
 // program is stuck or the leak check has every thread of the program stopped; both write each
-// of the program's threads' state and stacks on stderr and kill it.
-// - A case that runs past its bound (KUVO_LIMITE_CASO seconds, 240 unless set) would hold the
-//   whole suite until ctest's limit for it: the program tells the case watcher, started with
-//   the first case, when each case starts and ends.
+// of the program's threads' state and stacks on stderr and kill it with every process it
+// started (a child left alive would hold ctest's output open).
+// - A case, or the work between cases (a suite's set-up or tear-down, a global environment),
+//   that runs past its bound (KUVO_LIMITE_CASO seconds, 240 unless set) would hold the whole
+//   suite until ctest's limit for it: the program tells the case watcher, started with the
+//   program's tests, each time it passes from one stage to the next.
 // - A program whose tests are over but which does not end (an exit handler, a thread or the
 //   leak check stuck) would say nothing: the exit watcher, started when the tests end, acts if
 //   the program is still alive a minute later.
@@ -21,8 +23,21 @@ extern char** environ;
 
 namespace {
 
-// Prints the threads of process $p (with gdb's stacks where gdb is installed), then kills it.
-constexpr const char* kVolcado = R"guion(volcar() {
+// Prints the threads of process $p (with gdb's stacks where gdb is installed), then kills it
+// and every process it started, however deep (but not this watcher).
+constexpr const char* kVolcado = R"guion(descendientes() {
+  ps -e -o pid=,ppid= | awk -v raiz="$1" -v yo=$$ '
+    { hijos[$2] = hijos[$2] " " $1 }
+    END {
+      n = 1; cola[1] = raiz
+      for (i = 1; i <= n; i++) {
+        printf "%s ", cola[i]
+        m = split(hijos[cola[i]], h, " ")
+        for (j = 1; j <= m; j++) if (h[j] != yo) cola[++n] = h[j]
+      }
+    }'
+}
+volcar() {
   {
     echo "$1; sus hilos:"
     for t in /proc/"$p"/task/*; do
@@ -35,7 +50,11 @@ constexpr const char* kVolcado = R"guion(volcar() {
       gdb -batch -nx -p "$p" -ex "thread apply all bt" 2>&1
     fi
   } >&2
-  kill -KILL "$p"
+  # Stopped first, so that none starts another while they are killed.
+  todos=$(descendientes "$p")
+  kill -STOP $todos 2>/dev/null
+  todos="$todos $(descendientes "$p")"
+  kill -KILL $todos 2>/dev/null
 }
 )guion";
 
@@ -50,22 +69,22 @@ kill -0 "$p" 2>/dev/null || exit 0
 volcar "vigia_salida: el programa de pruebas $p sigue vivo un minuto después de sus pruebas"
 )guion";
 
-// Reads a line per change on its input: the case that starts, or an empty line when it ends.
-// The input ends when the program does.
+// Reads a line per stage on its input: what the program does from then on, or an empty line
+// when its tests are over. The input ends when the program does.
 constexpr const char* kCaso = R"guion(p=$1
 limite=$2
-caso=
+etapa="el arranque de sus pruebas"
 while :; do
   r=0
   IFS= read -r -t "$limite" linea || r=$?
   if [ "$r" -eq 0 ]; then
-    caso=$linea
+    [ -n "$linea" ] || exit 0
+    etapa=$linea
     continue
   fi
   [ "$r" -gt 128 ] || exit 0
-  [ -n "$caso" ] || continue
   kill -0 "$p" 2>/dev/null || exit 0
-  volcar "vigia_salida: el caso $caso del programa de pruebas $p pasó de $limite s"
+  volcar "vigia_salida: $etapa del programa de pruebas $p pasó de $limite s"
   exit 0
 done
 )guion";
@@ -88,6 +107,10 @@ void lanzar(const char* guion, const std::string& extra, int entrada) {
   posix_spawn_file_actions_destroy(&acciones);
 }
 
+std::string nombre_caso(const testing::TestInfo& t) {
+  return std::string(t.test_suite_name()) + "." + t.name();
+}
+
 class VigiaSalida : public testing::EmptyTestEventListener {
   int aviso_ = -1;  // the case watcher's input; a socket, so that a write to it never raises SIGPIPE
 
@@ -104,11 +127,26 @@ class VigiaSalida : public testing::EmptyTestEventListener {
     ::close(par[1]);
     aviso_ = par[0];
   }
-  void OnTestStart(const testing::TestInfo& t) override {
-    avisar(std::string(t.test_suite_name()) + "." + t.name() + "\n");
+  void OnEnvironmentsSetUpStart(const testing::UnitTest&) override {
+    avisar("la preparación del entorno global\n");
   }
-  void OnTestEnd(const testing::TestInfo&) override { avisar("\n"); }
-  void OnTestProgramEnd(const testing::UnitTest&) override { lanzar(kSalida, "", -1); }
+  void OnTestSuiteStart(const testing::TestSuite& s) override {
+    avisar(std::string("la preparación de la suite ") + s.name() + "\n");
+  }
+  void OnTestStart(const testing::TestInfo& t) override { avisar("el caso " + nombre_caso(t) + "\n"); }
+  void OnTestEnd(const testing::TestInfo& t) override {
+    avisar("lo que sigue al caso " + nombre_caso(t) + "\n");
+  }
+  void OnTestSuiteEnd(const testing::TestSuite& s) override {
+    avisar(std::string("lo que sigue a la suite ") + s.name() + "\n");
+  }
+  void OnEnvironmentsTearDownStart(const testing::UnitTest&) override {
+    avisar("el cierre del entorno global\n");
+  }
+  void OnTestProgramEnd(const testing::UnitTest&) override {
+    avisar("\n");
+    lanzar(kSalida, "", -1);
+  }
 };
 
 [[maybe_unused]] const bool vigia_puesto = [] {
