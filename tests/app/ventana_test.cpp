@@ -179,6 +179,10 @@ TEST_F(Ventana, RescateDeUnaPantallaDesconectada) {
   AppPorDentro::fin_splash(*app_);
   ASSERT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "ismapped", "."}).entero() == 1; }));
   const app::Area a = app::area_de_trabajo(".", app::Punto{1, 1});
+  // Wherever an earlier case left the main window (this one leaves it off every screen), it
+  // starts on the primary one, so that the first look has nothing to rescue.
+  tk::llamar({"wm", "geometry", ".", "+" + std::to_string(a.x1 + 60) + "+" + std::to_string(a.y1 + 60)});
+  ASSERT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "rootx", "."}).entero() > -20000; }));
 
   // The watch looks when the X server tells of a change of the screens, not on a clock: a look
   // leaves no timer behind.
