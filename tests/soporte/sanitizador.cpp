@@ -46,6 +46,16 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libdbus\n";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+// The leak check runs at exit: what a library allocated before a plugin loader or a driver
+// unloaded it would be reported with no module to name ("<unknown module>"), so no rule above
+// could match it and the program would fail after all its cases passed. In the test programs
+// nothing is unloaded, and every leak keeps the name of the library it came from.
+extern "C" int dlclose(void*) noexcept { return 0; }
+#endif
+
 #ifdef KUVO_DATOS_PRUEBA
 #include <cstdlib>
 #include <initializer_list>
