@@ -2,8 +2,10 @@
 // Tk program of our own that shows one label (bench_tk_pelado), alternated N times (15 by
 // default), each start with a fresh home and XDG folders (the runtime one in memory, as a
 // desktop session's). Prints the medians as
-// "arranque_ventana_ms", "arranque_tk_pelado_ms" and their ratio "razon_arranque_tk". Needs an
-// X display (xvfb-run -a bench_arranque); writes only into a temporary folder of its own.
+// "arranque_ventana_ms", "arranque_tk_pelado_ms" and their ratio "razon_arranque_tk"; then the
+// program's resident memory once its sign-in page has settled, "memoria_pagina_conexion_mb"
+// (the median of three starts). Needs an X display (xvfb-run -a bench_arranque); writes only
+// into a temporary folder of its own.
 #include "cifras.h"
 #include "soporte/carpeta_temporal.h"
 
@@ -14,9 +16,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,11 +37,41 @@ void vaciar(Display* d) {
   while (XPending(d)) XNextEvent(d, &e);
 }
 
+// The resident memory of process `pid` in MB, or a negative figure once it has gone.
+double residente_mb(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  for (std::string linea; std::getline(f, linea);)
+    if (linea.rfind("VmRSS:", 0) == 0) return std::atof(linea.c_str() + 6) / 1024.0;
+  return -1;
+}
+
+// The resident memory once it has stayed within 1 MB for 3 s (the sign-in page drawn, the
+// player's library started), at most 40 s after the window.
+std::optional<double> memoria_asentada(pid_t pid) {
+  const auto limite = Reloj::now() + std::chrono::seconds(40);
+  double ultima = residente_mb(pid);
+  auto desde = Reloj::now();
+  while (ultima >= 0 && Reloj::now() < limite) {
+    poll(nullptr, 0, 250);
+    const double ahora = residente_mb(pid);
+    if (ahora < 0) return std::nullopt;
+    if (std::abs(ahora - ultima) > 1.0) {
+      ultima = ahora;
+      desde = Reloj::now();
+    } else if (Reloj::now() - desde >= std::chrono::seconds(3)) {
+      return ahora;
+    }
+  }
+  return std::nullopt;
+}
+
 // Starts `programa` with its own home under `base` and waits for the first top-level window
 // that is mapped: the milliseconds from just before the fork, or nothing when the child ended
-// first or took over 30 s.
+// first or took over 30 s. With `memoria`, it also waits for the program's memory to settle
+// and writes it there.
 // `ejecucion` stands for the session's runtime folder, in memory as a desktop session's is.
-std::optional<double> medir(Display* d, const fs::path& programa, const fs::path& base, const fs::path& ejecucion) {
+std::optional<double> medir(Display* d, const fs::path& programa, const fs::path& base, const fs::path& ejecucion,
+                            std::optional<double>* memoria = nullptr) {
   const fs::path casa = base / "casa";
   fs::remove_all(casa);
   fs::remove_all(ejecucion);
@@ -76,6 +110,7 @@ std::optional<double> medir(Display* d, const fs::path& programa, const fs::path
     pollfd p{ConnectionNumber(d), POLLIN, 0};
     poll(&p, 1, 50);
   }
+  if (ms && memoria) *memoria = memoria_asentada(hijo);
   kill(hijo, SIGKILL);
   waitpid(hijo, nullptr, 0);
   if (!ms) std::fprintf(stderr, "%s no mostró ninguna ventana en 30 s\n", programa.c_str());
@@ -95,6 +130,8 @@ int main(int argc, char** argv) {
                           "  arranque_ventana_ms    el programa hasta su splash\n"
                           "  arranque_tk_pelado_ms  un programa Tk pelado con una etiqueta\n"
                           "  razon_arranque_tk      el primero sobre el segundo\n"
+                          "  memoria_pagina_conexion_mb  la memoria residente del programa con su página\n"
+                          "                         de conexión asentada (mediana de 3 arranques)\n"
                           "--programa mide otro ejecutable del programa (otra versión, por ejemplo).\n"
                           "Necesita una pantalla X (xvfb-run -a). Escribe solo en una carpeta temporal propia.\n"))
     return 0;
@@ -116,11 +153,22 @@ int main(int argc, char** argv) {
     if (auto ms = medir(d, KUVO_TK_PELADO, tmp.ruta(), ejecucion)) pelado.push_back(*ms);
     else return 1;
   }
+  std::vector<double> memorias;
+  for (int i = 0; i < 3; ++i) {
+    std::optional<double> mb;
+    if (!medir(d, programa_medido, tmp.ruta(), ejecucion, &mb)) return 1;
+    if (!mb) {
+      std::fputs("bench_arranque: la memoria del programa no se asentó en 40 s\n", stderr);
+      return 1;
+    }
+    memorias.push_back(*mb);
+  }
   XCloseDisplay(d);
   const double v = cifras::mediana(programa), t = cifras::mediana(pelado);
   std::printf("arranque_ventana_ms %.1f ms\n", v);
   std::printf("arranque_tk_pelado_ms %.1f ms\n", t);
   std::printf("razon_arranque_tk %.2f x\n", v / t);
+  std::printf("memoria_pagina_conexion_mb %.1f MB\n", cifras::mediana(memorias));
   cifras::imprimir_carga();
   return 0;
 }
