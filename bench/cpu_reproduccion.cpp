@@ -29,9 +29,11 @@ int main(int argc, char** argv) {
     double cpu_solo = 0;
     const auto [cpu_prog, ancho, alto] = banco::cpu_viendo_un_canal(e, segundos);
     {
-      // libVLC alone scales the picture to a frame of the same size: that work is its own.
+      // libVLC alone scales the picture to a frame of the same size: that work is its own. It
+      // starts with the program's own options (the same video output, decoders and silent
+      // audio), so that the two sides differ only in what the program adds.
       const std::string marco = banco::marco_propio(ancho, alto);
-      auto inst = vlc::Instancia::crear({"--quiet", "--aout=adummy"});
+      auto inst = vlc::Instancia::crear(Reproductor::opciones_vlc());
       auto solo = vlc::Jugador::crear(inst);
       if (!solo) throw std::runtime_error("libVLC solo: sin reproductor");
       std::atomic<bool> visto{false};
