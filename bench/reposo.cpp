@@ -1,11 +1,13 @@
 // An idle home: the kuvotv program of this build, started as a user starts it, signs in by
 // itself to the demo (the panel and every other service on 127.0.0.1, from a child process of
 // its own) with the account remembered in its settings, and is left alone on the home. Once
-// the lists are in its cache and the particles have had time to come to rest, the context
-// switches of all its threads are counted over a few seconds (each one is the kernel waking a
-// thread, or taking the core from it): "despertares_reposo_por_s value /s". The threads that
-// woke are listed on stderr. Needs an X display (xvfb-run -a bench_reposo); writes only into a
-// temporary folder of its own.
+// it is at rest as a user leaves it (the lists and every picture fetched and stored, nothing
+// more written for 10 s, and under 3 % of a core for the last 5 s), the context switches of all
+// its threads are counted over a few seconds (each one is the kernel waking a thread, or taking
+// the core from it): "despertares_reposo_por_s value /s", and how long it took from the
+// sign-in to get there, "tiempo_hasta_reposo_s value s". The threads that woke are listed on
+// stderr. Needs an X display (xvfb-run -a bench_reposo); writes only into a temporary folder
+// of its own.
 #include "ventana_demo.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/procesos.h"
@@ -13,6 +15,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -64,17 +67,61 @@ int listas_en_cache(const fs::path& cache) {
 
 bool vivo(pid_t p) { return ::waitpid(p, nullptr, WNOHANG) == 0; }
 
+// How many files, and how many bytes, the program has stored under `dir` (its logs and
+// runtime folder aside): the pictures it fetches land there.
+std::pair<long, long> guardado(const fs::path& dir) {
+  std::pair<long, long> r{0, 0};
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string nombre = it->path().filename().string();
+    if (it.depth() == 0 && (nombre == "estado" || nombre == "ejecucion")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file(ec)) {
+      ++r.first;
+      r.second += static_cast<long>(it->file_size(ec));
+    }
+  }
+  return r;
+}
+
+// The CPU seconds process `p` has used so far.
+double cpu_s(pid_t p) {
+  std::ifstream f("/proc/" + std::to_string(p) + "/stat");
+  std::string todo;
+  std::getline(f, todo);
+  const auto cierre = todo.rfind(')');
+  if (cierre == std::string::npos) return 0;
+  std::vector<std::string> campos;
+  std::string c;
+  for (std::size_t i = cierre + 2; i <= todo.size(); ++i) {
+    if (i == todo.size() || todo[i] == ' ') {
+      campos.push_back(c);
+      c.clear();
+    } else {
+      c += todo[i];
+    }
+  }
+  if (campos.size() < 13) return 0;
+  return static_cast<double>(std::atol(campos[11].c_str()) + std::atol(campos[12].c_str())) /
+         static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int segundos = 10, reposo_s = 30;
+  int segundos = 10, reposo_s = 0;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help")) {
       std::fputs("uso: bench_reposo [--segundos N] [--reposo S]\n"
                  "El programa de esta compilación ingresa solo a la demostración y queda quieto en el Inicio;\n"
-                 "pasados S segundos (30 por omisión) con las listas en la caché, cuenta durante N segundos\n"
+                 "en reposo (listas e imágenes guardadas, 10 s sin escribir nada y menos del 3 % de un\n"
+                 "núcleo los últimos 5 s) y S segundos más (0 por omisión), cuenta durante N segundos\n"
                  "(10 por omisión) los cambios de contexto de todos sus hilos:\n"
                  "  despertares_reposo_por_s  despertares por segundo del programa en reposo\n"
+                 "  tiempo_hasta_reposo_s     desde el ingreso hasta el reposo\n"
                  "Los hilos que despertaron van a stderr. Necesita una pantalla X (xvfb-run -a).\n"
                  "Escribe solo en una carpeta temporal propia.\n",
                  stdout);
@@ -122,6 +169,29 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
+  // At rest once nothing more is stored for 10 s and the last 5 s took under 3 % of a core.
+  const auto ingreso = reloj::now();
+  const auto fin_reposo = ingreso + std::chrono::seconds(300);
+  auto huella = guardado(dir);
+  auto quieto_desde = reloj::now();
+  std::vector<double> cpu{cpu_s(p)};
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (!vivo(p) || reloj::now() > fin_reposo) {
+      std::fprintf(stderr, "el programa no quedó en reposo en 300 s\n");
+      terminar();
+      return 1;
+    }
+    cpu.push_back(cpu_s(p));
+    const auto ahora = guardado(dir);
+    if (ahora != huella) {
+      huella = ahora;
+      quieto_desde = reloj::now();
+    }
+    const bool poca_cpu = cpu.size() > 5 && (cpu.back() - cpu[cpu.size() - 6]) / 5.0 < 0.03;
+    if (poca_cpu && reloj::now() - quieto_desde >= std::chrono::seconds(10)) break;
+  }
+  const double hasta_reposo = std::chrono::duration<double>(reloj::now() - ingreso).count();
   std::this_thread::sleep_for(std::chrono::seconds(reposo_s));
   const auto antes = cambios(p);
   const auto t0 = reloj::now();
@@ -145,6 +215,7 @@ int main(int argc, char** argv) {
   std::sort(hilos.rbegin(), hilos.rend());
   for (const auto& [n, h] : hilos) std::fprintf(stderr, "  %-28s %.2f /s\n", h.c_str(), static_cast<double>(n) / s);
   std::printf("despertares_reposo_por_s %.2f /s\n", static_cast<double>(total) / s);
+  std::printf("tiempo_hasta_reposo_s %.1f s\n", hasta_reposo);
   cifras::imprimir_carga();
   return 0;
 }
