@@ -86,8 +86,15 @@ std::vector<double> teclear_en_muro(App& a, const std::string& texto) {
     const auto t0 = reloj::now();
     tk::llamar({"event", "generate", e, "<KeyPress>", "-keysym", k});
     tk::llamar({"event", "generate", e, "<KeyRelease>", "-keysym", k});
+    // This key's filtering waits for the box's pause: a title written before then is the
+    // previous key's, and the mark goes back until this key's own has run.
     ventana_demo::exigir(ventana_demo::hasta([&] {
-                           return tk::llamar({titulo, "cget", "-text"}).str() != marca && !lista.pendiente();
+                           if (tk::llamar({titulo, "cget", "-text"}).str() == marca) return false;
+                           if (cifras::ms_desde(t0) < PAUSA_BUSCAR_MS) {
+                             tk::llamar({titulo, "configure", "-text", marca});
+                             return false;
+                           }
+                           return !lista.pendiente();
                          }, 30),
                          ("la lista no se estrechó tras «" + k + "»").c_str());
     ms.push_back(cifras::ms_desde(t0) - PAUSA_BUSCAR_MS);
