@@ -3,6 +3,7 @@
 #include "app/almacen_config.h"
 #include "app/config.h"
 #include "app/credenciales.h"
+#include "app/lista_perfiles.h"
 
 #include "soporte/carpeta_temporal.h"
 
@@ -32,6 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   app::Json doc = app::leer_config(archivo, {});
 
   app::CfgPerfil cfg(doc);
+  {
+    // One current profile: a listed one or the main one, and its box is the one read.
+    const std::string pid = cfg.perfil_id();
+    bool listado = pid.empty();
+    if (auto l = cfg.doc().find("perfiles"); l != cfg.doc().end())
+      for (const app::PerfilGuardado& p : app::perfiles_guardados(*l)) listado = listado || p.id == pid;
+    if (!listado || cfg.clave_caja() != (pid.empty() ? "_" : pid)) __builtin_trap();
+  }
   cfg.migrar_recordatorios();
   cfg.get("aspecto");
   cfg.set("volumen", 50);

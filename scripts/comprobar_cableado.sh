@@ -9,6 +9,9 @@
 #  - App's constructor hands a feature a neighbour in a lambda (`[p = pip_.get()]` inside the
 #    call on that feature, `emergentes_->conectar(...)`; a lambda held by App itself when no
 #    feature receives it) that the feature's "gets" line does not list;
+#  - a lambda captures a neighbour in any other form (`&s = *x_`, `s{x_.get()}`, `&x_`), a
+#    command handed to a feature captures the whole object (`this`, `&`, `=`), or an accessor
+#    is named through its class (`app_.App::guia()`, `&App::guia`): the table would not see it;
 #  - a window file belongs to no feature, or to two;
 #  - a feature lists a neighbour none of its files calls or is handed, or a file pattern that
 #    matches nothing;
@@ -104,6 +107,19 @@ awk -v src="$src/" -v lista="$tmp/archivos" -v mapa="$tmp/mapa" '
     }
     close(archivo)
   }
+  # The items of a capture list, split at the commas outside brackets and parentheses.
+  function partir(l, piezas,    i, c, hondo, n, t) {
+    n = 0; hondo = 0; t = ""
+    for (i = 1; i <= length(l); i++) {
+      c = substr(l, i, 1)
+      if (c == "(" || c == "{" || c == "[") hondo++
+      else if (c == ")" || c == "}" || c == "]") hondo--
+      if (c == "," && hondo == 0) { piezas[++n] = t; t = ""; continue }
+      t = t c
+    }
+    if (t ~ /[^[:space:]]/) piezas[++n] = t
+    return n
+  }
   # The line of the character at `pos` of texto.
   function linea_de(pos,    t) {
     t = substr(texto, 1, pos)
@@ -155,6 +171,13 @@ awk -v src="$src/" -v lista="$tmp/archivos" -v mapa="$tmp/mapa" '
     campo = "(^|[^A-Za-z_0-9.>[:space:]])" sp "(" accs ")_" sp "(->|\\.)"
     captura = "[[,]" sp "[A-Za-z_][A-Za-z_0-9]*" sp "=" sp "(" accs ")_" sp "\\." sp "get" sp "\\(" sp "\\)"
     receptor_re = "(^|[^A-Za-z_0-9.>[:space:]])" sp "(" accs ")_" sp "->"
+    # The capture list of a lambda: "[" where an expression starts, "]" before its parameters or body.
+    lista_captura = "(^|[(,={:;?])" sp "\\[[^][]*\\]" sp "(\\(|\\{|mutable)"
+    campo_suelto = "(^|[^A-Za-z_0-9])(" accs ")_([^A-Za-z_0-9]|$)"
+    captura_leida = "^" sp "[A-Za-z_][A-Za-z_0-9]*" sp "=" sp "(" accs ")_" sp "\\." sp "get" sp "\\(" sp "\\)" sp "$"
+    todo_capturado = "^" sp "(this|\\*" sp "this|&|=)" sp "$"
+    calificada = "(^|[^A-Za-z_0-9])App" sp "::" sp "(" accs ")([^A-Za-z_0-9]|$)"
+    definicion = "^" sp "\\(" sp "\\)" sp "(const)?" sp "\\{"
     while ((getline rel < lista) > 0) {
       e = 0
       for (k = 1; k <= ne; k++)
@@ -211,6 +234,38 @@ awk -v src="$src/" -v lista="$tmp/archivos" -v mapa="$tmp/mapa" '
         recibido[quien, dado] = 1
         if (!puede_recibir[quien, primario[dado]])
           fallo(rel ":" linea_de(ini) ": App le da a " nombre[quien] " una orden de " primario[dado] ", que la linea gets de cableado.txt no lista")
+      }
+      # Any other capture of a neighbour escapes the table: a reference or a copy of the
+      # field, braces, parentheses, or the whole object (`this`, `&`, `=`) in a command App
+      # hands to a feature.
+      resto = texto
+      pos = 0
+      while (match(resto, lista_captura)) {
+        trozo = substr(resto, RSTART, RLENGTH)
+        ini = pos + RSTART
+        resto = substr(resto, RSTART + RLENGTH); pos = ini + RLENGTH - 1
+        sub(/^[^[]*\[/, "", trozo); sub(/\][^]]*$/, "", trozo)
+        if (!limites_hechos) { limites(); limites_hechos = 1 }
+        desde = 0
+        for (k = 1; k <= nlim && lim[k] < ini; k++) desde = lim[k]
+        frase = substr(texto, desde + 1, ini - desde)
+        a_feature = match(frase, receptor_re)
+        n = partir(trozo, piezas)
+        for (k = 1; k <= n; k++) {
+          if (piezas[k] ~ campo_suelto && piezas[k] !~ captura_leida)
+            fallo(rel ":" linea_de(ini) ": una captura que cableado.txt no lee (" piezas[k] "): se escribe nombre = x_.get()")
+          else if (a_feature && piezas[k] ~ todo_capturado)
+            fallo(rel ":" linea_de(ini) ": una orden para una feature que captura " piezas[k] ": se escribe nombre = x_.get()")
+        }
+      }
+      # A call qualified by its class, or a pointer to an accessor, escapes the call rule.
+      resto = texto
+      pos = 0
+      while (match(resto, calificada)) {
+        ini = pos + RSTART
+        resto = substr(resto, RSTART + RLENGTH - 1); pos = ini + RLENGTH - 2
+        if (resto ~ definicion) continue
+        fallo(rel ":" linea_de(ini) ": un acceso a una feature calificado por App:: que la regla de llamadas no ve")
       }
     }
     for (e = 1; e <= ne; e++) {

@@ -2,7 +2,10 @@
 # Checks the spelling of private names in src/: a private field ends in "_" and does not begin
 # with one (ancho_), a private method begins with "_" and does not end with one (_pintar).
 # Static fields (the class's constants), constructors, operators and overrides keep their own
-# names. scripts/nombrar_privados.sh renames a tree to this rule.
+# names. A private name of one letter (x_, _c) says nothing of what it holds and fails too. Any
+# name the code writes in a form C++ keeps for the compiler and the library (_Mayuscula, a double
+# "__") fails, save the ones the compiler, the C library and Xlib declare.
+# scripts/nombrar_privados.sh renames a tree to this rule.
 # Usage: comprobar_nombres.sh [project folder]. Exits 1 and lists each name out of the rule.
 set -eu
 raiz=${1:-$(dirname "$0")/..}
@@ -16,6 +19,8 @@ CLASE = re.compile(r'\b(class|struct|union)\s+(\w+)\s*(?:final\s*)?(?::[^;{}()]*
 ACCESO = re.compile(r'^\s*(public|protected|private)\s*:')
 SALTAR = re.compile(r'^\s*(using|friend|typedef|enum|class|struct|union|static_assert|template\b[^;]*\b(class|struct)\b)\b')
 IDENT = re.compile(r'[A-Za-z_]\w*')
+RESERVADO = re.compile(r'(?<![\w.])(_[A-Z]\w*|\w*__\w*)')
+DEL_SISTEMA = re.compile(r'__builtin_\w+|__attribute__|__cxa_\w+|__func__|__cplusplus|_SC_\w+|_X[A-Z]\w*|_Exit')
 
 def limpio(texto):
     """The text without comments, literals and preprocessor lines, its length and lines kept."""
@@ -72,6 +77,10 @@ for carpeta, _, archivos in os.walk(os.path.join(raiz, 'src')):
             continue
         ruta = os.path.join(carpeta, a)
         texto = limpio(open(ruta, encoding='utf-8', errors='replace').read())
+        for m in RESERVADO.finditer(texto):
+            if not DEL_SISTEMA.fullmatch(m.group(1)):
+                linea = texto.count('\n', 0, m.start()) + 1
+                fallos.append(f"{os.path.relpath(ruta, raiz)}:{linea}: el nombre '{m.group(1)}' es de los que C++ reserva")
         for m in CLASE.finditer(texto):
             if re.search(r'\benum\s+$', texto[:m.start()][-20:]) or m.group(1) == 'union':
                 continue
@@ -101,6 +110,8 @@ for carpeta, _, archivos in os.walk(os.path.join(raiz, 'src')):
                         continue
                     if not n.startswith('_') or n.endswith('_'):
                         fallos.append(f"{donde}: el método privado '{n}' no se escribe _{n.strip('_')}")
+                    elif len(n) == 2:
+                        fallos.append(f"{donde}: el método privado '{n}' no dice qué hace")
                     continue
                 if re.match(r'^\s*(static|inline\s+static|constexpr\s+static)\b', plano):
                     continue
@@ -114,6 +125,8 @@ for carpeta, _, archivos in os.walk(os.path.join(raiz, 'src')):
                         continue
                     if not n.endswith('_') or n.startswith('_'):
                         fallos.append(f"{donde}: el campo privado '{n}' no se escribe {n.strip('_')}_")
+                    elif len(n) == 2:
+                        fallos.append(f"{donde}: el campo privado '{n}' no dice qué guarda")
 
 for f in fallos:
     print(f)

@@ -1,6 +1,7 @@
 #include "app/config.h"
 
 #include "app/json_valor.h"
+#include "app/lista_perfiles.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -21,10 +22,11 @@ bool CfgPerfil::personal(std::string_view clave) {
 
 CfgPerfil::CfgPerfil(Json doc) : doc_(doc.is_object() ? std::move(doc) : Json::object()) {}
 
+std::string CfgPerfil::perfil_id() const { return perfil_actual(doc_); }
+
 std::string CfgPerfil::clave_caja() const {
-  auto it = doc_.find("perfil");
-  if (it == doc_.end() || !json_verdadero(*it)) return "_";
-  return it->is_string() ? it->get<std::string>() : it->dump();
+  std::string pid = perfil_id();
+  return pid.empty() ? "_" : pid;
 }
 
 const CfgPerfil::Json* CfgPerfil::_caja() const {

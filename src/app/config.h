@@ -49,7 +49,10 @@ class CfgPerfil {
   Json& doc() { return doc_; }
   const Json& doc() const { return doc_; }
 
-  // The current box key: "perfil" when set and not empty, else "_".
+  // The current profile (`app::perfil_actual`): "perfil" when it names a listed profile, else
+  // "" (the main profile). The only reader of "perfil": the boxes and the profile rules use it.
+  std::string perfil_id() const;
+  // The current box key: the current profile's id, "_" for the main profile.
   std::string clave_caja() const;
 
  private:

@@ -79,15 +79,7 @@ std::vector<perfiles::RegistroPerfil> lista_perfiles(const app::CfgPerfil& cfg) 
   return perfiles::leer(cfg.get("perfiles"));
 }
 
-std::string perfil_id(const app::CfgPerfil& cfg) {
-  Json v = cfg.get("perfil");
-  if (!v.is_string() || v.get_ref<const std::string&>().empty()) return {};
-  const std::string& pid = v.get_ref<const std::string&>();
-  for (const auto& p : lista_perfiles(cfg)) {
-    if (p.id == pid) return pid;
-  }
-  return {};
-}
+std::string perfil_id(const app::CfgPerfil& cfg) { return cfg.perfil_id(); }
 
 perfiles::RegistroPerfil perfil_activo(const app::CfgPerfil& cfg) {
   return perfiles::buscar(lista_perfiles(cfg), perfil_id(cfg));

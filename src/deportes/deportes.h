@@ -55,8 +55,8 @@ struct FilaClaves {
   std::vector<std::string> claves;
   std::string deporte;
 };
-const std::vector<FilaClaves>& _CLAVES();
-const std::vector<std::string>& _FUTBOL();
+const std::vector<FilaClaves>& filas_claves();
+const std::vector<std::string>& claves_futbol();
 
 // Whether `texto`, lower-cased, holds one of `claves` (each trimmed) as a whole word.
 bool calza(std::string_view texto, const std::vector<std::string>& claves);

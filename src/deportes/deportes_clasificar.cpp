@@ -54,7 +54,7 @@ const Deporte* deporte(std::string_view clave) {
   return nullptr;
 }
 
-const std::vector<FilaClaves>& _CLAVES() {
+const std::vector<FilaClaves>& filas_claves() {
   static const std::vector<FilaClaves> filas{
       {{"nba", "wnba", "euroliga", "basquet", "básquet", "basket", "acb", "lnb", "fiba", "basketball", "basquetbol",
         "básquetbol", "baloncesto", "euroleague", "eurocup", "liga endesa", "ncaab", "college basketball",
@@ -86,7 +86,7 @@ const std::vector<FilaClaves>& _CLAVES() {
   return filas;
 }
 
-const std::vector<std::string>& _FUTBOL() {
+const std::vector<std::string>& claves_futbol() {
   static const std::vector<std::string> f{
       "liga",         "laliga",   "league",    "copa",      "cup",        "coupe",         "coppa",    "taça",
       "taca",         "fc",       "cf",        "sc",        "club",       "united",        "city",     "real",
@@ -105,7 +105,7 @@ bool calza(std::string_view texto, const std::vector<std::string>& claves) {
 
 std::optional<std::string> clasificar(std::string_view competencia, std::optional<std::string> defecto) {
   const std::string t = texto::minusculas(competencia);
-  for (const auto& fila : _CLAVES())
+  for (const auto& fila : filas_claves())
     if (calza_minusculas(t, fila.claves)) return fila.deporte;
   return defecto;
 }
@@ -131,10 +131,10 @@ std::string deporte_evento(std::string_view liga, std::string_view cat, std::str
                            const DeporteDe& deporte_de) {
   if (auto d = clasificar(liga, std::nullopt)) return *d;
   if (auto d = clasificar(cat, std::nullopt)) return *d;
-  if (calza(liga, _FUTBOL())) return "futbol";
+  if (calza(liga, claves_futbol())) return "futbol";
   if (auto d = deporte_por_equipos(titulo, deporte_de)) return *d;
   if (auto d = clasificar(titulo, std::nullopt)) return *d;
-  return calza(titulo, _FUTBOL()) ? "futbol" : "otros";
+  return calza(titulo, claves_futbol()) ? "futbol" : "otros";
 }
 
 EntradaGuia entrada_guia(std::string hora, std::string evento, std::string competencia, std::string deporte,

@@ -344,7 +344,7 @@ void Escudos::_guardar_extra() {
 void Escudos::buscar_en_linea(const std::string& k, const std::string& nombre) {
   double falla = ESPERA_FALLO;
   try {
-    falla = _ESPERA_ERROR;
+    falla = ESPERA_ERROR;
     red::Peticion p;
     p.url = config_.base_busqueda + "/apis/search/v2";
     p.parametros = {{"query", nombre}, {"limit", "8"}, {"type", "team"}};

@@ -43,7 +43,7 @@ class Imagen;
 namespace escudos {
 
 inline constexpr double ESPERA_FALLO = 86400;   // nothing found: a day
-inline constexpr double _ESPERA_ERROR = 600;    // the search request failed
+inline constexpr double ESPERA_ERROR = 600;    // the search request failed
 inline constexpr int CUPO = 3;                  // searches at once
 inline constexpr std::size_t EN_ESPERA = 64;    // names queued behind them; more wait for a repaint
 inline constexpr std::uint64_t TOPE_RESPUESTA = 2u << 20;  // bytes of a search or back-end answer

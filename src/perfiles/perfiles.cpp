@@ -1,87 +1,52 @@
 #include "perfiles/perfiles.h"
 
 #include "app/json_valor.h"
+#include "app/lista_perfiles.h"
 #include "texto/unicode.h"
 
 #include <algorithm>
-#include <set>
 
 namespace perfiles {
 
 using Json = nlohmann::ordered_json;
 
-namespace {
-
-bool id_valido(std::string_view pid) {
-  if (pid.size() < 2 || pid.size() > 3 || pid[0] != 'p') return false;
-  return std::all_of(pid.begin() + 1, pid.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-const Json* miembro(const Json& o, std::string_view k) {
-  auto it = o.find(k);
-  return it == o.end() ? nullptr : &*it;
-}
-
-}  // namespace
-
 RegistroPerfil principal() { return RegistroPerfil{"", "Principal", 0, false, "", 0}; }
 
-std::string limpiar_nombre(const Json& s) {
-  if (!app::json_verdadero(s)) return {};
-  std::string txt = app::json_texto(s);
-  std::string unido;
-  for (std::string_view p : texto::palabras(txt)) {
-    if (!unido.empty()) unido += ' ';
-    unido.append(p);
-  }
-  return std::string(texto::recortar(texto::subcadena(unido, 0, LARGO)));
-}
+std::string limpiar_nombre(const Json& s) { return app::limpiar_nombre_perfil(s); }
 
 std::string sufijo(std::string_view pid) { return pid.empty() ? std::string() : "~" + std::string(pid); }
 
 Lista leer(const Json& lista) {
   Lista r;
-  std::set<std::string> vistos;
-  if (lista.is_array()) {
-    for (const Json& e : lista) {
-      if (!e.is_object()) continue;
-      const Json* id = miembro(e, "id");
-      if (id && !id->is_string()) continue;
-      std::string pid = id ? id->get<std::string>() : std::string();
-      const Json* nom = miembro(e, "nombre");
-      std::string nombre = nom ? limpiar_nombre(*nom) : std::string();
-      if (nombre.empty() && pid.empty()) nombre = "Principal";
-      if (nombre.empty() || vistos.count(pid)) continue;
-      if (!pid.empty() && !id_valido(pid)) continue;
-      vistos.insert(pid);
-
-      RegistroPerfil p;
-      p.id = pid;
-      p.nombre = nombre;
-      if (const Json* c = miembro(e, "color")) {
-        long long v = -1;
-        if (c->is_boolean()) {
-          v = c->get<bool>() ? 1 : 0;
-        } else if (c->is_number_integer()) {
-          v = c->get<long long>();
-        }
-        if (v >= 0 && v < N_COLORES) p.color = int(v);
-      }
-      p.avatar = p.color;
-      if (const Json* a = miembro(e, "avatar"); a && a->is_number_integer()) {
-        long long v = a->get<long long>();
-        if (v >= 0 && v < AVATARES) p.avatar = int(v);
-      }
-      const Json* inf = miembro(e, "infantil");
-      p.infantil = !pid.empty() && inf && app::json_verdadero(*inf);
-      const Json* tema = miembro(e, "tema");
-      p.tema = tema && app::json_verdadero(*tema) ? app::json_texto(*tema) : std::string();
-      r.push_back(std::move(p));
+  for (const app::PerfilGuardado& g : app::perfiles_guardados(lista)) {
+    if (!g.registro) {
+      r.push_back(principal());
+      continue;
     }
+    const Json& e = *g.registro;
+    RegistroPerfil p;
+    p.id = g.id;
+    p.nombre = g.nombre;
+    if (auto c = e.find("color"); c != e.end()) {
+      long long v = -1;
+      if (c->is_boolean()) {
+        v = c->get<bool>() ? 1 : 0;
+      } else if (c->is_number_integer()) {
+        v = c->get<long long>();
+      }
+      if (v >= 0 && v < N_COLORES) p.color = int(v);
+    }
+    p.avatar = p.color;
+    if (auto a = e.find("avatar"); a != e.end() && a->is_number_integer()) {
+      long long v = a->get<long long>();
+      if (v >= 0 && v < AVATARES) p.avatar = int(v);
+    }
+    auto inf = e.find("infantil");
+    p.infantil = !p.id.empty() && inf != e.end() && app::json_verdadero(*inf);
+    auto tema = e.find("tema");
+    p.tema = tema != e.end() && app::json_verdadero(*tema) ? app::json_texto(*tema) : std::string();
+    r.push_back(std::move(p));
   }
-  if (!vistos.count("")) r.insert(r.begin(), principal());
-  std::stable_partition(r.begin(), r.end(), [](const RegistroPerfil& p) { return p.id.empty(); });
-  if (r.size() > MAX) r.resize(MAX);
   return r;
 }
 

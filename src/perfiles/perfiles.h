@@ -22,10 +22,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/lista_perfiles.h"
+
 namespace perfiles {
 
-inline constexpr std::size_t MAX = 5;
-inline constexpr std::size_t LARGO = 14;  // code points of a name
+inline constexpr std::size_t MAX = app::MAX_PERFILES;
+inline constexpr std::size_t LARGO = app::LARGO_NOMBRE_PERFIL;  // code points of a name
 inline constexpr int AVATARES = 10;
 inline constexpr std::array<std::string_view, 6> COLORES = {"#2E7DF6", "#E5484D", "#30A46C",
                                                             "#F5A524", "#8E4EC6", "#12A594"};
@@ -58,7 +60,7 @@ std::string inicial(std::string_view nombre);
 // "" for the main profile, else "~" and the id: the end of account and progress keys.
 std::string sufijo(std::string_view pid);
 
-// Any stored value made a valid list; never fails.
+// Any stored value made a valid list (the records `app::perfiles_guardados` keeps); never fails.
 Lista leer(const nlohmann::ordered_json& lista);
 
 // What `agregar` hands a new profile: the first free "pN", the first unused colour and avatar

@@ -355,10 +355,10 @@ TEST_F(AlmacenConfig, ArreglosAlLeer) {
 }
 
 TEST_F(AlmacenConfig, ClavesDeCadaEscritura) {
-  app::CfgPerfil cfg(Json::parse(R"({"url": "http://x", "pwd": "claro", "aspecto": "16:9", "perfil": "p2"})"));
+  app::CfgPerfil cfg(Json::parse(R"({"url": "http://x", "pwd": "claro", "aspecto": "16:9", "perfil": "p2", "perfiles": [{"id": "p2", "nombre": "B"}]})"));
   app::claves_al_escribir(cfg, false, 35, "zoom");
   EXPECT_EQ(cfg.doc().dump(),
-            R"({"aspecto":"16:9","perfil":"p2","recordar":false,"volumen":35,"por_perfil":{"p2":{"aspecto":"zoom"}}})");
+            R"({"aspecto":"16:9","perfil":"p2","perfiles":[{"id":"p2","nombre":"B"}],"recordar":false,"volumen":35,"por_perfil":{"p2":{"aspecto":"zoom"}}})");
   EXPECT_EQ(cfg.get("aspecto"), "zoom");
 }
 

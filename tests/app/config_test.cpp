@@ -20,8 +20,10 @@ TEST(CfgPerfil, EscriturasPorPerfil) {
   };
   const std::vector<Caso> casos = {
       {"documento vacío, perfil principal", "{}", "sonidos", false, R"({"por_perfil":{"_":{"sonidos":false}}})"},
-      {"perfil sin caja", R"({"sonidos":true,"perfil":"p1"})", "sonidos", false,
-       R"({"sonidos":true,"perfil":"p1","por_perfil":{"p1":{"sonidos":false}}})"},
+      {"perfil sin caja", R"({"sonidos":true,"perfil":"p1","perfiles":[{"id":"p1","nombre":"A"},{"id":"p2","nombre":"B"}]})", "sonidos", false,
+       R"({"sonidos":true,"perfil":"p1","perfiles":[{"id":"p1","nombre":"A"},{"id":"p2","nombre":"B"}],"por_perfil":{"p1":{"sonidos":false}}})"},
+      {"perfil que no está en la lista va a _", R"({"perfil":"p3","perfiles":[{"id":"p1","nombre":"A"},{"id":"p2","nombre":"B"}]})", "sonidos", false,
+       R"({"perfil":"p3","perfiles":[{"id":"p1","nombre":"A"},{"id":"p2","nombre":"B"}],"por_perfil":{"_":{"sonidos":false}}})"},
       {"perfil nulo va a _", R"({"perfil":null})", "aspecto", "4:3", R"({"perfil":null,"por_perfil":{"_":{"aspecto":"4:3"}}})"},
       {"perfil vacío va a _", R"({"perfil":""})", "aspecto", "4:3", R"({"perfil":"","por_perfil":{"_":{"aspecto":"4:3"}}})"},
       {"clave compartida arriba", R"({"perfil":"p2"})", "volumen", 70, R"({"perfil":"p2","volumen":70})"},
@@ -38,7 +40,7 @@ TEST(CfgPerfil, EscriturasPorPerfil) {
 }
 
 TEST(CfgPerfil, LecturasCaenAlHogar) {
-  auto x = cfg(R"({"sonidos":true,"perfil":"p1","por_perfil":{"p2":{"sonidos":false}}})");
+  auto x = cfg(R"({"sonidos":true,"perfil":"p1","perfiles":[{"id":"p1","nombre":"A"},{"id":"p2","nombre":"B"}],"por_perfil":{"p2":{"sonidos":false}}})");
   EXPECT_EQ(x.at("sonidos"), true);
   EXPECT_TRUE(x.contains("sonidos"));
   x.set("sonidos", false);
@@ -59,7 +61,8 @@ TEST(CfgPerfil, LecturasCaenAlHogar) {
   // A read hands out the stored value itself.
   x.set("recordatorios", Json::array());
   x.at("recordatorios").push_back("k1");
-  EXPECT_EQ(x.doc()["por_perfil"]["borrado"]["recordatorios"], Json::parse(R"(["k1"])"));
+  EXPECT_EQ(x.doc()["por_perfil"]["_"]["recordatorios"], Json::parse(R"(["k1"])"))
+      << "un perfil que ya no existe escribe en la caja del principal";
 }
 
 TEST(CfgPerfil, SetdefaultYPop) {

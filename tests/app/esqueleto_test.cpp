@@ -35,6 +35,7 @@
 
 #include <fstream>
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -391,3 +392,30 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
 }
 
 }  // namespace
+
+// The window's listeners run in the order written beside their lists (ORDEN_OYENTES, app.h):
+// moving a feature's construction moves it, and this fails until the table says so on purpose.
+TEST_F(EsqueletoApp, OyentesEnElOrdenEscrito) {
+  a = std::make_unique<App>();
+  EventosVentana& ev = a->eventos();
+  const std::map<std::string_view, std::vector<std::string_view>> reales = {
+      {"entrando", ev.entrando.quienes()},
+      {"sesion_abierta", ev.sesion_abierta.quienes()},
+      {"saliendo", ev.saliendo.quienes()},
+      {"sesion_cerrada", ev.sesion_cerrada.quienes()},
+      {"perfil_saliendo", ev.perfil_saliendo.quienes()},
+      {"perfil_cambiado", ev.perfil_cambiado.quienes()},
+      {"tema_saliendo", ev.tema_saliendo.quienes()},
+      {"tema_cambiado", ev.tema_cambiado.quienes()},
+      {"titulo_empezado", ev.titulo_empezado.quienes()},
+  };
+  ASSERT_EQ(reales.size(), ORDEN_OYENTES.size());
+  for (const OrdenOyentes& o : ORDEN_OYENTES) {
+    std::vector<std::string> escrito, real;
+    for (std::string_view f : o.archivos)
+      if (!f.empty()) escrito.emplace_back(f);
+    ASSERT_TRUE(reales.count(o.evento)) << o.evento;
+    for (std::string_view ruta : reales.at(o.evento)) real.push_back(std::filesystem::path(ruta).stem().string());
+    EXPECT_EQ(real, escrito) << o.evento;
+  }
+}

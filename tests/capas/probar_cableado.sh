@@ -70,6 +70,39 @@ printf '  gets  sesion\n' >>"$d/src/app/ventana/cableado.txt"
 sh "$comprobar" "$d" --escribir >/dev/null
 espera 0 "una orden que la tabla lista" "$d"
 
+# Every other way of handing a neighbour in a lambda, and a call qualified by its class, is
+# refused: the table reads only `name = x_.get()`.
+puertas='guia_->al_pedir([this] { sesion_->f(); });
+guia_->al_pedir([&] { sesion_->f(); });
+guia_->al_pedir([=] { sesion_->f(); });
+guia_->al_pedir([&s = *sesion_] { s.f(); });
+guia_->al_pedir([s{sesion_.get()}] { s->f(); });
+guia_->al_pedir([s(sesion_.get())] { s->f(); });
+guia_->al_pedir([&sesion_] { sesion_->f(); });
+guia_->al_pedir([s = &*sesion_] { s->f(); });'
+n=0
+printf '%s\n' "$puertas" | while IFS= read -r forma; do
+  n=$((n + 1))
+  d=$(arbol puerta_$n)
+  printf '  gets  sesion\n' >>"$d/src/app/ventana/cableado.txt"
+  printf 'App::App() { guia_->al_pedir([s = sesion_.get()] { s->f(); }); %s }\n' "$forma" >>"$d/src/app/ventana/app.cpp"
+  sh "$comprobar" "$d" --escribir >/dev/null
+  espera 1 "una orden con otra captura: $forma" "$d"
+done > "$tmp/puertas"
+[ -s "$tmp/puertas" ] && { cat "$tmp/puertas"; fallos=$((fallos + $(grep -c '^FALLA' "$tmp/puertas"))); }
+
+d=$(arbol calificada)
+printf 'void PaginaGuia::g() { app_.App::sesion()->conectado(); }\n' >>"$d/src/deportes/ventana/pagina_guia.cpp"
+espera 1 "una llamada calificada por su clase" "$d"
+
+d=$(arbol puntero_a_miembro)
+printf 'void PaginaGuia::g() { auto m = &App::sesion; (app_.*m)()->conectado(); }\n' >>"$d/src/deportes/ventana/pagina_guia.cpp"
+espera 1 "un puntero al acceso de una feature" "$d"
+
+d=$(arbol propia_con_this)
+printf 'App::App() { dueno_->despues(5, [this] { guia_->pedir(); }); }\n' >>"$d/src/app/ventana/app.cpp"
+espera 0 "una orden que App guarda para si, con this" "$d"
+
 d=$(arbol orden_no_dada)
 printf '  gets  sesion\n' >>"$d/src/app/ventana/cableado.txt"
 sh "$comprobar" "$d" --escribir >/dev/null

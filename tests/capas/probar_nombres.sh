@@ -43,6 +43,18 @@ espera 1 "el segundo campo de una linea sin _" "$(arbol campo_segundo '  double 
 espera 1 "un metodo privado sin _" "$(arbol metodo_desnudo '  void medir2(int a);')"
 espera 1 "un metodo privado con _ detras" "$(arbol metodo_detras '  int medir2_() const { return 1; }')"
 espera 1 "un metodo estatico privado sin _" "$(arbol metodo_estatico '  static int medir2(int a);')"
+espera 1 "un campo privado de una letra" "$(arbol campo_letra '  int x_ = 0;')"
+espera 1 "un metodo privado de una letra" "$(arbol metodo_letra '  int _c() const;')"
+
+d=$(arbol reservado '')
+printf 'namespace d {\nconst int& _CLAVES();\n}\n' >"$d/src/ui/tabla.h"
+espera 1 "una funcion con un nombre reservado" "$d"
+d=$(arbol doble_raya '')
+printf 'inline constexpr int mi__tope = 1;\n' >"$d/src/ui/tabla.h"
+espera 1 "un nombre con dos rayas seguidas" "$d"
+d=$(arbol del_sistema '')
+printf 'inline long pagina() { return sysconf(_SC_PAGESIZE) + __builtin_expect(1, 1); }\n_XDisplay* d = nullptr;\n' >"$d/src/ui/tabla.h"
+espera 0 "los nombres que declaran el compilador, la biblioteca de C y Xlib" "$d"
 
 d=$(arbol en_cpp '')
 printf 'namespace {\nclass Suelta {\n  int n;\n};\n}  // namespace\n' >"$d/src/ui/suelta.cpp"

@@ -44,6 +44,11 @@ TEST(Claves, CuentaYProgresoSiguenAlPerfilActivo) {
     EXPECT_EQ(catalogo::clave_cuenta("http://srv:80", "ana", pid), c.acc);
     EXPECT_EQ(catalogo::clave_progreso(catalogo::clave(ItemCatalogo({.tipo = TipoItem::pelicula, .id = "12"})), pid), c.kp_vod12);
     EXPECT_EQ(catalogo::clave_progreso(catalogo::clave(Json{{"t", "ep"}, {"id", 7}}), pid), c.kp_ep7);
+    // The settings box read is the one of the profile the viewer counts as.
+    cfg.doc()["por_perfil"] = Json::parse(R"({"_": {"modo_inicio": "_"}, "p1": {"modo_inicio": "p1"},
+        "p11": {"modo_inicio": "p11"}, "p3": {"modo_inicio": "p3"}, "1": {"modo_inicio": "1"}})");
+    EXPECT_EQ(cfg.get("modo_inicio"), c.pid.empty() ? "_" : c.pid);
+    EXPECT_EQ(cfg.perfil_id(), c.pid);
   }
   // The suffix of p1 is no suffix of p11's keys, and the other way round.
   EXPECT_FALSE(std::string("vod:12~p11").ends_with(catalogo::clave_progreso("", "p1")));

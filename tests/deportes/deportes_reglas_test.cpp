@@ -52,7 +52,7 @@ TEST(Clasificar, EjemplosPorPalabraCompleta) {
 // A keyword that cannot find itself (a capital letter, a stray blank) would never classify
 // anything; a sport's emoji must be one character, as Tk draws no joined sequences.
 TEST(Clasificar, CadaClaveSeEncuentraYCadaEmojiEsUnCaracter) {
-  for (const auto& f : deportes::_CLAVES())
+  for (const auto& f : deportes::filas_claves())
     for (const auto& k : f.claves) {
       EXPECT_TRUE(deportes::calza(k, {k})) << k;
       EXPECT_NE(deportes::deporte(f.deporte), nullptr) << f.deporte;

@@ -1,6 +1,7 @@
 // The player's option rows: track labels from libVLC's names, the track and speed rows, and
 // which rows the video's right-click menu offers for what is playing.
 #include "reproduccion/pistas.h"
+#include "reproduccion/teclas.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,9 @@ std::vector<std::string> textos(const pistas::EstadoMenu& e) {
 
 TEST(MenuVideo, FilasSegunLoQueSeReproduce) {
   using V = std::vector<std::string>;
-  const V comunes = {"Detener", "Pantalla completa", "Mini reproductor con máscara (Ctrl+M)", "—", "Audio", "Subtítulos",
+  // The row names the mask's key as the key table does.
+  const std::string mascara = "Mini reproductor con máscara (" + teclas::nombre(teclas::Que::mascara) + ")";
+  const V comunes = {"Detener", "Pantalla completa", mascara, "—", "Audio", "Subtítulos",
                      "Formato de pantalla"};
   auto con = [&](V antes, V despues) {
     antes.insert(antes.end(), comunes.begin(), comunes.end());
@@ -93,7 +96,7 @@ TEST(MenuVideo, FilasSegunLoQueSeReproduce) {
   vivo.tipo = TipoItem::vivo;
   vivo.reproduciendo = true;
   vivo.canal_prev = "Canal 13 HD";
-  EXPECT_EQ(textos(vivo), con({"Volver a Canal 13 HD  (Retroceso)", "Pausar"},
+  EXPECT_EQ(textos(vivo), con({"Volver a Canal 13 HD  (" + teclas::nombre(teclas::Que::canal_previo) + ")", "Pausar"},
                               {"Ver otro canal a la vez…", "Enviar a TV / Chromecast…", "Varios canales a la vez…", "—",
                                "Guardar captura de imagen"}));
   // The corner box open: its three rows instead of "another channel"; a cast: its stop row.
@@ -102,7 +105,7 @@ TEST(MenuVideo, FilasSegunLoQueSeReproduce) {
   pip.pip_abierto = true;
   pip.casa = "Sala";
   pip.pantalla_completa = true;
-  EXPECT_EQ(textos(pip), (V{"Pausar", "Detener", "Salir de pantalla completa", "Mini reproductor con máscara (Ctrl+M)",
+  EXPECT_EQ(textos(pip), (V{"Pausar", "Detener", "Salir de pantalla completa", mascara,
                             "—", "Audio", "Subtítulos", "Formato de pantalla", "Segundo canal en grande  ⇄",
                             "Mover o achicar el recuadro (flechas)", "Quitar el segundo canal",
                             "Enviar a TV / Chromecast…", "Detener transmisión en Sala", "Varios canales a la vez…", "—",

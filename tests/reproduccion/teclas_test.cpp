@@ -122,8 +122,15 @@ TEST(Teclas, NombresYPatrones) {
                                            "Up and Down change the volume",
                                            "Escape and " + con_control + " go back to the main window",
                                            "Menu and Shift+F10 open the video's options menu"};
+  // Words are compared, not line breaks: a new row moves where the README's lines wrap.
+  std::string palabras;
+  for (char c : r) {
+    const bool blanco = c == ' ' || c == '\n';
+    if (!blanco) palabras += c;
+    else if (!palabras.empty() && palabras.back() != ' ') palabras += ' ';
+  }
   for (const std::string& trozo : trozos)
-    EXPECT_NE(r.find(trozo), std::string::npos) << trozo;
+    EXPECT_NE(palabras.find(trozo), std::string::npos) << trozo;
   for (std::size_t i = 0, j; i < r.size(); i = j + 1) {
     j = r.find('\n', i);
     if (j == std::string::npos) j = r.size();

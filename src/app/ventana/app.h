@@ -127,6 +127,7 @@
 #include "app/oyentes.h"
 #include "app/trabajos.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -206,6 +207,31 @@ struct CambioPerfil {
 
 // What Sesion, Perfiles, the live theme change (Esqueleto) and the player announce; the
 // listeners are the features' own (see each constructor).
+// The listeners run in the order App makes the features (each adds itself in its constructor,
+// the home page last). The order carries meaning: after a profile switch the favourites are
+// recalculated before the lists that mark them are filled again, the guide and the statistics
+// before the skeleton shows the new profile, and the home page, which reads what the others
+// set, answers last; on a sign-out the player lets go before the TV bar and the profile
+// windows close. ORDEN_OYENTES is that order, by the file that adds each listener: the window
+// test of the events fails when the construction moves one, so a change is made here, on
+// purpose.
+struct OrdenOyentes {
+  std::string_view evento;
+  std::array<std::string_view, 9> archivos;  // the first empty one ends the list
+};
+inline constexpr std::array<OrdenOyentes, 9> ORDEN_OYENTES = {{
+    {"entrando", {"reproductor", "detalle", "barra_tv"}},
+    {"sesion_abierta", {"memoria", "esqueleto", "barra_tv", "actualizacion"}},
+    {"saliendo", {"reproductor", "barra_tv", "perfiles"}},
+    {"sesion_cerrada", {"memoria", "reproductor", "pagina_guia", "esqueleto", "actualizacion"}},
+    {"perfil_saliendo", {"reproductor"}},
+    {"perfil_cambiado", {"memoria", "sesion", "superficie", "pagina_guia", "pagina_estadisticas", "navegacion",
+                         "esqueleto", "recordatorios", "app"}},
+    {"tema_saliendo", {"supervision", "detalle", "emergentes", "barra_tv"}},
+    {"tema_cambiado", {"supervision", "recordatorios", "barra_tv"}},
+    {"titulo_empezado", {"mascota"}},
+}};
+
 struct EventosVentana {
   app::Oyentes<> entrando;                        // a sign-in begins: what it replaces stops
   app::Oyentes<std::string_view> sesion_abierta;  // signed in (the user), the live lists published

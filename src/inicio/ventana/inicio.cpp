@@ -50,18 +50,18 @@ Inicio::Tam Inicio::tam_de(inicio::TipoTarjeta tipo) const {
   return {0, 0};
 }
 
-Obj Inicio::_c(std::vector<Obj> a) const {
+Obj Inicio::_lienzo(std::vector<Obj> a) const {
   a.insert(a.begin(), Obj(lienzo_));
   return tk::llamar(a);
 }
 
 void Inicio::_forma(int id, double x1, double y1, double x2, double y2, double r) const {
-  _c({"coords", id, x1 + r, y1, x2 - r, y1, x2, y1, x2, y1 + r, x2, y2 - r, x2, y2, x2 - r, y2, x1 + r, y2, x1, y2,
+  _lienzo({"coords", id, x1 + r, y1, x2 - r, y1, x2, y1, x2, y1 + r, x2, y2 - r, x2, y2, x2 - r, y2, x1 + r, y2, x1, y2,
      x1, y2 - r, x1, y1 + r, x1, y1});
 }
 
 void Inicio::_estado_items(const Obj& tag, bool normal) const {
-  _c({"itemconfigure", tag, "-state", normal ? "normal" : "hidden"});
+  _lienzo({"itemconfigure", tag, "-state", normal ? "normal" : "hidden"});
 }
 
 Inicio::Inicio(App& app_, std::string padre)
@@ -97,7 +97,7 @@ Inicio::Inicio(App& app_, std::string padre)
     if (a.inicio()) a.inicio()->refrescar_vod();
   });
   dueno_->enlazar(lienzo_, "<Configure>", [this](const tk::Evento& e) { _configure(e); }, false);
-  dueno_->enlazar(lienzo_, "<Leave>", [this](const tk::Evento&) { _c({"configure", "-cursor", ""}); });
+  dueno_->enlazar(lienzo_, "<Leave>", [this](const tk::Evento&) { _lienzo({"configure", "-cursor", ""}); });
   _enlazar_navegacion();
 }
 
@@ -109,16 +109,16 @@ int Inicio::_txt(double x, double y, const std::string& texto, const std::string
                         "-fill", Obj(fill.empty() ? C["blanco"] : fill), "-anchor", Obj(anchor),
                         "-tags", Obj::lista(etiquetas(tags))};
   a.insert(a.end(), mas.begin(), mas.end());
-  return _c(std::move(a)).entero();
+  return _lienzo(std::move(a)).entero();
 }
 
 std::array<int, 3> Inicio::_ovalo_escudo(double cx, double cy, double d, const std::vector<std::string>& tags) {
   const Obj t = Obj::lista(etiquetas(tags));
-  const int circ = _c({"create", "oval", cx - d / 2, cy - d / 2, cx + d / 2, cy + d / 2, "-fill", Obj(C["bg3"]),
+  const int circ = _lienzo({"create", "oval", cx - d / 2, cy - d / 2, cx + d / 2, cy + d / 2, "-fill", Obj(C["bg3"]),
                       "-outline", Obj(C["line"]), "-width", 1, "-tags", t})
                        .entero();
   const int ini = _txt(cx, cy, "", F["bold"], C["t2"], "center", tags);
-  const int img = _c({"create", "image", cx, cy, "-anchor", "center", "-image", Obj(vacio_->nombre()), "-tags", t}).entero();
+  const int img = _lienzo({"create", "image", cx, cy, "-anchor", "center", "-image", Obj(vacio_->nombre()), "-tags", t}).entero();
   return {circ, img, ini};
 }
 
@@ -126,16 +126,16 @@ void Inicio::_crear_hero() {
   items_hero_.clear();
   const std::vector<std::string> hd = {"hero", "hd"};
   const auto r = [&](const std::vector<Obj>& op) { return app::rrect(lienzo_, 0, 0, 10, 10, 8, op); };
-  items_hero_["fondo"] = _c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(vacio_->nombre()), "-tags", "hero"}).entero();
+  items_hero_["fondo"] = _lienzo({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(vacio_->nombre()), "-tags", "hero"}).entero();
   for (int i = 0; i < 4; ++i)
     items_hero_["esq" + std::to_string(i)] =
-        _c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(vacio_->nombre()), "-tags", "hero"}).entero();
+        _lienzo({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(vacio_->nombre()), "-tags", "hero"}).entero();
   items_hero_["marco"] = r({"-fill", "", "-outline", Obj(C["line"]), "-width", 1, "-tags", "hero"});
   items_hero_["bdg_r"] = r({"-fill", Obj(C["rojo"]), "-outline", "", "-tags", Obj::lista({"hero", "hd"})});
   items_hero_["bdg_t"] = _txt(0, 0, "", F["small_b"], C["sobre"], "center", hd);
   items_hero_["tu_r"] = r({"-fill", "", "-outline", Obj(C["rojo_h"]), "-width", 1, "-tags", Obj::lista({"hero", "hd"})});
   items_hero_["tu_t"] = _txt(0, 0, "★ TU EQUIPO JUEGA", F["small_b"], C["rojo_h"], "center", hd);
-  items_hero_["lg"] = _c({"create", "image", 0, 0, "-anchor", "w", "-image", Obj(vacio_->nombre()), "-tags", Obj::lista({"hero", "hd"})})
+  items_hero_["lg"] = _lienzo({"create", "image", 0, 0, "-anchor", "w", "-image", Obj(vacio_->nombre()), "-tags", Obj::lista({"hero", "hd"})})
                 .entero();
   items_hero_["comp"] = _txt(0, 0, "", F["bold"], C["t2"], "w", hd);
   items_hero_["titulo"] = _txt(0, 0, "", F["hero"], C["blanco"], "w", hd);
@@ -151,10 +151,10 @@ void Inicio::_crear_hero() {
   h_sk_.clear();
   for (int i = 0; i < 3; ++i) h_sk_.push_back(r({"-fill", Obj(C["bg3"]), "-outline", "", "-tags", tsk}));
   for (int i = 0; i < 2; ++i)
-    h_sk_.push_back(_c({"create", "oval", 0, 0, 1, 1, "-fill", Obj(C["bg3"]), "-outline", "", "-tags", tsk}).entero());
+    h_sk_.push_back(_lienzo({"create", "oval", 0, 0, 1, 1, "-fill", Obj(C["bg3"]), "-outline", "", "-tags", tsk}).entero());
   items_hero_["vacio_t"] = _txt(0, 0, "", F["titulo"], C["blanco"], "w", {"hero", "hv"});
   items_hero_["vacio_s"] = _txt(0, 0, "", F["small"], C["t2"], "w", {"hero", "hv"});
-  items_hero_["poster"] = _c({"create", "image", 0, 0, "-anchor", "ne", "-image", Obj(vacio_->nombre()), "-tags",
+  items_hero_["poster"] = _lienzo({"create", "image", 0, 0, "-anchor", "ne", "-image", Obj(vacio_->nombre()), "-tags",
                    Obj::lista({"hero", "hv", "hposter"})})
                     .entero();
   dueno_->enlazar_lienzo(lienzo_, "hposter", "<Button-1>", [this](const tk::Evento&) { _mas_partidos(); });
@@ -173,7 +173,7 @@ void Inicio::_crear_hero() {
   }
   dots_.clear();
   for (int i = 0; i < 5; ++i)
-    dots_.push_back(_c({"create", "oval", 0, 0, 1, 1, "-fill", Obj(C["t3"]), "-outline", "", "-tags",
+    dots_.push_back(_lienzo({"create", "oval", 0, 0, 1, 1, "-fill", Obj(C["t3"]), "-outline", "", "-tags",
                       Obj::lista({"hero", "dot", "dot" + std::to_string(i)})})
                        .entero());
   for (const Boton b : {Boton{"b1", "", true}, Boton{"b2", "", false}, Boton{"b3", "", false}}) {
@@ -189,8 +189,8 @@ void Inicio::_crear_hero() {
   for (std::size_t i = 0; i < dots_.size(); ++i) {
     const Obj t("dot" + std::to_string(i));
     dueno_->enlazar_lienzo(lienzo_, t, "<Button-1>", [this, i](const tk::Evento&) { _hero_ir(i); });
-    dueno_->enlazar_lienzo(lienzo_, t, "<Enter>", [this](const tk::Evento&) { _c({"configure", "-cursor", "hand2"}); });
-    dueno_->enlazar_lienzo(lienzo_, t, "<Leave>", [this](const tk::Evento&) { _c({"configure", "-cursor", ""}); });
+    dueno_->enlazar_lienzo(lienzo_, t, "<Enter>", [this](const tk::Evento&) { _lienzo({"configure", "-cursor", "hand2"}); });
+    dueno_->enlazar_lienzo(lienzo_, t, "<Leave>", [this](const tk::Evento&) { _lienzo({"configure", "-cursor", ""}); });
   }
   dueno_->enlazar_lienzo(lienzo_, "hd", "<Button-1>", [this](const tk::Evento&) {
     if (estado_hero_ == "datos") _ver_hero();
@@ -202,9 +202,9 @@ void Inicio::_crear_meta_fila(const std::string& k) {
   const std::string mt = "m_" + k;
   f.t_titulo = _txt(margen_, 0, std::string(TITULO(k)), F["titulo"], C["blanco"], "w", {mt});
   f.t_vacio = _txt(margen_, 0, std::string(VACIO_DE(k)), F["ui"], C["t3"], "w", {mt});
-  f.m_izq = _c({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mask"})})
+  f.m_izq = _lienzo({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mask"})})
                 .entero();
-  f.m_der = _c({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mask"})})
+  f.m_der = _lienzo({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mask"})})
                 .entero();
   for (const auto& [lado, glifo, paso] : {std::tuple{"fl_i", "‹", -1}, std::tuple{"fl_d", "›", 1}}) {
     const std::string propia = std::string(lado) + "_" + k;
@@ -219,8 +219,8 @@ void Inicio::_crear_meta_fila(const std::string& k) {
     for (const bool dentro : {true, false}) {
       dueno_->enlazar_lienzo(lienzo_, Obj(propia), dentro ? "<Enter>" : "<Leave>", [this, k, izq, dentro](const tk::Evento&) {
         const FilaInicio& r = filas_.at(k);
-        _c({"itemconfigure", izq ? r.fl_i_r : r.fl_d_r, "-fill", Obj(C[dentro ? "bg3" : "bg2"])});
-        _c({"configure", "-cursor", dentro ? "hand2" : ""});
+        _lienzo({"itemconfigure", izq ? r.fl_i_r : r.fl_d_r, "-fill", Obj(C[dentro ? "bg3" : "bg2"])});
+        _lienzo({"configure", "-cursor", dentro ? "hand2" : ""});
       });
     }
   }
@@ -238,7 +238,7 @@ void Inicio::_configure(const tk::Evento& e) {
   const bool cambio_alto = std::abs(nuevo - hero_h_) > 2;
   if (cambio_alto) hero_h_ = nuevo;
   if (std::abs(e.w - ancho_lienzo_) < 2 && h_img_ && !cambio_alto) {
-    _c({"configure", "-scrollregion", Obj::lista({0, 0, ancho_lienzo_, std::max(total_, e.h)})});
+    _lienzo({"configure", "-scrollregion", Obj::lista({0, 0, ancho_lienzo_, std::max(total_, e.h)})});
     return;
   }
   ancho_lienzo_ = e.w;
@@ -259,7 +259,7 @@ void Inicio::_layout() {
   const int Wl = std::max(ancho_lienzo_, 640);
   const int hx0 = margen_, hy0 = dp(6), hx1 = Wl - margen_, hy1 = dp(6) + hero_h_;
   caja_hero_ = {hx0, hy0, hx1, hy1};
-  _c({"coords", items_hero_["fondo"], hx0, hy0});
+  _lienzo({"coords", items_hero_["fondo"], hx0, hy0});
   _esquinas_colocar();
   _forma(items_hero_["marco"], hx0, hy0, hx1, hy1, dp(14));
   const int tx = hx0 + dp(40);
@@ -273,42 +273,42 @@ void Inicio::_layout() {
   const auto o = inicio::desplazamientos(modo);
   h_txt_ancho_sin_ = std::max(120, static_cast<int>(rc - dp(76) - dp(24) - tx));
   const double cy = hy0 + dp(o.o_cy);
-  _c({"coords", items_hero_["lg"], tx, hy0 + dp(42)});
-  _c({"coords", items_hero_["titulo"], tx, hy0 + dp(o.o_ti)});
-  _c({"coords", items_hero_["sub"], tx, hy0 + dp(o.o_su)});
-  _c({"coords", items_hero_["can"], tx, hy0 + dp(o.o_ca)});
+  _lienzo({"coords", items_hero_["lg"], tx, hy0 + dp(42)});
+  _lienzo({"coords", items_hero_["titulo"], tx, hy0 + dp(o.o_ti)});
+  _lienzo({"coords", items_hero_["sub"], tx, hy0 + dp(o.o_su)});
+  _lienzo({"coords", items_hero_["can"], tx, hy0 + dp(o.o_ca)});
   const double cx1 = rc - D / 2.0 - dp(66), cx2 = rc + D / 2.0 + dp(66);
   for (const auto& [tri, cx] : {std::pair{escudo_local_, cx1}, std::pair{escudo_visita_, cx2}}) {
-    _c({"coords", tri[0], cx - D / 2.0, cy - D / 2.0, cx + D / 2.0, cy + D / 2.0});
-    _c({"coords", tri[1], cx, cy});
-    _c({"coords", tri[2], cx, cy});
+    _lienzo({"coords", tri[0], cx - D / 2.0, cy - D / 2.0, cx + D / 2.0, cy + D / 2.0});
+    _lienzo({"coords", tri[1], cx, cy});
+    _lienzo({"coords", tri[2], cx, cy});
   }
-  _c({"coords", items_hero_["n1"], cx1, cy + D / 2.0 + dp(10)});
-  _c({"coords", items_hero_["n2"], cx2, cy + D / 2.0 + dp(10)});
-  _c({"coords", items_hero_["mid"], rc, cy});
-  _c({"coords", items_hero_["emoji"], rc, cy});
+  _lienzo({"coords", items_hero_["n1"], cx1, cy + D / 2.0 + dp(10)});
+  _lienzo({"coords", items_hero_["n2"], cx2, cy + D / 2.0 + dp(10)});
+  _lienzo({"coords", items_hero_["mid"], rc, cy});
+  _lienzo({"coords", items_hero_["emoji"], rc, cy});
   const int by0 = hy1 - dp(o.o_b0), by1 = hy1 - dp(o.o_b1);
   hero_tx_ = tx;
   for (const auto& [k, x0, w] : {std::tuple{"b1", tx, dp(160)}, std::tuple{"b2", tx + dp(174), dp(150)},
                                  std::tuple{"b3", tx + dp(338), dp(170)}}) {
     const std::string kk = k;
     _forma(items_hero_[kk + "_r"], x0, by0, x0 + w, by1, dp(11));
-    _c({"lower", items_hero_[kk + "_r"], items_hero_[kk + "_t"]});
-    _c({"coords", items_hero_[kk + "_t"], x0 + w / 2.0, (by0 + by1) / 2.0});
+    _lienzo({"lower", items_hero_[kk + "_r"], items_hero_[kk + "_t"]});
+    _lienzo({"coords", items_hero_[kk + "_t"], x0 + w / 2.0, (by0 + by1) / 2.0});
   }
   hero_x_bot_ = tx;
   for (std::size_t n = 0; n < dots_.size(); ++n) {
     const double x = rc - dp(28) + static_cast<double>(n) * dp(14);
-    _c({"coords", dots_[n], x, hy1 - dp(30), x + dp(8), hy1 - dp(22)});
+    _lienzo({"coords", dots_[n], x, hy1 - dp(30), x + dp(8), hy1 - dp(22)});
   }
   _forma(h_sk_[0], tx, hy0 + dp(36), tx + dp(110), hy0 + dp(56), dp(8));
   _forma(h_sk_[1], tx, hy0 + dp(84), tx + dp(330), hy0 + dp(116), dp(8));
   _forma(h_sk_[2], tx, by0, tx + dp(160), by1, dp(8));
-  _c({"coords", h_sk_[3], cx1 - D / 2.0, cy - D / 2.0, cx1 + D / 2.0, cy + D / 2.0});
-  _c({"coords", h_sk_[4], cx2 - D / 2.0, cy - D / 2.0, cx2 + D / 2.0, cy + D / 2.0});
-  _c({"coords", items_hero_["vacio_t"], tx, hy0 + dp(110)});
-  _c({"coords", items_hero_["vacio_s"], tx, hy0 + dp(146)});
-  _c({"coords", items_hero_["poster"], hx1 - dp(60), hy0 + std::max(dp(14), (hy1 - hy0 - dp(230)) / 2)});
+  _lienzo({"coords", h_sk_[3], cx1 - D / 2.0, cy - D / 2.0, cx1 + D / 2.0, cy + D / 2.0});
+  _lienzo({"coords", h_sk_[4], cx2 - D / 2.0, cy - D / 2.0, cx2 + D / 2.0, cy + D / 2.0});
+  _lienzo({"coords", items_hero_["vacio_t"], tx, hy0 + dp(110)});
+  _lienzo({"coords", items_hero_["vacio_s"], tx, hy0 + dp(146)});
+  _lienzo({"coords", items_hero_["poster"], hx1 - dp(60), hy0 + std::max(dp(14), (hy1 - hy0 - dp(230)) / 2)});
   _hero_estado(estado_hero_, true);
   if (estado_hero_ == "datos" && !hero_.empty()) _hero_poner(hero_[std::min(h_idx_, hero_.size() - 1)]);
 
@@ -322,35 +322,35 @@ void Inicio::_layout() {
       continue;
     }
     _estado_items(mt, true);
-    _c({"itemconfigure", f.t_vacio, "-state", f.cards.empty() && !f.sk ? "normal" : "hidden"});
-    _c({"coords", f.t_titulo, margen_, y + dp(12)});
-    _c({"coords", f.t_vacio, margen_, y + dp(56)});
+    _lienzo({"itemconfigure", f.t_vacio, "-state", f.cards.empty() && !f.sk ? "normal" : "hidden"});
+    _lienzo({"coords", f.t_titulo, margen_, y + dp(12)});
+    _lienzo({"coords", f.t_vacio, margen_, y + dp(56)});
     const int y0 = y + dp(40);
     if (y0 != f.y) {
-      _c({"move", Obj(f.tag), 0, y0 - f.y});
+      _lienzo({"move", Obj(f.tag), 0, y0 - f.y});
       f.y = y0;
     }
-    _c({"coords", f.m_izq, 0, y0 - dp(6), margen_, y0 + f.h + dp(6)});
-    _c({"coords", f.m_der, Wl - margen_, y0 - dp(6), Wl, y0 + f.h + dp(6)});
+    _lienzo({"coords", f.m_izq, 0, y0 - dp(6), margen_, y0 + f.h + dp(6)});
+    _lienzo({"coords", f.m_der, Wl - margen_, y0 - dp(6), Wl, y0 + f.h + dp(6)});
     _mascaras_escena(f, k, y0 - dp(6), y0 + f.h + dp(6), Wl, margen_);
     f.meta = std::min(0.0, static_cast<double>(Wl - 2 * margen_ - _ancho_fila(k)));
     for (const auto& [cuerpo, glifo, x] :
          {std::tuple{f.fl_i_r, f.fl_i_t, Wl - margen_ - dp(66)}, std::tuple{f.fl_d_r, f.fl_d_t, Wl - margen_ - dp(30)}}) {
       _forma(cuerpo, x, y + 1, x + dp(30), y + dp(25), dp(8));
-      _c({"lower", cuerpo, glifo});
-      _c({"coords", glifo, x + dp(15), y + dp(12)});
+      _lienzo({"lower", cuerpo, glifo});
+      _lienzo({"coords", glifo, x + dp(15), y + dp(12)});
     }
     _estado_items(Obj("fl_" + k), f.meta < -1);
     if (!f.cards.empty() || f.sk) {
-      _c({"raise", f.m_izq, Obj(f.tag)});
-      _c({"raise", f.m_der, Obj(f.tag)});
+      _lienzo({"raise", f.m_izq, Obj(f.tag)});
+      _lienzo({"raise", f.m_der, Obj(f.tag)});
     }
     y = y0 + f.h + dp(34);
   }
-  _c({"raise", "mask"});
+  _lienzo({"raise", "mask"});
   total_ = y + dp(10);
   const int alto = tk::llamar({"winfo", "height", Obj(lienzo_)}).entero();
-  _c({"configure", "-scrollregion", Obj::lista({0, 0, Wl, std::max(total_, alto)})});
+  _lienzo({"configure", "-scrollregion", Obj::lista({0, 0, Wl, std::max(total_, alto)})});
   _foco_validar();
   _foco_pintar();
 }
@@ -372,7 +372,7 @@ void Inicio::mostrar() {
     _pintar_datos();
   }
   _layout();
-  _c({"yview", "moveto", 0});
+  _lienzo({"yview", "moveto", 0});
   sy_meta_ = 0.0;
   if (espn_.lista == nullptr || plataforma::segundos_epoca() - espn_.ts > 1800) entradas_guia(hora_chile::hoy());
   recalcular();
@@ -466,7 +466,7 @@ void Inicio::_tic_pulso(int g) {
   job_pulso_ = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
   if (!_visible()) return;
   pulso_ = !pulso_;
-  _c({"itemconfigure", "sk", "-fill", pulso_ ? ui::mezcla_color(C["bg3"], C["bg2"], 0.55) : C["bg3"]});
+  _lienzo({"itemconfigure", "sk", "-fill", pulso_ ? ui::mezcla_color(C["bg3"], C["bg2"], 0.55) : C["bg3"]});
 }
 
 void Inicio::datos_nuevos() {

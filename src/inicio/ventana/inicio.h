@@ -425,7 +425,7 @@ class Inicio {
   int _alto_cv() const;
   double _base_scroll() const;  // where new scroll targets start from
 
-  tk::Obj _c(std::vector<tk::Obj> a) const;  // `cv` followed by a
+  tk::Obj _lienzo(std::vector<tk::Obj> a) const;  // the canvas `cv` told `a`
   void _forma(int id, double x1, double y1, double x2, double y2, double r) const;  // a rounded body's place
   void _estado_items(const tk::Obj& tag, bool normal) const;
   std::vector<ItemFila> _filas_partido(const std::vector<inicio::Partido>& l) const;

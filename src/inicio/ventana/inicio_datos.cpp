@@ -221,7 +221,7 @@ void Inicio::_esqueleto_fila(const std::string& k) {
     app::rrect(lienzo_, x, y, x + w, y + hh, dp(12), {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-tags", cuerpo});
     app::rrect(lienzo_, x + dp(14), y + dp(14), x + dp(84), y + dp(32), dp(6), {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", dentro});
     for (const int dx : {-dp(70), dp(70)})
-      _c({"create", "oval", x + w / 2 + dx - dp(28), y + dp(50), x + w / 2 + dx + dp(28), y + dp(106), "-fill", Obj(C["bg3"]),
+      _lienzo({"create", "oval", x + w / 2 + dx - dp(28), y + dp(50), x + w / 2 + dx + dp(28), y + dp(106), "-fill", Obj(C["bg3"]),
          "-outline", "", "-tags", dentro});
     app::rrect(lienzo_, x + dp(14), y + dp(128), x + dp(190), y + dp(142), dp(5), {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", dentro});
   }
@@ -229,7 +229,7 @@ void Inicio::_esqueleto_fila(const std::string& k) {
   _pulso_armar();
   f.vis = true;
   f.h = s.alto;
-  _c({"itemconfigure", f.t_vacio, "-state", "hidden"});
+  _lienzo({"itemconfigure", f.t_vacio, "-state", "hidden"});
 }
 
 std::vector<Inicio::ItemFila> Inicio::_filas_partido(const std::vector<inicio::Partido>& l) const {
@@ -301,7 +301,7 @@ void Inicio::_pintar_datos() {
   for (const auto& [k, l] : {std::pair<std::string, const std::vector<inicio::Partido>*>{"live", &vivo}, {"luego", &luego}}) {
     FilaInicio& f = filas_.at(k);
     if (f.sk) {
-      _c({"delete", Obj("sk_" + k)});
+      _lienzo({"delete", Obj("sk_" + k)});
       f.sk = false;
     }
     _poner_fila(k, _filas_partido(*l), lim.visible_vacio);

@@ -71,25 +71,25 @@ void Inicio::ambiente() {
   const particulas::Extension ext = particulas::extension(tk::llamar({"winfo", "width", Obj(lienzo_)}).entero(),
                                                           tk::llamar({"winfo", "height", Obj(lienzo_)}).entero());
   auto foto = ui::ambiente_en(lienzo_, app_.tema());
-  _c({"delete", "amb"});
+  _lienzo({"delete", "amb"});
   // Held here too: the scene memo drops its pieces when it fills up.
   amb_foto_ = foto;
   if (foto)
-    _c({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(foto->nombre()), "-state", "disabled", "-tags", "amb"});
+    _lienzo({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(foto->nombre()), "-state", "disabled", "-tags", "amb"});
   if (!anim_tema(app_)) {
-    _c({"delete", "part"});
+    _lienzo({"delete", "part"});
     part_.clear();
-  } else if (_c({"find", "withtag", "part"}).elementos().empty()) {
+  } else if (_lienzo({"find", "withtag", "part"}).elementos().empty()) {
     part_.clear();
     for (const auto& p : particulas::generar(esc->part, esc->colores, ext)) {
       std::vector<Obj> a = {"create", tipo_tk(p.f.tipo)};
       for (double x : p.f.xy) a.emplace_back(x);
       for (auto& o : opciones(p.f, "part")) a.push_back(std::move(o));
-      part_.push_back({_c(std::move(a)).entero(), p.v});
+      part_.push_back({_lienzo(std::move(a)).entero(), p.v});
     }
   }
-  _c({"lower", "part"});
-  _c({"lower", "amb"});
+  _lienzo({"lower", "part"});
+  _lienzo({"lower", "amb"});
   if (!part_vivo_) {
     part_vivo_ = true;
     _part_tic();
@@ -136,21 +136,21 @@ void Inicio::_part_tic() {
     // One bad tick must not freeze the scene for the rest of the session: log and go on.
     try {
       const double h = std::max(tk::llamar({"winfo", "height", Obj(lienzo_)}).entero(), 600);
-      const double y0 = _c({"canvasy", 0}).real();
+      const double y0 = _lienzo({"canvasy", 0}).real();
       for (const ParticulaInicio& p : part_) {
         if (p.v == 0.0) {
           if (particulas::parpadea(azar_general())) {
             // Shown again as it was made, disabled, so a star never takes the pointer.
-            const bool oculto = _c({"itemcget", p.item, "-state"}).str() == "hidden";
-            _c({"itemconfigure", p.item, "-state", oculto ? "disabled" : "hidden"});
+            const bool oculto = _lienzo({"itemcget", p.item, "-state"}).str() == "hidden";
+            _lienzo({"itemconfigure", p.item, "-state", oculto ? "disabled" : "hidden"});
           }
           continue;
         }
-        _c({"move", p.item, particulas::deriva(p.item), p.v});
-        const auto xy = _c({"coords", p.item}).elementos();
+        _lienzo({"move", p.item, particulas::deriva(p.item), p.v});
+        const auto xy = _lienzo({"coords", p.item}).elementos();
         if (xy.size() < 2) continue;
         const double dy = particulas::envolver(p.v, xy[1].real(), y0, h);
-        if (dy != 0.0) _c({"move", p.item, 0, dy});
+        if (dy != 0.0) _lienzo({"move", p.item, 0, dy});
       }
     } catch (...) {
       app_.log_exc_lim("inicio_particulas");
@@ -174,16 +174,16 @@ void Inicio::despertar_escena() {
 // The hovered card's adornment
 
 void Inicio::_adorno(int bg, bool activo_) {
-  _c({"delete", "adorno"});
+  _lienzo({"delete", "adorno"});
   const ui::Escena* esc = ui::escena(app_.tema());
   if (!esc || !activo_) return;
-  const auto caja = _c({"bbox", bg}).elementos();
+  const auto caja = _lienzo({"bbox", bg}).elementos();
   if (caja.size() < 4) return;
   const adornos::Caja k{caja[0].real(), caja[1].real(), caja[2].real(), caja[3].real()};
   for (const auto& f : adornos::adorno(esc->estilo, esc->colores, k)) {
     std::vector<Obj> a = {"create", tipo_tk(f.tipo)};
     for (double x : f.xy) a.emplace_back(x);
     for (auto& o : opciones(f, "adorno")) a.push_back(std::move(o));
-    _c(std::move(a));
+    _lienzo(std::move(a));
   }
 }

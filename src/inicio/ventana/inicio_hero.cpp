@@ -157,11 +157,11 @@ void Inicio::_hero_estado(const std::string& est, bool forzar) {
   _estado_items(Obj("b1"), est == "datos");
   _estado_items(Obj("b2"), est != "esqueleto");
   try {
-    const auto xy = _c({"coords", items_hero_["b2_r"]}).elementos();
+    const auto xy = _lienzo({"coords", items_hero_["b2_r"]}).elementos();
     if (!xy.empty() && hero_tx_) {
       double menor = xy[0].real();
       for (std::size_t i = 0; i < xy.size(); i += 2) menor = std::min(menor, xy[i].real());
-      _c({"move", "b2", *hero_tx_ + (est == "vacio" ? 0 : dp(174)) - menor, 0});
+      _lienzo({"move", "b2", *hero_tx_ + (est == "vacio" ? 0 : dp(174)) - menor, 0});
     }
   } catch (const tk::Error&) {
     // The hero went with a repaint: nothing to align.
@@ -172,11 +172,11 @@ void Inicio::_hero_estado(const std::string& est, bool forzar) {
     _hero_rec_pintar();
   }
   const std::size_t n = est == "datos" ? hero_.size() : 0;
-  for (std::size_t p = 0; p < dots_.size(); ++p) _c({"itemconfigure", dots_[p], "-state", p < n ? "normal" : "hidden"});
+  for (std::size_t p = 0; p < dots_.size(); ++p) _lienzo({"itemconfigure", dots_[p], "-state", p < n ? "normal" : "hidden"});
   const bool peliculas = modo_de(app_) == "Peliculas";
-  _c({"itemconfigure", items_hero_["b2_t"], "-text", peliculas ? "Ver películas" : "Más partidos"});
+  _lienzo({"itemconfigure", items_hero_["b2_t"], "-text", peliculas ? "Ver películas" : "Más partidos"});
   peli_ = est == "vacio" && peliculas ? _peli_hero() : nullptr;
-  _c({"itemconfigure", items_hero_["poster"], "-state", "hidden"});
+  _lienzo({"itemconfigure", items_hero_["poster"], "-state", "hidden"});
   std::string t, s;
   if (peli_) {
     std::string titulo = catalogo::titulo_limpio(peli_->nombre()).first;
@@ -187,16 +187,16 @@ void Inicio::_hero_estado(const std::string& est, bool forzar) {
     t = std::string(texto::subcadena(titulo, 0, 48));
     s = "Recién agregada" + (r.empty() || r == "0" ? std::string() : " · ★ " + std::string(peli_->nota())) +
         " · abre la ficha para ver el tráiler o reproducirla";
-    _c({"itemconfigure", items_hero_["vacio_t"], "-text", Obj(t)});
-    _c({"itemconfigure", items_hero_["vacio_s"], "-text", Obj(s)});
-    _c({"itemconfigure", items_hero_["b2_t"], "-text", "Ver ficha"});
+    _lienzo({"itemconfigure", items_hero_["vacio_t"], "-text", Obj(t)});
+    _lienzo({"itemconfigure", items_hero_["vacio_s"], "-text", Obj(s)});
+    _lienzo({"itemconfigure", items_hero_["b2_t"], "-text", "Ver ficha"});
     const app::TamImagen tam = app::TamImagen::caja(150, 220);
     const std::string icon = std::string(peli_->icono());
     poster_foto_ = app_.imagen(icon, tam, [this, v = app::Vigia(vida_)] {
       if (v.vivo() && estado_hero_ == "vacio") _hero_estado("vacio", true);
     });
     if (poster_foto_) {
-      _c({"itemconfigure", items_hero_["poster"], "-image", Obj(poster_foto_->nombre()), "-state", "normal"});
+      _lienzo({"itemconfigure", items_hero_["poster"], "-image", Obj(poster_foto_->nombre()), "-state", "normal"});
     } else if (app_.imagenes()->estado(icon, tam) == app::CacheImagenes::Estado::fallida) {
       _hero_estado("vacio", true);
     }
@@ -213,8 +213,8 @@ void Inicio::_hero_estado(const std::string& est, bool forzar) {
     t = "Hoy no hay partidos con señal en tu cuenta";
     s = "Mira la Guía para ver toda la cartelera, o entra a TV en vivo.";
   }
-  _c({"itemconfigure", items_hero_["vacio_t"], "-text", Obj(t)});
-  _c({"itemconfigure", items_hero_["vacio_s"], "-text", Obj(s)});
+  _lienzo({"itemconfigure", items_hero_["vacio_t"], "-text", Obj(t)});
+  _lienzo({"itemconfigure", items_hero_["vacio_s"], "-text", Obj(s)});
 }
 
 void Inicio::_hero_ir(std::size_t i) {
@@ -240,22 +240,22 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
   std::vector<std::shared_ptr<tk::Foto>> fotos;
   const auto medir = [](const std::string& f, std::string_view s) { return tk::medir(Obj(F[f]), s); };
 
-  _c({"itemconfigure", items_hero_["bdg_t"], "-text", Obj(v.badge)});
+  _lienzo({"itemconfigure", items_hero_["bdg_t"], "-text", Obj(v.badge)});
   const int bw = medir("small_b", v.badge) + dp(20);
   _forma(items_hero_["bdg_r"], tx, y0 + dp(30), tx + bw, y0 + dp(54), dp(6));
-  _c({"itemconfigure", items_hero_["bdg_r"], "-fill", Obj(C[v.badge_bg])});
-  _c({"lower", items_hero_["bdg_r"], items_hero_["bdg_t"]});
-  _c({"coords", items_hero_["bdg_t"], tx + bw / 2.0, y0 + dp(42)});
-  _c({"itemconfigure", items_hero_["bdg_t"], "-fill", Obj(C[v.badge_fg])});
+  _lienzo({"itemconfigure", items_hero_["bdg_r"], "-fill", Obj(C[v.badge_bg])});
+  _lienzo({"lower", items_hero_["bdg_r"], items_hero_["bdg_t"]});
+  _lienzo({"coords", items_hero_["bdg_t"], tx + bw / 2.0, y0 + dp(42)});
+  _lienzo({"itemconfigure", items_hero_["bdg_t"], "-fill", Obj(C[v.badge_fg])});
   int x_sig = tx + bw + dp(10);
   if (v.tu) {
     const int tw = medir("small_b", "★ TU EQUIPO JUEGA") + dp(20);
     _forma(items_hero_["tu_r"], x_sig, y0 + dp(30), x_sig + tw, y0 + dp(54), dp(6));
-    _c({"coords", items_hero_["tu_t"], x_sig + tw / 2.0, y0 + dp(42)});
+    _lienzo({"coords", items_hero_["tu_t"], x_sig + tw / 2.0, y0 + dp(42)});
     x_sig += tw + dp(10);
   }
   const bool datos = estado_hero_ == "datos";
-  for (const char* k : {"tu_r", "tu_t"}) _c({"itemconfigure", items_hero_[k], "-state", v.tu && datos ? "normal" : "hidden"});
+  for (const char* k : {"tu_r", "tu_t"}) _lienzo({"itemconfigure", items_hero_[k], "-state", v.tu && datos ? "normal" : "hidden"});
 
   const auto llego = [this, t, vida = app::Vigia(vida_)] {
     if (vida.vivo()) _hero_img_llego(t);
@@ -274,11 +274,11 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
       return b;
     });
   }
-  _c({"itemconfigure", items_hero_["lg"], "-image", Obj(logo ? logo->nombre() : vacio_->nombre()), "-state",
+  _lienzo({"itemconfigure", items_hero_["lg"], "-image", Obj(logo ? logo->nombre() : vacio_->nombre()), "-state",
      logo && datos ? "normal" : "hidden"});
-  _c({"coords", items_hero_["lg"], x_sig, y0 + dp(42)});
-  _c({"coords", items_hero_["comp"], logo ? x_sig + dp(28) : x_sig, y0 + dp(42)});
-  _c({"itemconfigure", items_hero_["comp"], "-text",
+  _lienzo({"coords", items_hero_["lg"], x_sig, y0 + dp(42)});
+  _lienzo({"coords", items_hero_["comp"], logo ? x_sig + dp(28) : x_sig, y0 + dp(42)});
+  _lienzo({"itemconfigure", items_hero_["comp"], "-text",
      Obj(app::recortar(v.comp, F["bold"], std::max(60, h_txt_ancho_ - (x_sig - tx) - 28)))});
 
   const int a_tit = v.cara ? h_txt_ancho_ : h_txt_ancho_sin_;
@@ -287,9 +287,9 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
     fuente = "hero_s";
     if (medir("hero_s", titulo) > a_tit) titulo = app::recortar(titulo, F["hero_s"], a_tit);
   }
-  _c({"itemconfigure", items_hero_["titulo"], "-text", Obj(titulo), "-font", Obj(F[fuente]), "-width", 0});
-  _c({"itemconfigure", items_hero_["sub"], "-text", Obj(v.sub), "-fill", Obj(C[v.estado == relevancia::Estado::in ? "rojo_h" : "t2"])});
-  _c({"itemconfigure", items_hero_["can"], "-text", Obj(app::recortar(v.can_hero, F["small"], h_txt_ancho_))});
+  _lienzo({"itemconfigure", items_hero_["titulo"], "-text", Obj(titulo), "-font", Obj(F[fuente]), "-width", 0});
+  _lienzo({"itemconfigure", items_hero_["sub"], "-text", Obj(v.sub), "-fill", Obj(C[v.estado == relevancia::Estado::in ? "rojo_h" : "t2"])});
+  _lienzo({"itemconfigure", items_hero_["can"], "-text", Obj(app::recortar(v.can_hero, F["small"], h_txt_ancho_))});
 
   hero_b1_ = t->canales.empty() ? "Ver en la Guía" : "▶  Ver ahora";
   _hero_rec_pintar();
@@ -300,25 +300,25 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
     const auto [txt, i] = inicio::marcador_cabe(
         v.mid, fs.size(), [&](std::size_t f, std::string_view s) { return medir(fs[f], s); },
         [&](std::size_t f) { return tk::alto_linea(Obj(F[fs[f]])); }, dp(132) - dp(14), dp(124));
-    _c({"itemconfigure", items_hero_["mid"], "-text", Obj(txt), "-font", Obj(F[fs[i]]), "-fill", Obj(C["blanco"]), "-justify", "center"});
+    _lienzo({"itemconfigure", items_hero_["mid"], "-text", Obj(txt), "-font", Obj(F[fs[i]]), "-fill", Obj(C["blanco"]), "-justify", "center"});
   } else {
-    _c({"itemconfigure", items_hero_["mid"], "-text", "VS", "-font", Obj(F["grande"]), "-fill", Obj(C["t3"]), "-justify", "center"});
+    _lienzo({"itemconfigure", items_hero_["mid"], "-text", "VS", "-font", Obj(F["grande"]), "-fill", Obj(C["t3"]), "-justify", "center"});
   }
-  _c({"itemconfigure", items_hero_["mid"], "-state", cara && datos ? "normal" : "hidden"});
+  _lienzo({"itemconfigure", items_hero_["mid"], "-state", cara && datos ? "normal" : "hidden"});
   const int D = diametro_escudo_;
   for (int lado = 0; lado < 2; ++lado) {
     const auto& tri = lado == 0 ? escudo_local_ : escudo_visita_;
     const int nom = items_hero_[lado == 0 ? "n1" : "n2"];
-    for (int id : {tri[0], tri[1], tri[2], nom}) _c({"itemconfigure", id, "-state", cara && datos ? "normal" : "hidden"});
+    for (int id : {tri[0], tri[1], tri[2], nom}) _lienzo({"itemconfigure", id, "-state", cara && datos ? "normal" : "hidden"});
     if (!cara) continue;
-    _c({"itemconfigure", tri[2], "-text", Obj(app::SIN_ESCUDO), "-font", Obj(F["titulo"])});
+    _lienzo({"itemconfigure", tri[2], "-text", Obj(app::SIN_ESCUDO), "-font", Obj(F["titulo"])});
     const std::string& url = lado == 0 ? v.logo1 : v.logo2;
     std::shared_ptr<tk::Foto> esc;
     if (!url.empty()) esc = app_.foto_escudo(url, static_cast<int>(D * 0.74), llego);
     if (esc) {
       fotos.push_back(esc);
       // Over its circle's fill, well inside the circle's edge.
-      const auto xy = _c({"coords", tri[1]}).elementos();
+      const auto xy = _lienzo({"coords", tri[1]}).elementos();
       if (xy.size() == 2) {
         const double cx = xy[0].real(), cy = xy[1].real();
         const int ex = static_cast<int>(std::lround(cx)) - esc->ancho() / 2;
@@ -331,17 +331,17 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
         });
       }
     }
-    _c({"itemconfigure", tri[1], "-image", Obj(esc ? esc->nombre() : vacio_->nombre())});
-    _c({"itemconfigure", tri[2], "-state", esc || !datos ? "hidden" : "normal"});
+    _lienzo({"itemconfigure", tri[1], "-image", Obj(esc ? esc->nombre() : vacio_->nombre())});
+    _lienzo({"itemconfigure", tri[2], "-state", esc || !datos ? "hidden" : "normal"});
     int lim = D + dp(80);
-    const bool cuenta_b3 = hero_comp_ && lado == 0 && _c({"itemcget", items_hero_["b3_r"], "-state"}).str() != "hidden";
+    const bool cuenta_b3 = hero_comp_ && lado == 0 && _lienzo({"itemcget", items_hero_["b3_r"], "-state"}).str() != "hidden";
     const int der = hero_tx_.value_or(tx) + (cuenta_b3 ? dp(338) + dp(170) : dp(174) + dp(150));
     lim = std::min(lim, std::max(dp(44), static_cast<int>(2 * (h_rc_ - D / 2.0 - dp(66) - der - dp(10)))));
-    _c({"itemconfigure", nom, "-text", Obj(app::recortar(lado == 0 ? v.nom1 : v.nom2, F["small"], lim))});
+    _lienzo({"itemconfigure", nom, "-text", Obj(app::recortar(lado == 0 ? v.nom1 : v.nom2, F["small"], lim))});
   }
-  _c({"itemconfigure", items_hero_["emoji"], "-text", Obj(v.emoji), "-state", !cara && datos ? "normal" : "hidden"});
-  for (std::size_t n = 0; n < dots_.size(); ++n) _c({"itemconfigure", dots_[n], "-fill", Obj(C[n == h_idx_ ? "blanco" : "t3"])});
-  _c({"raise", "hb"});
+  _lienzo({"itemconfigure", items_hero_["emoji"], "-text", Obj(v.emoji), "-state", !cara && datos ? "normal" : "hidden"});
+  for (std::size_t n = 0; n < dots_.size(); ++n) _lienzo({"itemconfigure", dots_[n], "-fill", Obj(C[n == h_idx_ ? "blanco" : "t3"])});
+  _lienzo({"raise", "hb"});
   hero_fotos_ = std::move(fotos);
 }
 
@@ -480,9 +480,9 @@ void Inicio::_fondo_poner(const std::shared_ptr<tk::Foto>& f) {
   } catch (const std::exception&) {
     // Left whole: the picture still shows, blended as before.
   }
-  _c({"itemconfigure", items_hero_["fondo"], "-image", Obj(h_img_->nombre())});
+  _lienzo({"itemconfigure", items_hero_["fondo"], "-image", Obj(h_img_->nombre())});
   for (std::size_t i = 0; i < 4; ++i)
-    _c({"itemconfigure", items_hero_["esq" + std::to_string(i)], "-image",
+    _lienzo({"itemconfigure", items_hero_["esq" + std::to_string(i)], "-image",
        Obj(esq_fotos_[i] ? esq_fotos_[i]->nombre() : vacio_->nombre())});
   _esquinas_colocar();
 }
@@ -491,7 +491,7 @@ void Inicio::_esquinas_colocar() {
   if (!h_img_) return;
   const int x1 = caja_hero_[0] + h_img_->ancho() - esq_k_, y1 = caja_hero_[1] + h_img_->alto() - esq_k_;
   const std::array<std::pair<int, int>, 4> xy = {{{caja_hero_[0], caja_hero_[1]}, {x1, caja_hero_[1]}, {caja_hero_[0], y1}, {x1, y1}}};
-  for (std::size_t i = 0; i < 4; ++i) _c({"coords", items_hero_["esq" + std::to_string(i)], xy[i].first, xy[i].second});
+  for (std::size_t i = 0; i < 4; ++i) _lienzo({"coords", items_hero_["esq" + std::to_string(i)], xy[i].first, xy[i].second});
 }
 
 void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y1, int Wl, int Ml) {
@@ -515,8 +515,8 @@ void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y
     int& item = izq ? f.mi_izq : f.mi_der;
     const int rect = izq ? f.m_izq : f.m_der;
     const auto plano = [&] {
-      if (item) _c({"itemconfigure", item, "-state", "hidden"});
-      _c({"itemconfigure", rect, "-state", "normal", "-fill", Obj(C["bg"])});
+      if (item) _lienzo({"itemconfigure", item, "-state", "hidden"});
+      _lienzo({"itemconfigure", rect, "-state", "normal", "-fill", Obj(C["bg"])});
     };
     if (!base) {
       plano();
@@ -536,14 +536,14 @@ void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y
     }
     (izq ? f.ph_izq : f.ph_der) = it->second;
     if (!item) {
-      item = _c({"create", "image", x0, y0, "-anchor", "nw", "-image", Obj(it->second->nombre()), "-tags",
+      item = _lienzo({"create", "image", x0, y0, "-anchor", "nw", "-image", Obj(it->second->nombre()), "-tags",
                 Obj::lista({Obj("m_" + k), "mask"})})
                  .entero();
     } else {
-      _c({"itemconfigure", item, "-image", Obj(it->second->nombre()), "-state", "normal"});
-      _c({"coords", item, x0, y0});
+      _lienzo({"itemconfigure", item, "-image", Obj(it->second->nombre()), "-state", "normal"});
+      _lienzo({"coords", item, x0, y0});
     }
-    _c({"itemconfigure", rect, "-state", "hidden"});
+    _lienzo({"itemconfigure", rect, "-state", "hidden"});
   }
 }
 

@@ -65,7 +65,7 @@ std::optional<std::array<double, 4>> Inicio::_bbox_foco(const std::optional<Valo
   const auto e = _elem(f);
   if (!e) return std::nullopt;
   const int id = e->card ? fondo_de(*e->card) : items_hero_.at(e->btn + "_r");
-  const auto xy = _c({"coords", id}).elementos();
+  const auto xy = _lienzo({"coords", id}).elementos();
   if (xy.size() < 2) return std::nullopt;
   std::array<double, 4> b = {xy[0].real(), xy[1].real(), xy[0].real(), xy[1].real()};
   for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
@@ -92,11 +92,11 @@ void Inicio::_resaltar(const ValorFoco& f, bool on) {
   const auto e = _elem(f);
   if (!e) return;
   if (e->card) {
-    _c({"itemconfigure", fondo_de(*e->card), "-fill", Obj(C[on ? "bg3" : "bg2"])});
+    _lienzo({"itemconfigure", fondo_de(*e->card), "-fill", Obj(C[on ? "bg3" : "bg2"])});
     return;
   }
   const bool pri = e->btn == "b1";
-  _c({"itemconfigure", items_hero_.at(e->btn + "_r"), "-fill", Obj(C[on ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
+  _lienzo({"itemconfigure", items_hero_.at(e->btn + "_r"), "-fill", Obj(C[on ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
 }
 
 void Inicio::sin_teclado() {
@@ -114,7 +114,7 @@ void Inicio::_foco_quitar() {
     foco_prev_.reset();
   }
   try {
-    _c({"itemconfigure", aro_, "-state", "hidden"});
+    _lienzo({"itemconfigure", aro_, "-state", "hidden"});
   } catch (const tk::Error&) {
     // The ring went with the canvas.
   }
@@ -128,9 +128,9 @@ void Inicio::_foco_pintar() {
   _resaltar(*foco_, true);
   // Canvas pixels: the ring stands 3 pixels outside the element whatever the scale.
   _forma(aro_, (*b)[0] - 3, (*b)[1] - 3, (*b)[2] + 3, (*b)[3] + 3, 14);
-  _c({"itemconfigure", aro_, "-state", "normal"});
-  _c({"raise", aro_});
-  _c({"raise", "mask"});
+  _lienzo({"itemconfigure", aro_, "-state", "normal"});
+  _lienzo({"raise", aro_});
+  _lienzo({"raise", "mask"});
 }
 
 void Inicio::_mouse_mov(const tk::Evento& e) {
@@ -141,9 +141,9 @@ void Inicio::_mouse_mov(const tk::Evento& e) {
   if (!con_teclado_) return;
   con_teclado_ = false;
   _foco_quitar();
-  const auto actual = _c({"find", "withtag", "current"}).elementos();
+  const auto actual = _lienzo({"find", "withtag", "current"}).elementos();
   if (actual.empty()) return;
-  const auto tags = _c({"gettags", actual.front()}).elementos();
+  const auto tags = _lienzo({"gettags", actual.front()}).elementos();
   for (const auto& o : tags) {
     // The card under the pointer takes the look the pointer gives cards.
     if (auto t = por_tag_.find(o.str()); t != por_tag_.end()) return _card_hover(t->second, true);
@@ -228,7 +228,7 @@ int Inicio::_cercana(const std::string& k, double cx) {
   for (const auto& card : f.cards) {
     const TarjetaInicio& t = *card;
     double x = t.x + f.off;
-    const auto xy = _c({"coords", fondo_de(t)}).elementos();
+    const auto xy = _lienzo({"coords", fondo_de(t)}).elementos();
     for (std::size_t i = 0; i < xy.size(); i += 2) x = i == 0 ? xy[i].real() : std::min(x, xy[i].real());
     cartas.emplace_back(x, t.w);
   }
@@ -277,7 +277,7 @@ void Inicio::_extremo(bool inicio) {
 // ---------------------------------------------------------------------------------------------
 // Wheel and page scroll
 
-double Inicio::_vista_y() const { return _c({"canvasy", 0}).real(); }
+double Inicio::_vista_y() const { return _lienzo({"canvasy", 0}).real(); }
 
 int Inicio::_alto_cv() const { return tk::llamar({"winfo", "height", Obj(lienzo_)}).entero(); }
 
@@ -291,7 +291,7 @@ bool Inicio::rueda(const tk::Evento& e) {
   if (e.estado & 0x1) {
     // Counted first, so that small touchpad turns add up even between rows.
     const long n = ui::pasos_de(e, "inicio_h");
-    const auto k = _fila_en(_c({"canvasy", y}).real());
+    const auto k = _fila_en(_lienzo({"canvasy", y}).real());
     if (!k) return true;
     for (long i = 0; i < std::labs(n); ++i) _fila_mover(*k, n > 0 ? -1 : 1);
     return true;
@@ -308,7 +308,7 @@ void Inicio::_sy_paso() {
   sy_meta_ = dz::acotar_pagina(sy_meta_, total_, _alto_cv());
   const auto p = dz::paso_pagina(_vista_y(), sy_meta_);
   if (p.fin) sy_job_ = {};
-  _c({"yview", "moveto", p.y / std::max(1, total_)});
+  _lienzo({"yview", "moveto", p.y / std::max(1, total_)});
   if (!p.fin) sy_job_ = dueno_->despues(dz::PASO_MS, [this] { _sy_paso(); });
 }
 
@@ -362,7 +362,7 @@ void Inicio::_fila_ver(const std::string& k, int i) {
 void Inicio::_fila_paso(const std::string& k) {
   FilaInicio& f = filas_.at(k);
   const auto p = dz::paso_fila(f.offf, f.tgt.value_or(f.offf));
-  if (p.dx != 0) _c({"move", Obj(f.tag), p.dx, 0});
+  if (p.dx != 0) _lienzo({"move", Obj(f.tag), p.dx, 0});
   f.offf = p.offf;
   f.off = static_cast<int>(dz::redondear(p.offf));
   f.job = p.fin ? tk::Temporizador{} : dueno_->despues(dz::PASO_MS, [this, k] { _fila_paso(k); });

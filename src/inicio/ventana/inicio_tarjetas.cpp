@@ -66,7 +66,7 @@ void Inicio::_enlazar_tarjeta(const std::string& tag, std::string_view secuencia
   std::string script = Obj::lista(palabras).str();
   if (xy) script += " %X %Y";
   // Without "+": binding the tag again replaces its script, which is the same text.
-  _c({"bind", Obj(tag), Obj(secuencia), Obj(script)});
+  _lienzo({"bind", Obj(tag), Obj(secuencia), Obj(script)});
 }
 
 void Inicio::_tarjeta_evento(const std::vector<Obj>& a) {
@@ -86,12 +86,12 @@ void Inicio::_tarjeta_evento(const std::vector<Obj>& a) {
   } else if (accion == "campana") {
     _card_rec(t);
   } else if (accion == "campana_entra") {
-    _c({"configure", "-cursor", "hand2"});
+    _lienzo({"configure", "-cursor", "hand2"});
   } else if (accion == "campana_sale") {
     // The bell lies over its card without the card tag: leaving it may leave the card too,
     // and no leave of the card would follow.
     if (hover_c_ == t) _card_hover(t, false);
-    if (hover_c_ != t) _c({"configure", "-cursor", ""});
+    if (hover_c_ != t) _lienzo({"configure", "-cursor", ""});
   } else if (accion == "menu" && a.size() >= 4) {
     auto it_dato = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato));
     app_.supervision()->menu_seguir(it_dato, {a[2].entero(), a[3].entero()});
@@ -145,7 +145,7 @@ Inicio::Tarjeta Inicio::_card_crear(const std::string& k, inicio::TipoTarjeta ti
     ids["caja"] = app::rrect(lienzo_, x + dp(14), y + dp(14), x + dp(78), y + dp(78), dp(10),
                              {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", lt});
     ids["ini"] = _txt(x + dp(46), y + dp(46), "", F["medio"], C["t2"], "center", tags);
-    ids["img"] = _c({"create", "image", x + dp(46), y + dp(46), "-anchor", "center", "-image", Obj(vacio_->nombre()),
+    ids["img"] = _lienzo({"create", "image", x + dp(46), y + dp(46), "-anchor", "center", "-image", Obj(vacio_->nombre()),
                     "-tags", lt})
                      .entero();
     ids["nom"] = _txt(x + dp(90), y + dp(28), "", F["bold"], C["blanco"], "w", tags);
@@ -156,7 +156,7 @@ Inicio::Tarjeta Inicio::_card_crear(const std::string& k, inicio::TipoTarjeta ti
     ids["caja"] = app::rrect(lienzo_, x + dp(4), y + dp(4), x + w - dp(4), y + dp(190), dp(8),
                              {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", lt});
     ids["ini"] = _txt(x + mitad, y + dp(97), "", F["grande"], C["t3"], "center", tags);
-    ids["img"] = _c({"create", "image", x + mitad, y + dp(97), "-anchor", "center", "-image", Obj(vacio_->nombre()),
+    ids["img"] = _lienzo({"create", "image", x + mitad, y + dp(97), "-anchor", "center", "-image", Obj(vacio_->nombre()),
                     "-tags", lt})
                      .entero();
     ids["nom"] = _txt(x + dp(6), y + dp(204), "", F["bold"], C["blanco"], "w", tags);
@@ -172,7 +172,7 @@ Inicio::Tarjeta Inicio::_card_crear(const std::string& k, inicio::TipoTarjeta ti
 }
 
 std::pair<double, double> Inicio::_xy(const TarjetaInicio& t) const {
-  const auto xy = _c({"coords", t.ids.at("bg")}).elementos();
+  const auto xy = _lienzo({"coords", t.ids.at("bg")}).elementos();
   if (xy.size() < 2) return {0, 0};
   double x = xy[0].real(), y = xy[1].real();
   for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
@@ -224,12 +224,12 @@ void Inicio::_card_set(const Tarjeta& t) {
     if (bw != t->bw || bdg_c != t->bdg_c) {
       t->bw = bw;
       t->bdg_c = bdg_c;
-      _c({"delete", t->ids.at("bdg_r")});
+      _lienzo({"delete", t->ids.at("bdg_r")});
       t->ids["bdg_r"] = app::rrect(lienzo_, x0 + dp(14), y0 + dp(14), x0 + dp(14) + bw, y0 + dp(33), dp(5),
                                    {"-fill", Obj(bdg_c), "-outline", "", "-tags", Obj::lista({Obj(t->rtag), Obj(t->tag)})});
-      _c({"lower", t->ids["bdg_r"], t->ids.at("bdg_t")});
-      _c({"coords", t->ids.at("bdg_t"), x0 + dp(14) + bw / 2.0, y0 + dp(24)});
-      _c({"coords", t->ids.at("comp"), x0 + dp(14) + bw + dp(8), y0 + dp(24)});
+      _lienzo({"lower", t->ids["bdg_r"], t->ids.at("bdg_t")});
+      _lienzo({"coords", t->ids.at("bdg_t"), x0 + dp(14) + bw / 2.0, y0 + dp(24)});
+      _lienzo({"coords", t->ids.at("comp"), x0 + dp(14) + bw + dp(8), y0 + dp(24)});
     }
     const std::string comp = v.tu ? "★ " + v.comp : v.comp;
     poner("comp", {{"-text", app::recortar(comp, F["small"], t->w - dp(14) - bw - dp(8) - dp(12))},
@@ -331,9 +331,9 @@ void Inicio::_card_hover(const Tarjeta& t, bool dentro) {
       const auto p = tk::llamar({"winfo", "pointerxy", Obj(lienzo_)}).elementos();
       const int rx = tk::llamar({"winfo", "rootx", Obj(lienzo_)}).entero();
       const int ry = tk::llamar({"winfo", "rooty", Obj(lienzo_)}).entero();
-      const double mx = _c({"canvasx", p.at(0).entero() - rx}).real();
-      const double my = _c({"canvasy", p.at(1).entero() - ry}).real();
-      const auto b = _c({"bbox", t->ids.at("bg")}).elementos();
+      const double mx = _lienzo({"canvasx", p.at(0).entero() - rx}).real();
+      const double my = _lienzo({"canvasy", p.at(1).entero() - ry}).real();
+      const auto b = _lienzo({"bbox", t->ids.at("bg")}).elementos();
       if (b.size() == 4 && inicio::dentro_caja(mx, my, b[0].real(), b[1].real(), b[2].real(), b[3].real())) return;
     } catch (const tk::Error&) {
       // The card or canvas has gone: the pointer counts as outside.
@@ -343,9 +343,9 @@ void Inicio::_card_hover(const Tarjeta& t, bool dentro) {
   }
   hover_c_ = dentro ? t : nullptr;
   const bool sin_senal = t->tipo == inicio::TipoTarjeta::partido && t->item.partido && t->item.partido->canales.empty();
-  _c({"itemconfigure", t->ids.at("bg"), "-outline", Obj(C[dentro ? (sin_senal ? "t3" : "rojo") : "line"])});
+  _lienzo({"itemconfigure", t->ids.at("bg"), "-outline", Obj(C[dentro ? (sin_senal ? "t3" : "rojo") : "line"])});
   const std::string cursor = dentro ? "hand2" : "";
-  if (_c({"cget", "-cursor"}).str() != cursor) _c({"configure", "-cursor", Obj(cursor)});
+  if (_lienzo({"cget", "-cursor"}).str() != cursor) _lienzo({"configure", "-cursor", Obj(cursor)});
   _adorno(t->ids.at("bg"), dentro);
 }
 
@@ -404,7 +404,7 @@ void Inicio::_poner_fila(const std::string& k, std::vector<ItemFila> items, bool
       if (it != por_tag_.end() && it->second == t) por_tag_.erase(it);
     }
   }
-  _c({"delete", Obj(f.tag)});
+  _lienzo({"delete", Obj(f.tag)});
   f.cards.clear();
   f.sk = false;  // the row's skeleton carried the row tag too
   const Tam s = tam_de(f.tipo);
@@ -424,8 +424,8 @@ void Inicio::_poner_fila(const std::string& k, std::vector<ItemFila> items, bool
   f.vis = quiere.vis;
   const bool aviso = items.empty() && f.vis;
   if (aviso) f.h = 28;  // canvas pixels, not scaled
-  _c({"itemconfigure", f.t_vacio, "-state", aviso ? "normal" : "hidden"});
-  _c({"raise", "mask"});
+  _lienzo({"itemconfigure", f.t_vacio, "-state", aviso ? "normal" : "hidden"});
+  _lienzo({"raise", "mask"});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -438,15 +438,15 @@ std::vector<std::string> Inicio::_hero_btns() const {
 void Inicio::_btn_hover(const std::string& k, bool pri, bool dentro) {
   const auto e = con_teclado_ ? _elem(foco_) : std::nullopt;
   const bool lit = dentro || (e && !e->card && e->btn == k);
-  _c({"itemconfigure", items_hero_[k + "_r"], "-fill", Obj(C[lit ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
-  _c({"configure", "-cursor", dentro ? "hand2" : ""});
+  _lienzo({"itemconfigure", items_hero_[k + "_r"], "-fill", Obj(C[lit ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
+  _lienzo({"configure", "-cursor", dentro ? "hand2" : ""});
 }
 
 void Inicio::_hero_rec_pintar() {
   const bool activo_rec = hero_rec_k_ && app_.recordatorios()->rec_activo(*hero_rec_k_);
   const auto l = inicio::look_hero(hero_rec_k_.has_value(), activo_rec, hero_lejos_, hero_b1_, estado_hero_);
-  _c({"itemconfigure", items_hero_["b1_t"], "-text", Obj(l.b1)});
-  _c({"itemconfigure", items_hero_["b3_t"], "-text", Obj(l.b3), "-fill", Obj(C[l.b3_color])});
+  _lienzo({"itemconfigure", items_hero_["b1_t"], "-text", Obj(l.b1)});
+  _lienzo({"itemconfigure", items_hero_["b3_t"], "-text", Obj(l.b3), "-fill", Obj(C[l.b3_color])});
   _estado_items(Obj("b3"), l.b3_visible);
 }
 

@@ -170,7 +170,7 @@ void Mascara::_armar(std::optional<std::pair<int, int>> pos) {
   std::pair<int, int> esquina;
   if (pos) esquina = *pos;
   else if (c) esquina = {c->first - static_cast<int>(std::floor(w / 2.0)), c->second - static_cast<int>(std::floor(h / 2.0))};
-  else esquina = {x_, y_};
+  else esquina = {pos_x_, pos_y_};
   const auto lista = plataforma::monitores();
   const auto [nx, ny] = dentro_de_pantalla(lista, esquina.first, esquina.second, w, h);
   const imagen::Imagen marco =
@@ -180,8 +180,8 @@ void Mascara::_armar(std::optional<std::pair<int, int>> pos) {
   esc_ = esc;
   az_ = std::move(az);
   hueco_v_ = hueco.caja;
-  x_ = nx;
-  y_ = ny;
+  pos_x_ = nx;
+  pos_y_ = ny;
   const auto [x0, y0, x1, y1] = hueco_v_;
   if (argb_) {
     bgra_ = premultiplicar_bgra(marco);
@@ -192,8 +192,8 @@ void Mascara::_armar(std::optional<std::pair<int, int>> pos) {
     else foto_->poner(marco.ancho(), marco.alto(), marco.datos());
     tk::llamar({Obj(lbl_), "configure", "-image", foto_->nombre(), "-width", w, "-height", h});
   }
-  tk::llamar({"wm", "geometry", Obj(top_), geometria(w, h, x_, y_)});
-  tk::llamar({"wm", "geometry", Obj(vtop_), geometria(x1 - x0, y1 - y0, x_ + x0, y_ + y0)});
+  tk::llamar({"wm", "geometry", Obj(top_), geometria(w, h, pos_x_, pos_y_)});
+  tk::llamar({"wm", "geometry", Obj(vtop_), geometria(x1 - x0, y1 - y0, pos_x_ + x0, pos_y_ + y0)});
   tk::actualizar(true);
   // Drawn with its alpha, the art is cut only to its pixels that are not wholly transparent:
   // a window manager gives its frame the window's outline, never its input shape alone, so
@@ -208,7 +208,7 @@ void Mascara::_armar(std::optional<std::pair<int, int>> pos) {
 void Mascara::cambiar_tam(std::optional<double> tam) {
   const int w = az_.arte.ancho(), h = az_.arte.alto();
   const auto antes = std::pair{tam_, centro_};
-  centro_ = std::pair{x_ + w / 2, y_ + h / 2};
+  centro_ = std::pair{pos_x_ + w / 2, pos_y_ + h / 2};
   tam_ = tam && *tam != 0 ? *tam : tam_siguiente(tam_);
   try {
     _armar(std::nullopt);
@@ -278,10 +278,10 @@ void Mascara::seguir_estado() {
 }
 
 void Mascara::mover_a(double x, double y) {
-  x_ = static_cast<int>(std::trunc(x));
-  y_ = static_cast<int>(std::trunc(y));
-  tk::llamar({"wm", "geometry", Obj(top_), lugar(x_, y_)});
-  tk::llamar({"wm", "geometry", Obj(vtop_), lugar(x_ + hueco_v_[0], y_ + hueco_v_[1])});
+  pos_x_ = static_cast<int>(std::trunc(x));
+  pos_y_ = static_cast<int>(std::trunc(y));
+  tk::llamar({"wm", "geometry", Obj(top_), lugar(pos_x_, pos_y_)});
+  tk::llamar({"wm", "geometry", Obj(vtop_), lugar(pos_x_ + hueco_v_[0], pos_y_ + hueco_v_[1])});
   if (opciones_.al_mover) opciones_.al_mover();
 }
 
@@ -424,8 +424,8 @@ void Mascara::_presionar(const tk::Evento& e) {
   Arrastre a;
   a.px = e.X;
   a.py = e.Y;
-  a.mx = x_;
-  a.my = y_;
+  a.mx = pos_x_;
+  a.my = pos_y_;
   if (_es_arte(e.W)) a.accion = boton_en(az_.zonas, e.x, e.y);
   arrastre_ = a;
 }

@@ -78,13 +78,13 @@ class Mascara {
 
   const std::string& top() const { return top_; }
   const std::string& video() const { return video_; }
-  int x() const { return x_; }
-  int y() const { return y_; }
+  int x() const { return pos_x_; }
+  int y() const { return pos_y_; }
   double tam() const { return tam_; }
   double esc() const { return esc_; }
   // The video window's box inside the art (x0, y0, x1, y1; x1 and y1 exclusive).
   const std::array<int, 4>& hueco_v() const { return hueco_v_; }
-  std::pair<int, int> posicion() const { return {x_, y_}; }
+  std::pair<int, int> posicion() const { return {pos_x_, pos_y_}; }
   // The art and zones now shown (tests and the owner's band placement read them).
   const ArteZonas& arte() const { return az_; }
   // Whether the art window is drawn with per-pixel alpha (a 32-bit window).
@@ -133,7 +133,7 @@ class Mascara {
   double tam_ = 1.0, esc_ = 1.0;
   ArteZonas az_;
   std::array<int, 4> hueco_v_{};
-  int x_ = 0, y_ = 0;
+  int pos_x_ = 0, pos_y_ = 0;
   std::optional<std::pair<int, int>> centro_;
   Encima encima_;
   std::optional<Arrastre> arrastre_;
