@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <typeinfo>
 
 namespace app {
@@ -132,6 +133,8 @@ namespace {
 
 std::mutex registro_mtx;
 std::shared_ptr<Registro> registro_global;
+std::mutex una_vez_mtx;
+std::set<std::string, std::less<>> una_vez_dichos;  // keys already logged; guarded by una_vez_mtx
 
 std::shared_ptr<Registro> registro_actual() {
   std::lock_guard lock(registro_mtx);
@@ -142,6 +145,10 @@ std::shared_ptr<Registro> registro_actual() {
 
 void abrir_registro(const std::filesystem::path& archivo) {
   auto nuevo = std::make_shared<Registro>(archivo);
+  {
+    std::lock_guard lock(una_vez_mtx);
+    una_vez_dichos.clear();
+  }
   std::lock_guard lock(registro_mtx);
   registro_global = std::move(nuevo);
 }
@@ -163,6 +170,14 @@ void log_error_lim(std::string_view clave, std::string_view mensaje, double cada
     auto it = ultimos.find(clave);
     if (it != ultimos.end() && ahora - it->second < cada) return;
     ultimos.insert_or_assign(std::string(clave), ahora);
+  }
+  log_error(mensaje);
+}
+
+void log_error_una_vez(std::string_view clave, std::string_view mensaje) {
+  {
+    std::lock_guard lock(una_vez_mtx);
+    if (!una_vez_dichos.emplace(clave).second) return;
   }
   log_error(mensaje);
 }

@@ -43,6 +43,9 @@ inline void log_info(std::string_view m) { registrar(Nivel::info, m); }
 // Writes at most one error record per `clave` every `cada` seconds; the ones in between are
 // dropped. Safe from any thread.
 void log_error_lim(std::string_view clave, std::string_view mensaje, double cada = 60.0);
+// Writes one error record per `clave` for each log opened (a run of the program); later ones
+// with the same key are dropped. Safe from any thread.
+void log_error_una_vez(std::string_view clave, std::string_view mensaje);
 
 // The full detail of the exception being handled: its type and message (the nested ones
 // too). Call inside a catch block.

@@ -8,6 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
 namespace sesion {
 
 Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::string_view seccion,
@@ -27,6 +34,49 @@ Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
   l.huella = cache::huella_lista(streams.texto());
   if (!guardar || guardar()) cache::guardar(cache_dir, cuenta.base, cuenta.user, seccion, cats, *l.items, l.huella);
   return l;
+}
+
+BuscarServidor buscar_con_plazo(BuscarServidor buscar, Enviar enviar, std::chrono::milliseconds plazo) {
+  using Clave = std::pair<std::string, std::string>;
+  struct Tardias {
+    std::mutex m;
+    std::map<Clave, std::string> respuestas;  // guarded by m
+  };
+  // One wait: the lookup's worker fills it, maybe after the sign-in has stopped waiting.
+  struct Espera {
+    std::mutex m;
+    std::condition_variable cv;
+    std::optional<std::string> respuesta;  // guarded by m
+  };
+  constexpr std::size_t MAX_TARDIAS = 64;
+  auto tardias = std::make_shared<Tardias>();
+  return [buscar = std::move(buscar), enviar = std::move(enviar), plazo, tardias](std::string_view usuario,
+                                                                                  std::string_view defecto) {
+    Clave k{std::string(usuario), std::string(defecto)};
+    auto e = std::make_shared<Espera>();
+    auto tarea = [buscar, tardias, e, k] {
+      std::string r = buscar(k.first, k.second);
+      {
+        std::lock_guard l(tardias->m);
+        if (tardias->respuestas.size() >= MAX_TARDIAS) tardias->respuestas.clear();
+        tardias->respuestas.insert_or_assign(k, r);
+      }
+      {
+        std::lock_guard l(e->m);
+        e->respuesta = std::move(r);
+      }
+      e->cv.notify_all();
+    };
+    if (enviar) enviar(std::move(tarea));
+    else tarea();
+    {
+      std::unique_lock l(e->m);
+      if (e->cv.wait_for(l, plazo, [&] { return e->respuesta.has_value(); })) return *e->respuesta;
+    }
+    std::lock_guard l(tardias->m);
+    const auto it = tardias->respuestas.find(k);
+    return it != tardias->respuestas.end() ? it->second : k.second;
+  };
 }
 
 Conexion conectar(const xtream::Cliente& cli, const Campos& campos, const BuscarServidor& buscar,

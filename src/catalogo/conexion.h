@@ -7,6 +7,7 @@
 #include "catalogo/sesion_reglas.h"
 #include "catalogo/xtream.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -36,6 +37,12 @@ struct Conexion {
 
 // The server for a user name and the default server (servicio::servidor).
 using BuscarServidor = std::function<std::string(std::string_view usuario, std::string_view defecto)>;
+// Runs a task on a worker that outlives the call (a pool's); may drop it when none is left.
+using Enviar = std::function<void(std::function<void()> tarea)>;
+// A lookup that waits for `buscar`, run through `enviar`, at most `plazo`: its answer when it
+// comes in time; else what a late lookup answered for the same user name and default before;
+// else the default. A late answer is kept for the next sign-in. `buscar` must not throw.
+BuscarServidor buscar_con_plazo(BuscarServidor buscar, Enviar enviar, std::chrono::milliseconds plazo);
 // Tells the UI what the work is doing now ("Descargando canales…").
 using Aviso = std::function<void(std::string_view texto)>;
 

@@ -253,9 +253,14 @@ std::optional<Json> pedir_ficha(const fs::path& carpeta, const std::string& k, c
     if (pausado()) return std::nullopt;
     try {
       const red::Respuesta res = sesion.get(url, {}, opciones(tiempos));
-      if (res.estado != 200) return std::nullopt;
+      if (res.estado != 200) {
+        servicio::registrar_fallo("fichas", "El servicio respondió con el código " + std::to_string(res.estado) +
+                                                ". [estado_http]");
+        return std::nullopt;
+      }
       j = texto::leer_json_o_nada(res.cuerpo);
     } catch (const std::exception&) {
+      servicio::registrar_fallo("fichas");
       return std::nullopt;
     }
     if (j.is_discarded()) return std::nullopt;

@@ -26,7 +26,30 @@ red::Respuesta pedir(const std::string& url, const app::Json& cuerpo, const Tiem
   return c.post(url, texto::escribir_json(cuerpo), "application/json", o);
 }
 
+std::string estado_http(int estado) {
+  return "El servicio respondió con el código " + std::to_string(estado) + ". [estado_http]";
+}
+
 }  // namespace
+
+void registrar_fallo(std::string_view funcion, std::string_view causa) {
+  app::log_error_una_vez("servicio: " + std::string(funcion),
+                         "Servicio de Kuvo TV, " + std::string(funcion) + ": " + app::sanear_error(causa));
+}
+
+void registrar_fallo(std::string_view funcion) {
+  std::string causa;
+  try {
+    throw;
+  } catch (const red::ErrorRed& e) {
+    causa = std::string(e.what()) + " [" + red::nombre(e.tipo) + "]";
+  } catch (const std::exception& e) {
+    causa = std::string("respuesta no válida (") + e.what() + ")";
+  } catch (...) {
+    causa = "fallo desconocido";
+  }
+  registrar_fallo(funcion, causa);
+}
 
 bool sin_back_end(const std::string& url) {
   const auto host = sesion::host_de(url);
@@ -42,9 +65,12 @@ std::string servidor(std::string_view usuario, std::string_view defecto, const s
     const red::Respuesta r = pedir(url, q, tiempos, sesion::TOPE_BUSQUEDA);
     if (r.estado == 200) {
       if (auto s = sesion::servidor_de_respuesta(r.cuerpo)) return *s;
+    } else {
+      registrar_fallo("búsqueda del servidor", estado_http(r.estado));
     }
   } catch (const std::exception&) {
     // No answer from the service: the default server stands.
+    registrar_fallo("búsqueda del servidor");
   }
   return std::string(defecto);
 }
@@ -53,12 +79,10 @@ std::optional<std::string> calentar(const std::string& url, const Tiempos& tiemp
   try {
     pedir(url, {{"accion", "reglas"}}, tiempos, TOPE);
   } catch (const red::ErrorRed& e) {
-    if (e.tipo == red::TipoError::tls) {
-      app::log_error(std::string("Servicio de Kuvo TV: sin conexión segura (") + e.what() + ")");
-      return std::string(AVISO_SIN_CONFIANZA);
-    }
+    registrar_fallo("arranque");
+    if (e.tipo == red::TipoError::tls) return std::string(AVISO_SIN_CONFIANZA);
   } catch (const std::exception&) {
-    // Warming only: the real request reports its own failure.
+    registrar_fallo("arranque");
   }
   return std::nullopt;
 }
@@ -69,6 +93,7 @@ nlohmann::ordered_json reglas(const std::string& url, const Tiempos& tiempos) {
     return reglas_de_respuesta(pedir(url, {{"accion", "reglas"}}, tiempos, TOPE_REGLAS).cuerpo);
   } catch (const std::exception&) {
     // No answer from the service: the rules stay as they were.
+    registrar_fallo("reglas de la guía");
   }
   return nlohmann::ordered_json::object();
 }
@@ -90,6 +115,7 @@ bool enviar_reporte(const app::Json& reporte, const std::string& url, const Tiem
     const app::Json d = texto::leer_json(r.cuerpo);
     return d.is_object() && d.contains("ok") && app::json_verdadero(d.at("ok"));
   } catch (const std::exception&) {
+    registrar_fallo("reporte de error");
     return false;
   }
 }
@@ -100,9 +126,12 @@ std::optional<app::Json> version(const std::string& url, const Tiempos& tiempos)
     if (r.estado == 200) {
       app::Json d = texto::leer_json(r.cuerpo);
       if (d.is_object()) return d;
+    } else {
+      registrar_fallo("aviso de versión", estado_http(r.estado));
     }
   } catch (const std::exception&) {
     // No answer from the service: no update is offered.
+    registrar_fallo("aviso de versión");
   }
   return std::nullopt;
 }

@@ -18,7 +18,12 @@ nlohmann::ordered_json sincronizar(const std::string& url, const nlohmann::order
   o.tope = TOPE_SYNC;
   o.bundle = bundle;
   red::Cliente c;
-  return texto::leer_json(c.post(url, texto::escribir_json(cuerpo), "application/json", o).cuerpo);
+  try {
+    return texto::leer_json(c.post(url, texto::escribir_json(cuerpo), "application/json", o).cuerpo);
+  } catch (const std::exception&) {
+    registrar_fallo("sincronización");
+    throw;
+  }
 }
 
 }  // namespace servicio

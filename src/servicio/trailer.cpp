@@ -7,6 +7,7 @@
 #include "plataforma/ventanas_ajenas.h"
 #include "red/http.h"
 #include "red/servidor.h"
+#include "servicio/servicio.h"
 #include "texto/base64.h"
 #include "texto/escapar_xml.h"
 #include "texto/json.h"
@@ -190,6 +191,7 @@ std::optional<std::string> buscar(const std::string& titulo, const std::string& 
     red::Cliente c;
     r = c.get(url, {{"t", titulo}, {"a", anio}, {"tipo", tipo}}, o);
   } catch (const red::ErrorRed& e) {
+    servicio::registrar_fallo("búsqueda de tráileres");
     throw ErrorBusqueda(e.what());
   }
   return leer_busqueda(r.estado, r.cuerpo);

@@ -55,6 +55,9 @@ sesion::Civil hora_local(double ts) {
 
 
 
+// The sign-in waits this long for the back end's server lookup, then goes on without it.
+constexpr std::chrono::milliseconds BUSQUEDA_PLAZO{1000};
+
 // A PC that slept, or a program left in the background, longer than this catches up.
 constexpr double AUSENCIA_S = 600;
 
@@ -62,7 +65,10 @@ constexpr double AUSENCIA_S = 600;
 
 Sesion::Sesion(App& app)
     : de_ts_(hora_local),
-      buscar_servidor_([](std::string_view u, std::string_view d) { return servicio::servidor(u, d); }),
+      buscar_servidor_(sesion::buscar_con_plazo(
+          [](std::string_view u, std::string_view d) { return servicio::servidor(u, d); },
+          [&app](std::function<void()> tarea) { app.ejecutar(std::move(tarea), [] {}, [](const std::string&) {}, true); },
+          BUSQUEDA_PLAZO)),
       app_(app),
       dueno_(std::make_unique<tk::Dueno>()),
       cli_(std::make_shared<const xtream::Cliente>(*app.cliente_http(), app.ua_ok())) {
