@@ -69,7 +69,10 @@ struct Ajustes::Abierta {
   tk::Temporizador rearmar;
 };
 
-Ajustes::Ajustes(App& app) : app_(app) {}
+Ajustes::Ajustes(App& app) : app_(app) {
+  // The profile row names the profile in use: a switch made from the open window shows in it.
+  app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { refrescar(); });
+}
 
 Ajustes::~Ajustes() {
   if (ab_) {
@@ -224,6 +227,8 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
 }
 
 void Ajustes::_armar() {
+  // The update row follows the check while the window is open.
+  app_.actualizacion()->al_revisar([this] { refrescar(); });
   if (!ab_ || !existe(ab_->top)) return;
   auto ab = ab_;
   auto& C = app::C;
@@ -536,6 +541,7 @@ ajustes::Estado Ajustes::_estado() const {
   e.tema_pendiente = app_.tema_pendiente();
   if (const auto& act = app_.actualizacion()->pendiente()) e.version_nueva = act->version;
   e.revision_fallida = app_.actualizacion()->revision_fallida();
+  e.revisando = app_.actualizacion()->revisando();
   if (const auto t = app_.actualizacion()->revisada()) e.revisada_a = hora_chile::hhmm(*t);
   e.kuvo_deportes = app_.mascota()->texto_deportes();
   e.kuvo_cuando = app_.mascota()->texto_cuando();
@@ -548,7 +554,11 @@ ajustes::Acciones Ajustes::_acciones() {
   r.info_cuenta = [&a] { a.acerca()->info_cuenta(); };
   r.perfiles = [&a] { a.perfiles()->ventana_perfiles(); };
   r.recargar = [&a] { a.sesion()->recargar(); };
-  r.cambiar_cuenta = [&a] { a.navegacion()->ir(Seccion::conexion); };
+  // The settings step aside: the sign-in page they send the user to takes the keyboard.
+  r.cambiar_cuenta = [this] {
+    _cerrar();
+    app_.navegacion()->ir(Seccion::conexion);
+  };
   r.cerrar_sesion = [this] { _cerrar_sesion(); };
   r.elegir_tema = [&a] { a.elegir_tema(); };
   r.alternar_anim = [this] { _alternar_anim(); };

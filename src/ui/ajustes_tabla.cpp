@@ -175,6 +175,9 @@ std::vector<FilaAjuste> filas(const Estado& e, const Acciones& a) {
     if (e.version_nueva) {
       detalle += " · hay una nueva: " + *e.version_nueva;
       bs.push_back(boton("Actualizar", a.actualizar));
+    } else if (e.revisando) {
+      // Nothing has answered yet: the row does not call it "al día" before it is known.
+      detalle += " · revisando si hay una nueva…";
     } else if (e.revision_fallida) {
       // A check that never reached the back end finds nothing: the row does not call it "al día".
       detalle += " · no se pudo revisar si hay una nueva";

@@ -64,6 +64,7 @@ struct Estado {
   std::optional<std::string> tema_pendiente;  // the one chosen that waits for playback to stop
   std::optional<std::string> version_nueva;  // a pending update's version
   bool revision_fallida = false;             // the last update check got no answer
+  bool revisando = false;                    // an update check is waiting for its answer
   std::optional<std::string> revisada_a;     // "HH:MM" of the last check that got one
   std::string kuvo_deportes, kuvo_cuando;    // the mascot's two settings texts
 };

@@ -168,7 +168,8 @@ void BarraSuperior::_pintar_anillo() const {
   }
   if (!tk::existe(top_)) return;
   const std::string suelo = tk::llamar({Obj(top_), "cget", "-background"}).str();
-  const std::string ws[PUESTOS] = {chip_cuenta_, chip_perfil_, btn_ajustes_ ? btn_ajustes_->ruta() : std::string()};
+  const auto ruta = [](const std::shared_ptr<ui::Btn>& b) { return b ? b->ruta() : std::string(); };
+  const std::string ws[PUESTOS] = {chip_cuenta_, chip_perfil_, ruta(btn_paneles_), ruta(btn_full_), ruta(btn_ajustes_)};
   for (int n = 0; n < PUESTOS; ++n) {
     if (ws[n].empty() || !tk::existe(ws[n])) continue;
     // The ring's room stays when it is not drawn, so that nothing in the bar moves.
@@ -184,7 +185,9 @@ void BarraSuperior::_pintar_anillo() const {
 void BarraSuperior::activar(int i) const {
   if (i == 0) _menu_cuenta();
   else if (i == 1) app_.emergentes()->alternar_emergente("perfiles", [this] { app_.perfiles()->ventana_perfiles(); });
-  else if (i == 2) app_.ajustes()->alternar();
+  else if (i == 2) app_.navegacion()->toggle_paneles();
+  else if (i == 3) app_.superficie()->toggle_fullscreen();
+  else if (i == PUESTO_AJUSTES) app_.ajustes()->alternar();
 }
 
 void BarraSuperior::mostrar_cuenta(std::string_view user) {

@@ -23,9 +23,10 @@ class BarraSuperior {
 
   // "Sin conexión" over "Cuenta de TV" when `user` is empty, else the account name.
   void mostrar_cuenta(std::string_view user);
-  // The keyboard's places in the bar, in their order: the account chip, the profile chip,
-  // the settings button.
-  static constexpr int PUESTOS = 3;
+  // The keyboard's places in the bar, in their order on screen: the account chip, the profile
+  // chip, the panels button ☰, the full-screen button ⛶, the settings button.
+  static constexpr int PUESTOS = 5;
+  static constexpr int PUESTO_AJUSTES = 4;
   // The keyboard's ring on the place `i`; on none for -1.
   void marcar_teclado(int i) const;
   // The place with the keyboard's ring, -1 for none.

@@ -14,7 +14,11 @@
 #include "ui/btn.h"
 #include "ui/esqueleto.h"
 #include "ui/estilo.h"
+#include "ui/rejilla.h"
 #include "ui/tip.h"
+
+#include <utility>
+#include <vector>
 
 using app::C;
 using app::F;
@@ -82,6 +86,7 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   const std::string grid = ventana_ + ".caras";
   tk::llamar({"frame", Obj(grid), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(grid), "-padx", 24, "-pady", Obj::lista({4, 8})});
+  std::vector<ui::Casilla> caras;
   for (int k = 0; k < perfiles::AVATARES; ++k) {
     const bool elegida = k == p.avatar;
     const std::string cv = grid + ".c" + std::to_string(k);
@@ -103,7 +108,11 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
     d.enlazar(cv, "<Button-1>", [this, k](const tk::Evento&) { elegir(k); });
     // Tab reaches each face, Return or Space chooses it.
     ui::hacer_accesible(cv, [this, k] { elegir(k); });
+    caras.push_back({cv, k / 5, k % 5});
   }
+  // The face worn now has the keyboard first: its ring shows, and Return keeps it.
+  const int actual = p.avatar >= 0 && p.avatar < perfiles::AVATARES ? p.avatar : 0;
+  ui::flechas_de_rejilla(d, std::move(caras), static_cast<std::size_t>(actual));
 
   const std::string pie = ventana_ + ".pie";
   tk::llamar({"frame", Obj(pie), "-background", C["bg2"]});
@@ -125,8 +134,6 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   app_.emergentes()->centrar_en_app(ventana_, w, h);
   tk::llamar({"wm", "deiconify", Obj(ventana_)});
   const std::string v = ventana_;
-  // The face worn now has the keyboard first: its ring shows, and Return keeps it.
-  const int actual = p.avatar >= 0 && p.avatar < perfiles::AVATARES ? p.avatar : 0;
   app_.emergentes()->contrato_teclado(
       v, {.cancelar = [this] { cerrar(); }, .primero = grid + ".c" + std::to_string(actual)});
   for (int espera : {0, 120, 400}) {

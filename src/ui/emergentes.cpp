@@ -110,6 +110,7 @@ struct Emergentes::Panel {
   std::optional<Xy> xy;
   std::function<void()> atras;
   bool paso_atras = false;  // opened by a back action: always shown
+  int vuelta = -1;          // the active row that opened the sub-panel just left, -1 for none
   std::string top;
   // The active rows: their three widgets and their record's place in `filas`.
   struct Linea {
@@ -593,6 +594,10 @@ void Emergentes::_abrir_panel(std::shared_ptr<Panel> p) {
       hijo->xy = p->xy;
       // The parent again, as it was: its own rows, place and back action.
       auto padre = std::make_shared<Panel>(*p);
+      // Back there, the keyboard's row is the one that opened this sub-panel.
+      padre->vuelta = -1;
+      for (std::size_t i = 0; i < p->lineas.size(); ++i)
+        if (p->lineas[i].fila == fila) padre->vuelta = static_cast<int>(i);
       padre->lineas.clear();
       hijo->atras = [this, padre] {
         auto otra = std::make_shared<Panel>(*padre);
@@ -656,6 +661,7 @@ void Emergentes::_abrir_panel(std::shared_ptr<Panel> p) {
       panel_i_ = static_cast<int>(i);
       break;
     }
+  if (p->vuelta >= 0 && p->vuelta < static_cast<int>(p->lineas.size())) panel_i_ = p->vuelta;
   if (!p->lineas.empty()) marcar(panel_i_);
 
   auto mover = [this, debil, marcar](int paso) {
@@ -690,9 +696,11 @@ void Emergentes::_abrir_panel(std::shared_ptr<Panel> p) {
     e.cortar = true;
     if (atras) atras();
   });
-  d.enlazar(top, "<Escape>", [cerrar](const tk::Evento& e) {
+  // On a sub-panel Escape goes back one step, as its "‹" does.
+  d.enlazar(top, "<Escape>", [cerrar, atras = p->atras](const tk::Evento& e) {
     e.cortar = true;
-    cerrar();
+    if (atras) atras();
+    else cerrar();
   });
   d.enlazar(top, "<FocusOut>", [this, top, cerrar](const tk::Evento&) {
     dueno_->despues(120, [top, cerrar] {

@@ -43,6 +43,13 @@ std::shared_ptr<Lista> Lista::crear(std::string_view parent, int row_h, Dibujar 
   d.enlazar(l->lienzo_, "<Motion>", manejador(p, [](Lista& s, const tk::Evento& e) { s._mov(e.x, e.y); }));
   d.enlazar(l->lienzo_, "<Leave>", manejador(p, [](Lista& s, const tk::Evento&) { s._salir(); }));
   d.enlazar(l->lienzo_, "<Button-1>", manejador(p, [](Lista& s, const tk::Evento& e) { s._click(e.x, e.y); }));
+  // The ring follows the keyboard out of this window (a dialog it opened) and back: the idle
+  // paint reads where the keyboard went.
+  const std::string top = tk::llamar({"winfo", "toplevel", tk::Obj(l->lienzo_)}).str();
+  for (const char* ev : {"<FocusIn>", "<FocusOut>"})
+    d.enlazar(top, ev, manejador(p, [](Lista& s, const tk::Evento&) {
+      if (s.con_teclado_) s.pedir();
+    }));
   return l;
 }
 
@@ -68,6 +75,17 @@ void Lista::modo_lista() {
   row_h_ = row_h_lista_;
   top_ = 0;
   pedir();
+}
+
+bool Lista::_teclado_en_otra() const {
+  try {
+    const std::string f = tk::llamar({"focus"}).str();
+    return !f.empty() && tk::llamar({"winfo", "toplevel", tk::Obj(f)}).str() !=
+                             tk::llamar({"winfo", "toplevel", tk::Obj(lienzo_)}).str();
+  } catch (const tk::Error&) {
+    // The focused widget went meanwhile: no other window holds the keyboard.
+    return false;
+  }
 }
 
 void Lista::marcar_teclado(bool si) {
@@ -242,6 +260,7 @@ void Lista::_dib() {
                     "-font", tk::Obj(fuente("ui")), "-width", std::max(50, W - 40), "-justify", "center"});
     } else if (celda_) {
       if (antes_muro_) antes_muro_();
+      const bool anillo = con_teclado_ && !_teclado_en_otra();
       long c = cols();
       double slot = (W - 2.0 * MARGEN_MURO) / static_cast<double>(c);
       long r = static_cast<long>(std::floor(top_ / row_h_));
@@ -251,7 +270,7 @@ void Lista::_dib() {
         for (long col = 0; col < c; ++col) {
           long i = r * c + col;
           if (i >= cuantos_) break;
-          bool resaltado = i == hover_ || (con_teclado_ && i == sel_);
+          bool resaltado = i == hover_ || (anillo && i == sel_);
           pintar(lienzo_, i, static_cast<int>(MARGEN_MURO + col * slot), static_cast<int>(y),
                  static_cast<int>(slot), resaltado);
         }
@@ -261,8 +280,9 @@ void Lista::_dib() {
     } else {
       long i = static_cast<long>(std::floor(top_ / row_h_));
       double y = static_cast<double>(i) * row_h_ - top_;
+      const bool anillo = con_teclado_ && !_teclado_en_otra();
       while (i < cuantos_ && y < H) {
-        bool foco = con_teclado_ && i == sel_;
+        bool foco = anillo && i == sel_;
         if (dibujar_) dibujar_(lienzo_, i, y, W, i == hover_ || foco);
         if (foco)
           app::rrect(lienzo_, 6, y + 2, W - 6, y + row_h_ - 2, 10,

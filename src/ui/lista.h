@@ -103,6 +103,8 @@ class Lista : public Atado {
   void _salir();
   void _click(int x, int y);
   void _dib();
+  // Another window of the program holds the keyboard: the selection shows no ring meanwhile.
+  bool _teclado_en_otra() const;
   friend struct ListaPorDentro;  // the tests put the pointer over a row without moving it
   Lista() = default;
   int _ancho() const;

@@ -16,7 +16,11 @@
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
 #include "ui/estilo.h"
+#include "ui/rejilla.h"
 #include "ui/tip.h"
+
+#include <utility>
+#include <vector>
 
 using app::C;
 using app::F;
@@ -80,8 +84,11 @@ void SelectorTema::abrir() {
   tk::llamar({"label", Obj(top_ + ".sub"), "-text", "Elige tu club o una serie. Se aplica al tiro.", "-font", F["small"],
               "-foreground", C["t2"], "-background", C["bg2"], "-anchor", "w"});
   tk::llamar({"pack", Obj(top_ + ".sub"), "-side", "top", "-fill", "x", "-padx", 18, "-pady", Obj::lista({12, 6})});
-  // The button first, from the bottom, so that a grid taller than the window cuts the tiles
-  // and never the way out.
+  // The grid is made before the button, so that Tab goes from the tiles to the way out; the
+  // button is packed first, from the bottom, so that a grid taller than the window cuts the
+  // tiles and never the way out.
+  const std::string grid = top_ + ".grid";
+  tk::llamar({"frame", Obj(grid), "-background", C["bg2"]});
   ui::Btn::Opciones o;
   o.command = [this] { cerrar(); };
   o.bg = C["bg3"];
@@ -92,8 +99,6 @@ void SelectorTema::abrir() {
   auto cancelar = ui::Btn::crear(top_, "Cancelar", std::move(o));
   tk::llamar({"pack", Obj(cancelar->ruta()), "-side", "bottom", "-pady", Obj::lista({0, 16})});
   ui::hacer_accesible(cancelar->ruta());
-  const std::string grid = top_ + ".grid";
-  tk::llamar({"frame", Obj(grid), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(grid), "-side", "top", "-fill", "both", "-expand", 1, "-padx", 12});
   for (const auto& e : r.encabezados) {
     const std::string l = grid + ".h" + std::to_string(e.fila);
@@ -103,7 +108,17 @@ void SelectorTema::abrir() {
                 Obj::lista({8, 0})});
   }
   int k = 0;
-  for (const auto& c : r.celdas) _armar_tile(grid, c, k++);
+  std::vector<ui::Casilla> casillas;
+  std::size_t en_uso = 0;
+  for (const auto& c : r.celdas) {
+    const std::string f = _armar_tile(grid, c, k++);
+    if (f.empty()) continue;
+    if (c.id == app_.tema()) en_uso = casillas.size();
+    casillas.push_back({f, c.fila, c.col});
+  }
+  // The tile in use has the keyboard first, its ring showing; the arrows go from tile to tile.
+  const std::string primero = casillas.empty() ? top_ : casillas[en_uso].w;
+  ui::flechas_de_rejilla(*dueno_, std::move(casillas), en_uso);
 
   app_.emergentes()->centrar_en_app(top_, r.ancho, r.alto);
   tk::llamar({"wm", "transient", Obj(top_), "."});
@@ -116,16 +131,16 @@ void SelectorTema::abrir() {
     cerrar();
   });
   tk::actualizar(true);  // mapped, so that it can take the grab
-  app_.emergentes()->dar_teclado(top_);
+  app_.emergentes()->dar_teclado(top_, primero);
   try {
-    tk::llamar({"focus", "-force", Obj(top_)});
+    tk::llamar({"focus", "-force", Obj(primero)});
     tk::llamar({"grab", "set", Obj(top_)});
   } catch (const tk::Error&) {
     // Not viewable yet on a slow display: the focus and grab follow once it is mapped.
-    dueno_->en_reposo([this, top = top_] {
+    dueno_->en_reposo([this, top = top_, primero] {
       if (ventana() != top) return;
       try {
-        tk::llamar({"focus", "-force", Obj(top)});
+        tk::llamar({"focus", "-force", Obj(tk::existe(primero) ? primero : top)});
         tk::llamar({"grab", "set", Obj(top)});
       } catch (const tk::Error&) {
         // The chooser is not shown yet or has gone.
@@ -134,9 +149,9 @@ void SelectorTema::abrir() {
   }
 }
 
-void SelectorTema::_armar_tile(const std::string& grid, const selector_tema::Celda& c, int n) {
+std::string SelectorTema::_armar_tile(const std::string& grid, const selector_tema::Celda& c, int n) {
   const temas::Tema* t = temas::buscar(c.id);
-  if (!t) return;
+  if (!t) return {};
   const selector_tema::Rejilla& r = rejilla_;
   const bool en_uso = c.id == app_.tema();
   const std::string bg = color_de(*t, "bg2"), rojo = color_de(*t, "rojo");
@@ -193,8 +208,15 @@ void SelectorTema::_armar_tile(const std::string& grid, const selector_tema::Cel
   for (const auto& p : partes) {
     dueno_->enlazar(p, "<Button-1>", [this, id = c.id](const tk::Evento&) { elegir(id); });
   }
-  // Tab reaches each card by its crest, Return or Space chooses it.
-  ui::hacer_accesible(cv, [this, id = c.id] { elegir(id); });
+  // The whole card is the stop, its border the ring; Return or Space chooses it.
+  ui::hacer_accesible(f, [this, id = c.id] { elegir(id); });
+  tk::llamar({Obj(f), "configure", "-highlightthickness", ANILLO, "-highlightbackground",
+              en_uso ? rojo : C["line"]});
+  // The card in use wears the accent at rest: its ring takes the text colour instead.
+  if (en_uso) dueno_->enlazar(f, "<FocusIn>", [f](const tk::Evento&) {
+      tk::llamar_si_vive({Obj(f), "configure", "-highlightcolor", Obj(C["blanco"])});
+    });
+  return f;
 }
 
 void SelectorTema::elegir(const std::string& tid) {

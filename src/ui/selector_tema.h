@@ -41,7 +41,9 @@ class SelectorTema {
   std::size_t escudos() const { return escudos_tema_.size(); }
 
  private:
-  void _armar_tile(const std::string& grid, const selector_tema::Celda& c, int n);
+  // Builds the card of cell `c` and returns its frame, "" for a theme that is not there.
+  std::string _armar_tile(const std::string& grid, const selector_tema::Celda& c, int n);
+  static constexpr int ANILLO = 3;  // the card's border, which is its ring under the keyboard
 
   App& app_;
   std::string top_;

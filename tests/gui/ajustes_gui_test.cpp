@@ -32,8 +32,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -426,7 +428,8 @@ TEST_F(AjustesGui, LaFilaDeSincronizacionSeLeeEntera) {
   EXPECT_TRUE(entero_en(una + ".tx.t", top));
 }
 
-// The version row tells a check that could not be made from one that found nothing.
+// The version row tells a check still waiting from one that could not be made and from one
+// that found nothing, redrawn as each answer comes while the window stays open.
 TEST_F(AjustesGui, LaVersionDiceSiNoSePudoRevisar) {
   struct Quitar {
     bool antes = app::ACTUALIZADOR;
@@ -434,39 +437,56 @@ TEST_F(AjustesGui, LaVersionDiceSiNoSePudoRevisar) {
   } quitar;
   app::ACTUALIZADOR = true;
   fakes::ServidorFalso be;
-  std::atomic<bool> responde{false};
+  std::atomic<bool> responde{false}, retener{true};
   be.responder("/functions/v1/servicio", [&](const fakes::Registro& r) {
     fakes::Guion g;
     g.tipo = "application/json";
     const auto q = Json::parse(r.cuerpo, nullptr, false);
-    if (!responde && q.is_object() && q.value("accion", "") == "version") g.estado = 503;
+    const bool version = q.is_object() && q.value("accion", "") == "version";
+    // The first check waits until the test lets it go (at most 20 s).
+    for (int i = 0; version && retener && i < 400; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!responde && version) g.estado = 503;
     g.cuerpo = "{}";
     return g;
   });
   app::BACKEND = be.url();
   ASSERT_NO_FATAL_FAILURE(entrar());
-  ASSERT_TRUE(bombear_hasta([&] { return a->actualizacion()->revision_fallida(); }, 30000));
+  ASSERT_TRUE(bombear_hasta([&] { return a->actualizacion()->revisando(); }, 30000));
   ASSERT_NO_FATAL_FAILURE(abrir_en("Ayuda y acerca de"));
-  EXPECT_EQ(detalle("Versión"), std::string(app::VERSION_APP) + " · no se pudo revisar si hay una nueva");
-  // The back end answers the next check: the row says when.
+  EXPECT_EQ(detalle("Versión"), std::string(app::VERSION_APP) + " · revisando si hay una nueva…");
+  retener = false;
+  ASSERT_TRUE(bombear_hasta([&] { return a->actualizacion()->revision_fallida(); }, 30000));
+  EXPECT_TRUE(bombear_hasta([&] {
+    return detalle("Versión") == std::string(app::VERSION_APP) + " · no se pudo revisar si hay una nueva";
+  })) << detalle("Versión");
+  // The back end answers the next check: the open window's row says when.
   responde = true;
   a->actualizacion()->pedir_anuncio();
   ASSERT_TRUE(bombear_hasta([&] { return a->actualizacion()->revisada().has_value(); }, 30000));
-  ASSERT_NO_FATAL_FAILURE(abrir_en("Ayuda y acerca de"));
-  EXPECT_EQ(detalle("Versión"), std::string(app::VERSION_APP) + " · al día (revisado a las " +
-                                    hora_chile::hhmm(*a->actualizacion()->revisada()) + ")");
+  EXPECT_TRUE(bombear_hasta([&] {
+    return detalle("Versión") == std::string(app::VERSION_APP) + " · al día (revisado a las " +
+                                     hora_chile::hhmm(*a->actualizacion()->revisada()) + ")";
+  })) << detalle("Versión");
   EXPECT_FALSE(a->actualizacion()->revision_fallida());
 }
 
 // A wrong account typed on the sign-in page reached from "Cambiar de cuenta" is refused and
 // leaves the open session as it was: the same account in the top bar, the home a click away.
+// The settings step aside for that page, which has the keyboard; the refusal leaves the status
+// line once the user has left the page.
 TEST_F(AjustesGui, UnIngresoFallidoDejaLaSesionAbierta) {
   ASSERT_NO_FATAL_FAILURE(entrar());
   ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
   ASSERT_NO_FATAL_FAILURE(clic(boton("Cambiar de cuenta", "Cambiar")));
   ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::conexion; }));
-  if (!aj().ventana().empty()) tk::llamar({"event", "generate", aj().ventana(), "<KeyPress-Escape>"});
   const PaginaConexion& pc = a->esqueleto()->conexion();
+  EXPECT_TRUE(bombear_hasta([&] { return aj().ventana().empty(); })) << "the settings stayed over the sign-in page";
+  if (!aj().ventana().empty()) tk::llamar({"event", "generate", aj().ventana(), "<KeyPress-Escape>"});
+  EXPECT_TRUE(bombear_hasta([&] {
+    const std::string f = tk::llamar({"focus"}).str();
+    return f == pc.e_user() || f == pc.e_pass();
+  })) << "the keyboard is in the sign-in fields: " << tk::llamar({"focus"}).str();
+  const auto estado = [&] { return tk::llamar({"set", a->var_estado()}).str(); };
   nucleo::escribir_cuenta(*a, "otro", "mala");
   ASSERT_TRUE(nucleo::tecla(pc.e_pass(), "<Return>"));
   ASSERT_TRUE(bombear_hasta([&] { return texto_de(pc.lbl_conn_msg()) == sesion::CUENTA_RECHAZADA; }, 30000))
@@ -474,9 +494,11 @@ TEST_F(AjustesGui, UnIngresoFallidoDejaLaSesionAbierta) {
   EXPECT_TRUE(a->sesion()->conectado());
   EXPECT_EQ(a->cuenta().user(), "kuvo");
   EXPECT_EQ(texto_de(a->esqueleto()->barra().lbl_user()), "kuvo");
+  EXPECT_EQ(estado(), sesion::CUENTA_RECHAZADA);
   gestos::clic(a->esqueleto()->rail().boton(Seccion::inicio)->fila);
   ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::inicio; }))
       << palabra(a->navegacion()->seccion());
+  EXPECT_NE(estado(), sesion::CUENTA_RECHAZADA) << "the refusal stays in the status line";
 }
 
 // A theme that lands while the window is open (chosen elsewhere, or arriving from another

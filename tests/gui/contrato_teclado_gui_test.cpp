@@ -1,7 +1,8 @@
 // The keyboard contract of every window the program opens, walked as a table in the real window
 // with keys typed through the X server (bare, or under the window manager that
 // KUVO_PRUEBAS_GESTOR starts): the window takes the keyboard when it shows, however it was
-// opened; Tab and Shift+Tab reach each of its buttons and fields with a ring that stands out;
+// opened; Tab and Shift+Tab reach each of its buttons and fields with a ring that stands out,
+// and Space or Return typed on a button reaches it;
 // Return gives its default button, Escape its cancel; the keyboard then goes back to the window
 // under it, and the key that closed it never reaches that window.
 #include "inicio_teclado.h"
@@ -38,6 +39,7 @@
 #include "ui/barra_superior.h"
 #include "ui/btn.h"
 #include "ui/elegir_kuvo.h"
+#include "ui/lista.h"
 #include "ui/emergentes.h"
 #include "ui/pagina_browse.h"
 #include "ui/pagina_conexion.h"
@@ -80,6 +82,41 @@ void paradas(const std::string& w, std::set<std::string>& r) {
     }
     paradas(h.str(), r);
   }
+}
+
+// The kit's push buttons under `w` that are on screen, in no order.
+void botones(const std::string& w, std::set<std::string>& r) {
+  for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) {
+    if (tk::llamar({"winfo", "toplevel", h}).str() != tk::llamar({"winfo", "toplevel", w}).str()) continue;
+    if (!tk::llamar({"winfo", "viewable", h}).booleano()) continue;
+    if (ui::buscar<ui::Btn>(h.str())) r.insert(h.str());
+    botones(h.str(), r);
+  }
+}
+
+// A key typed while the button `b` holds the keyboard reaches the button's own binding of it
+// (Space, or Return for a button that takes only Return). The binding is lent to a mark for that
+// one key, so that the button's action does not run: it may close the window or open another.
+testing::AssertionResult pulsa_por_teclado(const std::string& b) {
+  const char* secuencia = "<Key-space>";
+  const char* k = "space";
+  std::string suya = tk::llamar({"bind", b, secuencia}).str();
+  if (suya.empty()) {
+    secuencia = "<Key-Return>";
+    k = "Return";
+    suya = tk::llamar({"bind", b, secuencia}).str();
+  }
+  if (suya.empty()) return testing::AssertionFailure() << b << ": neither Space nor Return presses it";
+  tk::llamar({"focus", b});
+  if (!bombear_hasta([&] { return foco() == b; }, 3000))
+    return testing::AssertionFailure() << b << ": it never held the keyboard (" << foco() << ")";
+  tk::llamar({"set", "::kuvo_pulsado", ""});
+  tk::llamar({"bind", b, secuencia, "set ::kuvo_pulsado %W; break"});
+  teclado_x::teclear({k});
+  const bool llego = bombear_hasta([&] { return tk::llamar({"set", "::kuvo_pulsado"}).str() == b; }, 3000);
+  tk::llamar({"bind", b, secuencia, suya});
+  if (!llego) return testing::AssertionFailure() << b << ": " << k << " never reached it (" << foco() << ")";
+  return testing::AssertionSuccess();
 }
 
 // The widget under `raiz` that shows `texto` and takes the focus, "" when none.
@@ -242,6 +279,7 @@ class ConContrato : public Base {
     // A window of another program (the trailer's browser): whether it shows and has the
     // keyboard, as the X server tells; its page has keys of its own, so no stops are walked.
     std::function<bool()> ajena_visible = {}, ajena_con_teclado = {};
+    std::string primero_texto = {};  // the text of the widget that must have the keyboard first, if any
   };
 
   // The whole contract of one row; the steps add their checks as they go.
@@ -275,6 +313,11 @@ class ConContrato : public Base {
                        return true;
                      }});
     pasos.push_back({"el primero tiene el teclado", [w, inicial, &f] {
+                       if (!f.primero_texto.empty()) {
+                         const std::string t = tk::llamar({foco(), "cget", "-text"}).str();
+                         if (t != f.primero_texto)
+                           throw std::runtime_error("it opened on '" + t + "', not '" + f.primero_texto + "'");
+                       }
                        if (f.primero.empty()) return true;
                        *inicial = foco();
                        return *inicial == *w + f.primero;
@@ -282,7 +325,15 @@ class ConContrato : public Base {
     // Tab goes round every stop of the window, each with a ring that shows.
     pasos.push_back({"Tab recorre la ventana", [w, vistos, tabs, todas, &f] {
                        if (f.ajena_visible) return true;
-                       if (*tabs == 0) paradas(*w, *todas);
+                       if (*tabs == 0) {
+                         paradas(*w, *todas);
+                         std::set<std::string> bs;
+                         botones(*w, bs);
+                         for (const auto& b : bs)
+                           if (!todas->count(b))
+                             throw std::runtime_error("the button '" + tk::llamar({b, "cget", "-text"}).str() +
+                                                      "' (" + b + ") is no stop of Tab");
+                       }
                        const std::string x = foco();
                        if (!dentro(x, *w)) throw std::runtime_error("Tab left the window for '" + x + "'");
                        if (todas->count(x)) {
@@ -312,6 +363,14 @@ class ConContrato : public Base {
                        if (foco() != antes) throw std::runtime_error("Shift+Tab went to '" + foco() + "', not '" + antes + "'");
                        return true;
                      }});
+    pasos.push_back({"Space o Return pulsa cada botón", [w, &f] {
+                       if (f.ajena_visible) return true;
+                       std::set<std::string> bs;
+                       botones(*w, bs);
+                       for (const auto& b : bs)
+                         if (auto r = pulsa_por_teclado(b); !r) throw std::runtime_error(r.message());
+                       return true;
+                     }, 30000});
     for (const auto& p : f.mas) pasos.push_back(p);
     // Back on the first stop (Return must act on the default button, whichever it is).
     pasos.push_back({"vuelta al primero", [inicial] {
@@ -570,7 +629,7 @@ TEST_F(ContratoTeclado, TrasCerrarSesionElAnilloSigueAlTeclado) {
     return true;
   };
   const std::vector<Caso> casos = {
-      {"por ⚙ y los ajustes", 2,
+      {"por ⚙ y los ajustes", BarraSuperior::PUESTO_AJUSTES,
        {{"los ajustes con el teclado", [&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }},
         {"Cerrar sesión", [&] { return pulsar("Cerrar sesión"); }},
         {"la confirmación con el teclado", [&] { return con_teclado(ventana_que_empieza(".modal")); }},
@@ -645,9 +704,10 @@ TEST_F(ContratoTeclado, ElAnilloDeLaBarraSoloDondeEstaElTeclado) {
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
   ASSERT_TRUE(bombear_hasta([&] { return anillo_en_barra(b.chip_cuenta()); }));
   quieta("when the ring came");
-  tecla("Right");
-  tecla("Right");
-  ASSERT_TRUE(bombear_hasta([&] { return b.cursor() == 2 && anillo_en_barra(b.btn_ajustes()->ruta()); }));
+  for (int i = 0; i < BarraSuperior::PUESTO_AJUSTES; ++i) tecla("Right");
+  ASSERT_TRUE(bombear_hasta([&] {
+    return b.cursor() == BarraSuperior::PUESTO_AJUSTES && anillo_en_barra(b.btn_ajustes()->ruta());
+  }));
   EXPECT_FALSE(anillo_en_barra(b.chip_cuenta()));
   quieta("when the ring went to ⚙");
   tecla("Return");
@@ -661,7 +721,9 @@ TEST_F(ContratoTeclado, ElAnilloDeLaBarraSoloDondeEstaElTeclado) {
   EXPECT_FALSE(anillo_en_barra(b.btn_ajustes()->ruta())) << "the ring came back under the settings";
   tecla("Escape");
   ASSERT_TRUE(bombear_hasta([&] { return a->ajustes()->ventana().empty() && con_teclado("."); })) << donde_teclado();
-  EXPECT_TRUE(bombear_hasta([&] { return b.cursor() == 2 && anillo_en_barra(b.btn_ajustes()->ruta()); }))
+  EXPECT_TRUE(bombear_hasta([&] {
+    return b.cursor() == BarraSuperior::PUESTO_AJUSTES && anillo_en_barra(b.btn_ajustes()->ruta());
+  }))
       << "the ring is back with the keyboard";
   quieta("after the settings");
   tab_hasta(teclado::Zona::contenido);
@@ -676,9 +738,8 @@ TEST_F(ContratoTeclado, ElSelectorDeTemasQuedaSobreLosAjustes) {
   ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
   tab_hasta(teclado::Zona::barra);
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
-  tecla("Right");
-  tecla("Right");
-  ASSERT_TRUE(bombear_hasta([&] { return a->esqueleto()->barra().cursor() == 2; }));
+  for (int i = 0; i < BarraSuperior::PUESTO_AJUSTES; ++i) tecla("Right");
+  ASSERT_TRUE(bombear_hasta([&] { return a->esqueleto()->barra().cursor() == BarraSuperior::PUESTO_AJUSTES; }));
   tecla("Return");
   std::string aj, b;
   ASSERT_TRUE(bombear_hasta([&] {
@@ -828,6 +889,15 @@ TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
                  if (!bombear_hasta([&] { return foco() == f0; }, 3000)) throw std::runtime_error("Up: " + foco());
                  return true;
                }}}});
+  // It opens on "✓  Listo", as "Mis deportes" does.
+  Fila deportes{"DEPORTES DEL KUVO", [&] { a->mascota()->elegir_deportes(); },
+                [&] {
+                  auto& r = em.emergente();
+                  return r.count("kuvo_dep") && tk::existe(r["kuvo_dep"]) ? r["kuvo_dep"] : std::string();
+                },
+                "Escape", ajustes, {}, ""};
+  deportes.primero_texto = "✓  Listo";
+  comprobar(deportes);
   comprobar({"LICENCIAS", [&] { a->acerca()->licencias_terceros(); }, [] { return ventana_que_empieza(".texto"); },
              "Return", ajustes, {}, ""});
   comprobar({"ACERCA DE", [&] { a->acerca()->acerca_de(); }, [] { return ventana_que_empieza(".dialogo_act"); },
@@ -888,15 +958,44 @@ TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
              [&] { return a->perfiles()->abierta() ? a->perfiles()->ventana() : std::string(); }, "Escape",
              principal, {}, ""});
 
-  // The theme chooser.
-  // Its own keyboard is mended apart; the window itself holds it when it opens.
+  // The theme chooser: it opens on the card in use; Tab goes from the cards to "Cancelar".
   comprobar({"TEMAS", [&] { a->selector_tema().abrir(); }, [&] { return a->selector_tema().ventana(); }, "Escape",
-             principal, {}, "", {}, false});
+             principal, {}, ""});
 
   // What plays: a channel streams.
   ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  // The channel row the main window's keyboard is on draws its ring only while the main window
+  // has the keyboard: not under the settings, nor under a dialog opened from them.
+  {
+    const auto l = a->esqueleto()->browse().lista_items();
+    ASSERT_TRUE(l);
+    const std::string cv = l->ruta() + ".cv";
+    const auto con_anillo = [cv] {
+      for (const auto& i : tk::llamar({cv, "find", "all"}).elementos())
+        if (tk::llamar({cv, "type", i}).str() == "polygon" &&
+            tk::llamar({cv, "itemcget", i, "-outline"}).str() == app::C["rojo"] &&
+            tk::llamar({cv, "itemcget", i, "-fill"}).str().empty())
+          return true;
+      return false;
+    };
+    l->sel_a(0);
+    ASSERT_TRUE(bombear_hasta(con_anillo)) << "the row's ring with the keyboard in the main window";
+    aj = ajustes_en("Familia");
+    EXPECT_TRUE(bombear_hasta([&] { return !con_anillo(); })) << "the row keeps its ring under the settings";
+    a->perfiles()->cambiar_pin();
+    std::string pin;
+    ASSERT_TRUE(bombear_hasta([&] { return !(pin = a->perfiles()->dialogo_pin()).empty() && con_teclado(pin); }))
+        << donde_teclado();
+    nucleo::bombear_durante(300);
+    EXPECT_FALSE(con_anillo()) << "the row's ring under the PIN dialog";
+    tecla("Escape");
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado(aj); })) << donde_teclado();
+    tk::llamar({"destroy", aj});
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+    EXPECT_TRUE(bombear_hasta(con_anillo)) << "the ring is back with the keyboard";
+  }
   Multivista& mv = *a->multivista();
   const auto multi = [&] { return mv.ventana(); };
   const auto cuadro = [&] { return em.menu_abierto() ? em.ultimo_menu() : std::string(); };
@@ -909,8 +1008,21 @@ TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
     };
   };
   // Every cell and "Salir de la multivista" are stops, each cell's click is Return.
+  // The heard cell's outline and the keyboard's ring can be told apart.
   comprobar({"MULTIVISTA", [&] { mv.multivista(canal(0)); }, multi, "Escape", principal,
-             [&] { return mv.ventana().empty(); }, "", {}});
+             [&] { return mv.ventana().empty(); }, "",
+             {{"el cuadro que se escucha no lleva el color del anillo", [&] {
+                 const std::string nom = mv.nom(0);
+                 tk::llamar({"focus", nom});
+                 if (!bombear_hasta([&] { return foco() == nom; }, 3000)) throw std::runtime_error("no focus: " + foco());
+                 nucleo::bombear_durante(50);
+                 const std::string marco = tk::llamar({"winfo", "parent", nom}).str();
+                 const std::string oido = tk::llamar({marco, "cget", "-highlightbackground"}).str();
+                 const std::string anillo = tk::llamar({nom, "cget", "-highlightcolor"}).str();
+                 if (tk::llamar({marco, "cget", "-highlightthickness"}).entero() < 2 || distancia(oido, anillo) < 60)
+                   throw std::runtime_error("the heard cell's " + oido + " beside the ring's " + anillo);
+                 return true;
+               }}}});
   mv.multivista(canal(0));
   ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && con_teclado(mv.ventana()); }, 20000))
       << donde_teclado();

@@ -68,6 +68,13 @@ class Emergentes_ : public VentanaMedios {
     }
     return r;
   }
+  // The text of the panel's row the keyboard marks, "" when none.
+  std::string marcada(const std::string& top) {
+    for (const auto& h : tk::llamar({"winfo", "children", top + ".c"}).elementos())
+      if (tk::existe(h.str() + ".t") && tk::llamar({h, "cget", "-background"}).str() == app::C["bg3"])
+        return tk::llamar({h.str() + ".t", "cget", "-text"}).str();
+    return {};
+  }
   std::string titulo() { return tk::llamar({em().ultimo_menu() + ".c.h.t", "cget", "-text"}).str(); }
   // The mark shown on a row ("✓", "›" or "").
   std::string marca(size_t k) { return tk::llamar({em().ultimo_menu() + ".c.f" + std::to_string(k) + ".m", "cget", "-text"}).str(); }
@@ -211,13 +218,23 @@ TEST_F(Emergentes_, TeclasEnElPanelYSusSubpaneles) {
     return tk::llamar({"winfo", "rootx", sub}).entero() == x0 &&
            tk::llamar({"winfo", "rooty", sub}).entero() + tk::llamar({"winfo", "height", sub}).entero() == y0;
   }, 5000));
-  // Left goes back: the parent again, by its anchor, its keyboard position afresh.
-  ASSERT_TRUE(tecla("Left"));
-  EXPECT_EQ(titulo(), "Raíz");
-  EXPECT_EQ(em().fila_panel(), 0);
-  EXPECT_FALSE(tk::existe(em().ultimo_menu() + ".c.h.atras"));
+  // Left goes back, and so does Escape: the parent again, by its anchor, the keyboard on the
+  // row that opened the sub-panel; the panel keeps the keys.
+  for (const char* atras : {"Left", "Escape"}) {
+    SCOPED_TRACE(atras);
+    if (titulo() != "Sub") {
+      ASSERT_TRUE(tecla("Right"));
+    }
+    EXPECT_EQ(titulo(), "Sub");
+    ASSERT_TRUE(tecla(atras));
+    ASSERT_TRUE(em().menu_abierto());
+    EXPECT_EQ(titulo(), "Raíz");
+    EXPECT_EQ(em().fila_panel(), 1);
+    EXPECT_EQ(tk::llamar({em().ultimo_menu() + ".c.f3", "cget", "-background"}).str(), app::C["bg3"]) << "marked";
+    EXPECT_FALSE(tk::existe(em().ultimo_menu() + ".c.h.atras"));
+  }
+  EXPECT_TRUE(hecho.empty());
   // Into the sub-panel again, and Return on Z: the panel closes, then Z runs.
-  ASSERT_TRUE(tecla("Down"));
   ASSERT_TRUE(tecla("Return"));
   EXPECT_EQ(titulo(), "Sub");
   ASSERT_TRUE(tecla("Down"));
@@ -657,6 +674,13 @@ TEST_F(Emergentes_, LosSubpanelesDelMenuDelVideoSeAbrenJuntoAlMenu) {
         tk::actualizar();
         return e(sub, "rootx") == x0 && e(sub, "rooty") + e(sub, "height") == y0;
       }, 5000)) << "at " << e(sub, "rootx") << "," << e(sub, "rooty") << ", the menu's corner at " << x0 << "," << y0;
+      // Escape goes back to the menu, on the row that opened the sub-panel; a second closes it.
+      procesos::xdotool({"key", "Escape"});
+      ASSERT_TRUE(bombear_hasta([&] { return em().ultimo_menu() != sub && visible(em().ultimo_menu()); }))
+          << "Escape went back to the menu";
+      EXPECT_EQ(titulo(), "Opciones");
+      const std::string vuelta = em().ultimo_menu();
+      EXPECT_TRUE(bombear_hasta([&] { return marcada(vuelta) == fila; })) << marcada(vuelta);
       procesos::xdotool({"key", "Escape"});
       ASSERT_TRUE(bombear_hasta([&] { return !em().menu_abierto(); }));
     }

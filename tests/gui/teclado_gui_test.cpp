@@ -203,10 +203,18 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
   ASSERT_TRUE(bombear_hasta([&] { return !pf.abierta(); })) << donde_teclado();
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
 
+  // Then ☰ and ⛶, each with its ring, and the gear, the last.
+  for (const auto& [puesto, boton] : {std::pair{2, barra.btn_paneles()}, std::pair{3, barra.btn_full()}}) {
+    teclear({"Right"});
+    ASSERT_TRUE(bombear_hasta([&] { return barra.cursor() == puesto; })) << "Right reached " << boton->ruta();
+    EXPECT_NE(tk::llamar({boton->ruta(), "cget", "-highlightbackground"}).str(),
+              tk::llamar({tk::llamar({"winfo", "parent", boton->ruta()}), "cget", "-bg"}).str())
+        << boton->ruta() << " shows the ring";
+  }
   teclear({"Right", "Right"});
-  ASSERT_TRUE(bombear_hasta([&] { return barra.cursor() == 2; })) << "no further than the gear";
+  ASSERT_TRUE(bombear_hasta([&] { return barra.cursor() == BarraSuperior::PUESTO_AJUSTES; })) << "no further than the gear";
   nucleo::bombear_durante(150);
-  EXPECT_EQ(barra.cursor(), 2);
+  EXPECT_EQ(barra.cursor(), BarraSuperior::PUESTO_AJUSTES);
   teclear({"space"});
   ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
       << "Space on the gear; " << donde_teclado();
@@ -264,26 +272,41 @@ TEST_F(TecladoGui, TrasLasLicenciasEscapeCierraLosAjustes) {
   }
 }
 
-// The face chooser and the theme chooser by keys alone: Tab goes through their faces and cards,
-// Return chooses, and the keyboard is back in the main window after.
-TEST_F(TecladoGui, LasCarasYLosTemasSeEligenConTabYReturn) {
+// The face chooser and the theme chooser by keys alone: each opens on the face or the card in
+// use; the arrows move within the grid, Tab leaves it for the way out and Shift+Tab comes back
+// to the cell the arrows reached; Return or Space chooses, and the keyboard is back in the main
+// window after.
+TEST_F(TecladoGui, LasCarasYLosTemasSeRecorrenConFlechas) {
   ASSERT_NO_FATAL_FAILURE(abrir());
   a->cfg()->set("avatar_elegido", false);
   a->cfg()->set("bienvenida_ok", true);
   nucleo::escribir_cuenta(*a, "kuvo", "prueba");
   a->sesion()->conectar();
+  const auto foco = [] { return tk::llamar({"focus"}).str(); };
+  // `tecla` moves the keyboard from `desde` to `hasta`.
+  const auto mueve = [&](const char* tecla, const std::string& desde, const std::string& hasta) {
+    if (foco() != desde) return testing::AssertionFailure() << "the keyboard is in " << foco() << ", not " << desde;
+    teclear({tecla});
+    if (!bombear_hasta([&] { return foco() == hasta; }, 3000))
+      return testing::AssertionFailure() << tecla << " went to '" << foco() << "', not " << hasta;
+    return testing::AssertionSuccess();
+  };
   auto& elegir = a->esqueleto()->elegir();
   ASSERT_TRUE(bombear_hasta([&] { return elegir.abierto() && con_teclado(elegir.ventana()); })) << donde_teclado();
-  const std::string caras = elegir.ventana();
-  const std::string segunda = caras + ".caras.c1";
-  for (int i = 0; i < 6 && tk::llamar({"focus"}).str() != segunda; ++i) {
-    teclear({"Tab"});
-    nucleo::bombear_durante(60);
-  }
-  ASSERT_EQ(tk::llamar({"focus"}).str(), segunda) << "Tab reached the second face";
-  EXPECT_EQ(tk::llamar({segunda, "cget", "-highlightthickness"}).entero(), 2);
+  const std::string caras = elegir.ventana() + ".caras.c";
+  ASSERT_TRUE(bombear_hasta([&] { return foco() == caras + "0"; })) << donde_teclado();
+  EXPECT_TRUE(mueve("Right", caras + "0", caras + "1"));
+  EXPECT_TRUE(mueve("Down", caras + "1", caras + "6"));
+  EXPECT_TRUE(mueve("Left", caras + "6", caras + "5"));
+  EXPECT_TRUE(mueve("Up", caras + "5", caras + "0"));
+  EXPECT_TRUE(mueve("Right", caras + "0", caras + "1"));
+  teclear({"Tab"});
+  ASSERT_TRUE(bombear_hasta([&] { return foco() != caras + "1"; }, 3000));
+  EXPECT_EQ(tk::llamar({foco(), "cget", "-text"}).str(), "Ahora no") << "Tab left the faces";
+  EXPECT_TRUE(mueve("shift+Tab", foco(), caras + "1")) << "Shift+Tab came back to the face reached";
+  EXPECT_EQ(tk::llamar({caras + "1", "cget", "-highlightthickness"}).entero(), 2);
   teclear({"Return"});
-  ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(caras); })) << "Return chose the face";
+  ASSERT_TRUE(bombear_hasta([&] { return !elegir.abierto(); })) << "Return chose the face";
   EXPECT_EQ(a->cfg()->get("perfiles").at(0).at("avatar"), 1);
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
 
@@ -291,14 +314,33 @@ TEST_F(TecladoGui, LasCarasYLosTemasSeEligenConTabYReturn) {
   temas.abrir();
   std::string w;
   ASSERT_TRUE(bombear_hasta([&] { return !(w = temas.ventana()).empty() && con_teclado(w); })) << donde_teclado();
-  ASSERT_GE(temas.rejilla().celdas.size(), 2u);
-  const std::string tid = temas.rejilla().celdas.at(1).id;
-  const std::string escudo = temas.tile(tid) + ".esc";
-  for (int i = 0; i < 8 && tk::llamar({"focus"}).str() != escudo; ++i) {
-    teclear({"Tab"});
-    nucleo::bombear_durante(60);
-  }
-  ASSERT_EQ(tk::llamar({"focus"}).str(), escudo) << "Tab reached the second card";
+  const auto& celdas = temas.rejilla().celdas;
+  ASSERT_GE(celdas.size(), 8u);
+  std::size_t i = 0;
+  while (i < celdas.size() && celdas[i].id != a->tema()) ++i;
+  ASSERT_LT(i, celdas.size()) << "the theme in use has a card";
+  const std::string en_uso = temas.tile(celdas[i].id);
+  ASSERT_TRUE(bombear_hasta([&] { return foco() == en_uso; })) << "opens on the card in use; " << donde_teclado();
+  // A ring wide enough to see on a dark card.
+  EXPECT_GE(tk::llamar({en_uso, "cget", "-highlightthickness"}).entero(), 3);
+  const std::size_t j = i + 1 < celdas.size() ? i + 1 : i - 1;
+  const std::string otra = temas.tile(celdas[j].id);
+  EXPECT_TRUE(mueve(j > i ? "Right" : "Left", en_uso, otra));
+  teclear({"Down"});
+  ASSERT_TRUE(bombear_hasta([&] { return foco() != otra; }, 3000)) << "Down moved";
+  const std::string abajo = foco();
+  const auto fila_de = [&](const std::string& t) {
+    for (const auto& c : celdas)
+      if (temas.tile(c.id) == t) return c.fila;
+    return -1;
+  };
+  EXPECT_GT(fila_de(abajo), fila_de(otra)) << abajo << " is no card of a row below";
+  EXPECT_TRUE(mueve("Up", abajo, otra));
+  teclear({"Tab"});
+  ASSERT_TRUE(bombear_hasta([&] { return foco() != otra; }, 3000));
+  EXPECT_EQ(tk::llamar({foco(), "cget", "-text"}).str(), "Cancelar") << "Tab left the cards";
+  EXPECT_TRUE(mueve("shift+Tab", foco(), otra));
+  const std::string tid = celdas[j].id;
   teclear({"space"});
   ASSERT_TRUE(bombear_hasta([&] { return temas.ventana().empty(); })) << "Space chose the card";
   EXPECT_EQ(a->cfg()->get("tema"), tid);

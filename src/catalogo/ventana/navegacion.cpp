@@ -460,6 +460,7 @@ void Navegacion::ir(Seccion destino, bool limpiar_busqueda) {
   } else if (s != Seccion::conexion && seccion_ == Seccion::conexion && app_.sesion()->conectado()) {
     dueno_->despues(1000, [this] { app_.barra_tv()->viendo_iniciar(); });
   }
+  if (s != Seccion::conexion) app_.sesion()->ingreso_dejado();
   if (limpiar_busqueda && s != seccion_) limpiar_buscar(false);
   app_.detalle()->ocultar_detalle();
   const bool construido = app_.esqueleto() && app_.esqueleto()->construido();

@@ -703,7 +703,10 @@ std::string Mascota::_marco_dialogo(const std::string& clave, const std::string&
     app_.emergentes()->centrar_en_app(top, tk::llamar({"winfo", "reqwidth", Obj(top)}).entero(),
                                     tk::llamar({"winfo", "reqheight", Obj(top)}).entero(), false);
     app_.emergentes()->traer(top);
-    app_.emergentes()->contrato_teclado(top, {.cancelar = [cerrar] { cerrar(false); }, .primero = dl.primero});
+    // Without a row of its own to start on, the window opens on "✓  Listo", as the other
+    // choosers of its kind do.
+    app_.emergentes()->contrato_teclado(
+        top, {.cancelar = [cerrar] { cerrar(false); }, .primero = dl.primero.empty() ? ok->ruta() : dl.primero});
   } catch (...) {
     destruir(top);
     throw;

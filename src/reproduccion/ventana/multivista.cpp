@@ -274,8 +274,10 @@ void Multivista::pintar() {
   for (std::size_t i = 0; i < v.celdas.size(); ++i) {
     auto& c = v.celdas[i];
     const bool sel = static_cast<int>(i) == v.audio && c.it != nullptr;
+    // The heard cell wears the text colour, so that its outline is never taken for the
+    // keyboard's ring, which wears the accent.
     tk::llamar({Obj(c.marco), "configure", "-highlightthickness", sel ? 3 : 1, "-highlightbackground",
-                Obj(C.at(sel ? "rojo" : "line")), "-highlightcolor", Obj(C.at(sel ? "rojo" : "line"))});
+                Obj(C.at(sel ? "blanco" : "line")), "-highlightcolor", Obj(C.at(sel ? "blanco" : "line"))});
     if (c.it) {
       std::string t = (sel ? "♪  " : "") + Reproductor::nombre_ver(*c.it) + (sel ? "   · se escucha" : "");
       if (c.fallo) t += "   · sin señal";

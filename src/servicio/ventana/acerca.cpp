@@ -19,6 +19,7 @@
 #include "ui/emergentes.h"
 #include "ui/estilo.h"
 #include "ui/rueda.h"
+#include "ui/tip.h"
 #include "ui/vida.h"
 
 #include <dlfcn.h>
@@ -87,7 +88,10 @@ std::shared_ptr<ui::Btn> boton(const std::string& padre, std::string_view texto,
   o.fg = fg;
   o.font = fuente;
   o.padx = padx;
-  return ui::Btn::crear(padre, texto, std::move(o));
+  auto b = ui::Btn::crear(padre, texto, o);
+  // Tab reaches it with a ring, Return or Space presses it.
+  ui::hacer_accesible(b->ruta(), o.command);
+  return b;
 }
 
 std::string etiqueta(const std::string& w, const std::string& texto, const std::string& fuente, const char* color) {
@@ -126,7 +130,6 @@ void Acerca::acerca_de() {
   armar_o_destruir(top, [&] {
     tk::Dueno& d = Enlaces::de(top);
     const auto cerrar = [top] { destruir(top); };
-    app_.emergentes()->contrato_teclado(top, {.aceptar = cerrar, .cancelar = cerrar});
     logo_acerca_ = app_.sesion()->img_archivo(app::LOGO, 170);
     if (logo_acerca_) {
       tk::llamar({"label", Obj(top + ".logo"), "-image", Obj(logo_acerca_->nombre()), "-background", Obj(C["bg2"]),
@@ -149,10 +152,12 @@ void Acerca::acerca_de() {
           top + ".act", "Versión nueva disponible: " + anuncio->version + " · Actualizar ahora", F["small_b"], "rojo");
       tk::llamar({Obj(enlace), "configure", "-cursor", "hand2"});
       arriba(enlace, 4);
-      d.enlazar(enlace, "<Button-1>", [this, top, info = *anuncio](const tk::Evento&) {
+      const auto actualizar = [this, top, info = *anuncio] {
         destruir(top);
         app_.actualizacion()->ventana_actualizacion(info, info.obligatoria);
-      });
+      };
+      d.enlazar(enlace, "<Button-1>", [actualizar](const tk::Evento&) { actualizar(); });
+      ui::hacer_accesible(enlace, actualizar);
     }
     tk::llamar({"pack", Obj(etiqueta(top + ".creditos", "Reproducción con libVLC (VideoLAN, LGPL) · Hecho en Chile",
                                      F["small"], "t3")),
@@ -174,6 +179,7 @@ void Acerca::acerca_de() {
       tk::llamar({"pack", Obj(boton(fila, texto, abrir(f), "bg2", "bg3", C["t2"], F["small_b"], 12)->ruta()), "-side",
                   "left"});
     }
+    app_.emergentes()->contrato_teclado(top, {.aceptar = cerrar, .cancelar = cerrar, .primero = cerrar_btn->ruta()});
     ui::ajustar_alto(app_, top, w, false);
     tomar_grab(d, top);
   });
@@ -209,7 +215,6 @@ std::string Acerca::_ventana_texto(const std::string& cabecera, const std::strin
     app_.emergentes()->centrar_en_app(top, w, h);
     tk::Dueno& d = Enlaces::de(top);
     const auto cerrar = [top] { destruir(top); };
-    app_.emergentes()->contrato_teclado(top, {.aceptar = cerrar, .cancelar = cerrar});
 
     const std::string cab = top + ".cab";
     tk::llamar({"frame", Obj(cab), "-background", Obj(C["bg3"]), "-height", dp(44)});
@@ -224,6 +229,7 @@ std::string Acerca::_ventana_texto(const std::string& cabecera, const std::strin
     tk::llamar({"pack", Obj(pie), "-side", "bottom", "-fill", "x", "-pady", 12});
     const auto b = boton(pie, "Cerrar", [top] { destruir(top); }, "rojo", "rojo_h", C["sobre"], F["bold"], 26);
     tk::llamar({"pack", Obj(b->ruta()), "-anchor", "center"});
+    app_.emergentes()->contrato_teclado(top, {.aceptar = cerrar, .cancelar = cerrar, .primero = b->ruta()});
 
     const std::string cuerpo = top + ".cuerpo";
     tk::llamar({"frame", Obj(cuerpo), "-background", Obj(C["bg2"])});

@@ -105,12 +105,23 @@ void Actualizacion::limpiar_instaladores() {
 
 void Actualizacion::pedir_anuncio() {
   if (!app::ACTUALIZADOR) return;
+  revisando_ = true;
+  // The settings' update row tells the check's state as it goes.
+  const auto contestada = [this] {
+    revisando_ = false;
+    if (al_revisar_) al_revisar_();
+  };
   app_.ejecutar([url = servicio::URL_SERVICIO()] { return servicio::version(url); },
-                [this](std::optional<app::Json> r) {
+                [this, contestada](std::optional<app::Json> r) {
                   if (r) _revisar_actualizacion(*r);
                   else revision_fallida_ = true;
+                  contestada();
                 },
-                [this](const std::string&) { revision_fallida_ = true; }, true, app::Vigia(vida_));
+                [this, contestada](const std::string&) {
+                  revision_fallida_ = true;
+                  contestada();
+                },
+                true, app::Vigia(vida_));
 }
 
 void Actualizacion::_revisar_actualizacion(const nlohmann::ordered_json& respuesta) {

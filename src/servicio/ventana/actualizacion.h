@@ -25,9 +25,11 @@
 #include "servicio/actualizador.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -60,6 +62,10 @@ class Actualizacion {
   // The last check: whether it could not be made, and when (Chile epoch seconds) the last one
   // that got its answer was, if any in this run.
   bool revision_fallida() const { return revision_fallida_; }
+  // A check has been asked and has not answered yet.
+  bool revisando() const { return revisando_; }
+  // `f` runs each time a check answers or fails (the settings redraw their row).
+  void al_revisar(std::function<void()> f) { al_revisar_ = std::move(f); }
   std::optional<double> revisada() const { return revisada_; }
   // Sign-out: the pending update is forgotten.
   void olvidar() { act_.reset(); }
@@ -91,6 +97,8 @@ class Actualizacion {
   App& app_;
   std::optional<actualizador::InfoActualizacion> act_;
   bool revision_fallida_ = false;
+  bool revisando_ = false;
+  std::function<void()> al_revisar_;
   std::optional<double> revisada_;
   std::string act_win_;       // the open notice or download window, "" when none
   bool obligatoria_ = false;  // of the open download window

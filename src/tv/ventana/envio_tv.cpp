@@ -479,6 +479,8 @@ void EnvioTv::_armar(const std::shared_ptr<Ventana>& v) {
     o.font = app::F[fuente];
     o.padx = padx;
     auto b = ui::Btn::crear(padre, texto, o);
+    // Tab reaches it with a ring, Return or Space presses it.
+    ui::hacer_accesible(b->ruta(), o.command);
     v->vivos_cuerpo.push_back(b);
     return b;
   };
