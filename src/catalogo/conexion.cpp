@@ -87,7 +87,17 @@ Conexion conectar(const xtream::Cliente& cli, const Campos& campos, const Buscar
   const auto base = servidor_valido(buscar ? buscar(campos.user, campos.servidor) : campos.servidor);
   if (!base) throw app::ApiError(std::string(DIRECCION_INVALIDA));
   c.cuenta = {*base, campos.user, campos.pwd};
-  c.ui_info = verificar_cuenta(cli.api(c.cuenta));
+  try {
+    c.ui_info = verificar_cuenta(cli.api(c.cuenta));
+  } catch (const std::exception& e) {
+    // A server that does not answer may be one the lookup did not wait for: when the lookup has
+    // since named another, that one is tried once. A refused account is an answer, not a miss.
+    if (!buscar || e.what() == CUENTA_RECHAZADA) throw;
+    const auto otro = servidor_valido(buscar(campos.user, campos.servidor));
+    if (!otro || *otro == *base) throw;
+    c.cuenta.base = *otro;
+    c.ui_info = verificar_cuenta(cli.api(c.cuenta));
+  }
   c.formatos = formatos(c.ui_info);
   if (auto copia = cache::leer(cache_dir, c.cuenta.base, c.cuenta.user, "live")) {
     c.vivo = {std::move(copia->cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items)),

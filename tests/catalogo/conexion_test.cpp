@@ -3,6 +3,7 @@
 
 #include "app/constantes.h"
 #include "app/errores.h"
+#include "fakes/servidor_falso.h"
 #include "fakes/xtream_falso.h"
 #include "red/http.h"
 #include "soporte/carpeta_temporal.h"
@@ -267,3 +268,41 @@ TEST(Conexion, RecargaConFallos) {
 }
 
 }  // namespace
+
+// A lookup that the sign-in stopped waiting for answers the configured server; by the time that
+// server fails, a later lookup may name the account's real one, which is then tried once.
+TEST(Conexion, UnServidorQueFallaCedeAlQueLaBusquedaNombroDespues) {
+  Banco b;
+  const std::string cerrado = "http://127.0.0.1:" + std::to_string(fakes::puerto_cerrado());
+  struct Caso {
+    const char* nombre;
+    bool despues_el_panel;  // the second lookup names the fake panel
+    std::string pwd;
+    std::string frase;      // "" when it enters
+    int busquedas;
+  };
+  const Caso casos[] = {
+      {"entra en el que se nombró después", true, "prueba", "", 2},
+      {"la cuenta rechazada allí se dice", true, "mala", "Usuario o contraseña incorrectos.", 2},
+      {"sin otro servidor, el fallo queda", false, "prueba", "*", 2},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    int busquedas = 0;
+    const sesion::BuscarServidor buscar = [&](std::string_view, std::string_view) {
+      ++busquedas;
+      return busquedas > 1 && c.despues_el_panel ? b.x.url() : cerrado;
+    };
+    const auto campos = sesion::leer_campos(cerrado, "kuvo", c.pwd);
+    std::string frase;
+    try {
+      const auto cx = sesion::conectar(b.cli, campos, buscar, b.cache.ruta(), {});
+      EXPECT_EQ(cx.cuenta.base, b.x.url());
+    } catch (const std::exception& e) {
+      frase = app::traducir_error(e);
+    }
+    if (std::string(c.frase) == "*") EXPECT_FALSE(frase.empty());
+    else EXPECT_EQ(frase, c.frase);
+    EXPECT_EQ(busquedas, c.busquedas);
+  }
+}
