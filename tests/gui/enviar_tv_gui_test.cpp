@@ -25,6 +25,7 @@
 #include <array>
 
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -84,14 +85,16 @@ std::string mdns_cast(int puerto) {
 class EnviarTv : public VentanaMedios {
  protected:
   // The panel serves live channels as endless MPEG-TS only, so a Cast device needs the bridge.
-  EnviarTv() : VentanaMedios([] {
+  static fakes::OpcionesXtream panel(std::vector<std::int64_t> largas = {}) {
     fakes::OpcionesXtream op;
     op.catalogo.canales = 6;
     op.catalogo.peliculas = 1;
     op.catalogo.series = 1;
     op.cuenta.formatos = {"ts"};
+    op.largas = std::move(largas);
     return op;
-  }()) {}
+  }
+  explicit EnviarTv(fakes::OpcionesXtream op = panel()) : VentanaMedios(std::move(op)) {}
 
   EnvioTv& e() { return *a->envio_tv(); }
   std::string top() { return e().ventana(); }
@@ -375,7 +378,7 @@ TEST_P(PeliculaEnviada, RetomaDondeIbaYSeDetieneDesdeElMuro) {
   ASSERT_FALSE(f.empty()) << mensaje();
   presionar(f);
   ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 30000)) << mensaje();
-  EXPECT_EQ(estado(), "Transmitiendo en " + tele + ": " + std::string(peli->nombre()));
+  EXPECT_EQ(estado(), "Transmitiendo en " + tele + ": " + Reproductor::nombre_ver(*peli));
 
   // Where the user was, not 0.
   if (dlna_sino_cast) {
@@ -398,7 +401,7 @@ TEST_P(PeliculaEnviada, RetomaDondeIbaYSeDetieneDesdeElMuro) {
   // The local player has closed and the wall is back; a bar of the main window is the way to
   // stop the TV, found as the user finds it: by what it says.
   ASSERT_TRUE(bombear_hasta([&] { return !r().reproduciendo() && nav.vista() != Vista::video; }, 10000));
-  const std::string dice = "📡  Transmitiendo en " + tele + ": " + std::string(peli->nombre());
+  const std::string dice = "📡  Transmitiendo en " + tele + ": " + Reproductor::nombre_ver(*peli);
   std::string etiqueta;
   ASSERT_TRUE(bombear_hasta([&] { return !(etiqueta = a_la_vista(".", dice)).empty(); }, 5000)) << "nothing on screen says it";
   const std::string barra = tk::llamar({"winfo", "parent", etiqueta}).str();
@@ -436,13 +439,12 @@ namespace {
 // The series wall's first card, opened as a click opens it, with its episodes listed.
 class SerieEnviada : public EnviarTv {
  protected:
-  // Episodes long enough to be resumed: past the first 15 s and 30 s before their end.
-  void SetUp() override {
-    fakes::medios::Forma f;
-    f.segundos_pelicula = 90;
-    fakes::medios::formar(f);
-    EnviarTv::SetUp();
-  }
+  // Every title is the long film: an episode is resumed past its first 15 s and 30 s before its end.
+  SerieEnviada() : EnviarTv(panel([] {
+    std::vector<std::int64_t> ids(100);
+    std::iota(ids.begin(), ids.end(), 1);
+    return ids;
+  }())) {}
   const PaginaBrowse& b() { return a->esqueleto()->browse(); }
   void abrir_ficha() {
     auto& nav = *a->navegacion();
