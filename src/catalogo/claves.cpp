@@ -50,8 +50,8 @@ DatosItem datos_item(const ItemCatalogo& it) {
                    std::string(it.icono()),
                    std::string(it.extension()),
                    std::string(it.categoria()),
-                   "",
-                   ""};
+                   std::string(it.serie_id()),
+                   std::string(it.serie_nombre())};
 }
 
 DatosItem datos_item(const Json& r) {

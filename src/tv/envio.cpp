@@ -1,5 +1,6 @@
 #include "tv/envio.h"
 
+#include "catalogo/catalogo.h"
 #include "catalogo/item.h"
 #include "texto/unicode.h"
 
@@ -141,7 +142,8 @@ std::optional<enviar_tv::Pedido> pedido_tv(const ItemCatalogo& it, int64_t pos, 
   if (it.tipo() == TipoItem::pelicula) {
     const auto id = entero(it.id());
     if (!id) return std::nullopt;
-    return enviar_tv::Pedido{"vod", Registro{{"tipo", "pelicula"}, {"id", *id}, {"pos", ms}}, std::string(it.nombre())};
+    return enviar_tv::Pedido{"vod", Registro{{"tipo", "pelicula"}, {"id", *id}, {"pos", ms}},
+                             catalogo::titulo_limpio(it.nombre()).first};
   }
   try {
     if (it.tipo() == TipoItem::episodio && !it.serie_id().empty()) {

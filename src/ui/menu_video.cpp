@@ -89,7 +89,7 @@ void Emergentes::menu_contextual_video(const tk::Evento& e) {
   est.posicion_ms = std::max<int64_t>(0, mp->tiempo());
   est.retomado_ms = r.retomado_en();
   if (r.canal_prev() && r.canal_prev()->first)
-    est.canal_prev = app::recortar(r.canal_prev()->first->nombre(), app::F["ui"], app::dp(220));
+    est.canal_prev = app::recortar(Reproductor::nombre_ver(*r.canal_prev()->first), app::F["ui"], app::dp(220));
   est.pip_abierto = pip_it_ && pip_it_();
   if (casa_) est.casa = casa_();
 

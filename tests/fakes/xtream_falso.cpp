@@ -311,7 +311,7 @@ struct XtreamFalso::Impl {
     }
     if (esperado.empty() || ext != esperado) return Respuesta::error(404);
     const auto& m = medios::medios();
-    if (tipo == "movie" && ext == "mp4" && std::find(op.largas.begin(), op.largas.end(), id) != op.largas.end())
+    if (ext == "mp4" && std::find(op.largas.begin(), op.largas.end(), id) != op.largas.end())
       return archivo(medios::pelicula_larga(), "video/mp4", p);
     if (tipo == "movie" && std::find(op.dos_audios.begin(), op.dos_audios.end(), id) != op.dos_audios.end()) {
       const auto& d = medios::pelicula_dos_audios();

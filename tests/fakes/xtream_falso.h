@@ -156,7 +156,8 @@ struct OpcionesXtream {
   int estado_rechazo = 200;
   // Entry lists (get_live_streams, get_vod_streams, get_series) as maps keyed by index.
   bool listas_con_claves = false;
-  // Films (stream ids) served the long test film (medios::pelicula_larga) instead of the short one.
+  // Films and episodes (stream ids) served the long test film (medios::pelicula_larga) instead of
+  // the short one.
   std::vector<std::int64_t> largas;
   // Films served the film with two audio tracks (medios::pelicula_dos_audios).
   std::vector<std::int64_t> dos_audios;

@@ -236,3 +236,32 @@ TEST_F(BarraTvPrueba, SigueLaTeleLaMandaYTraeLaPeliculaAlPc) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Detener en Sala" ends what was sent: the status line no longer tells the send.
+TEST_F(BarraTvPrueba, DetenerEnLaTeleCambiaLaLineaDelEnvio) {
+  std::shared_ptr<const ItemCatalogo> peli;
+  ASSERT_NO_FATAL_FAILURE(primera_pelicula(peli));
+  ASSERT_NO_FATAL_FAILURE(enviar(peli));
+  EXPECT_TRUE(estado().starts_with("Enviado a Sala: ")) << estado();
+  tv->poner_repro({{"tipo", "pelicula"}, {"id", std::stoll(std::string(peli->id()))}, {"titulo", "Película de prueba"},
+                   {"pos", 8000}, {"dur", 40000}, {"jugando", true}});
+  ASSERT_TRUE(bombear_hasta([&] { return visible(b().barra()) && texto(b().linea2()) == "Película de prueba"; }, 15000));
+  presionar(b().linea2());
+  ASSERT_TRUE(bombear_hasta([&] { return !b().mando().empty() && visible(b().mando()); }, 5000));
+  std::string detener;
+  ASSERT_TRUE(bombear_hasta([&] {
+    const std::string pie = b().mando() + ".cuerpo.pie";
+    if (!tk::existe(pie)) return false;
+    for (const auto& h : tk::llamar({"winfo", "children", pie}).elementos())
+      if (texto(h.str()) == "Detener en Sala") detener = h.str();
+    return !detener.empty();
+  }, 10000));
+  presionar(detener);
+  ASSERT_TRUE(bombear_hasta([&] { return repro("detener").size() == 1; }, 10000));
+  EXPECT_TRUE(bombear_hasta([&] { return !estado().starts_with("Enviado a "); }, 10000)) << estado();
+  EXPECT_EQ(estado(), "Detenido en Sala.");
+}
+
+}  // namespace

@@ -11,16 +11,21 @@
 #include "fakes/servidor_falso.h"
 #include "fakes/tv_falso.h"
 #include "fakes/udp_falso.h"
+#include "inicio/ventana/detalle.h"
+#include "reproduccion/ventana/supervision.h"
 #include "tv/ventana/envio_tv.h"
 #include "red/http.h"
 #include "reproduccion/ventana/vlc.h"
 #include "soporte/leer_archivo.h"
+#include "gui/tv_emparejada.h"
 #include "ui/emergentes.h"
+#include "ui/lista.h"
 
 #include <algorithm>
 #include <array>
 
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -80,14 +85,16 @@ std::string mdns_cast(int puerto) {
 class EnviarTv : public VentanaMedios {
  protected:
   // The panel serves live channels as endless MPEG-TS only, so a Cast device needs the bridge.
-  EnviarTv() : VentanaMedios([] {
+  static fakes::OpcionesXtream panel(std::vector<std::int64_t> largas = {}) {
     fakes::OpcionesXtream op;
     op.catalogo.canales = 6;
     op.catalogo.peliculas = 1;
     op.catalogo.series = 1;
     op.cuenta.formatos = {"ts"};
+    op.largas = std::move(largas);
     return op;
-  }()) {}
+  }
+  explicit EnviarTv(fakes::OpcionesXtream op = panel()) : VentanaMedios(std::move(op)) {}
 
   EnvioTv& e() { return *a->envio_tv(); }
   std::string top() { return e().ventana(); }
@@ -371,7 +378,7 @@ TEST_P(PeliculaEnviada, RetomaDondeIbaYSeDetieneDesdeElMuro) {
   ASSERT_FALSE(f.empty()) << mensaje();
   presionar(f);
   ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 30000)) << mensaje();
-  EXPECT_EQ(estado(), "Transmitiendo en " + tele + ": " + std::string(peli->nombre()));
+  EXPECT_EQ(estado(), "Transmitiendo en " + tele + ": " + Reproductor::nombre_ver(*peli));
 
   // Where the user was, not 0.
   if (dlna_sino_cast) {
@@ -394,7 +401,7 @@ TEST_P(PeliculaEnviada, RetomaDondeIbaYSeDetieneDesdeElMuro) {
   // The local player has closed and the wall is back; a bar of the main window is the way to
   // stop the TV, found as the user finds it: by what it says.
   ASSERT_TRUE(bombear_hasta([&] { return !r().reproduciendo() && nav.vista() != Vista::video; }, 10000));
-  const std::string dice = "📡  Transmitiendo en " + tele + ": " + std::string(peli->nombre());
+  const std::string dice = "📡  Transmitiendo en " + tele + ": " + Reproductor::nombre_ver(*peli);
   std::string etiqueta;
   ASSERT_TRUE(bombear_hasta([&] { return !(etiqueta = a_la_vista(".", dice)).empty(); }, 5000)) << "nothing on screen says it";
   const std::string barra = tk::llamar({"winfo", "parent", etiqueta}).str();
@@ -424,5 +431,160 @@ TEST_P(PeliculaEnviada, RetomaDondeIbaYSeDetieneDesdeElMuro) {
 
 INSTANTIATE_TEST_SUITE_P(Destinos, PeliculaEnviada, ::testing::Values(true, false),
                          [](const auto& i) { return i.param ? std::string("Dlna") : std::string("Cast"); });
+
+}  // namespace
+
+namespace {
+
+// The series wall's first card, opened as a click opens it, with its episodes listed.
+class SerieEnviada : public EnviarTv {
+ protected:
+  // Every title is the long film: an episode is resumed past its first 15 s and 30 s before its end.
+  SerieEnviada() : EnviarTv(panel([] {
+    std::vector<std::int64_t> ids(100);
+    std::iota(ids.begin(), ids.end(), 1);
+    return ids;
+  }())) {}
+  const PaginaBrowse& b() { return a->esqueleto()->browse(); }
+  void abrir_ficha() {
+    auto& nav = *a->navegacion();
+    nav.ir(Seccion::series);
+    ASSERT_TRUE(bombear_hasta([&] {
+      tk::actualizar(true);
+      return nav.datos().at("series").cargado && !nav.lista_mostrada().entradas.empty() && !b().lista_items()->pendiente();
+    }, 30000));
+    tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
+    tk::actualizar();
+    ASSERT_TRUE(a->detalle()->item_abierto());
+    ASSERT_TRUE(bombear_hasta([&] { return a->detalle()->episodios() && a->detalle()->episodios()->cuantos() > 0; }, 60000));
+  }
+  // The card's button on view whose text begins with `inicio`; "" when none.
+  std::string boton_que_empieza(const std::string& raiz, const std::string& inicio) {
+    for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
+      const std::string w = h.str();
+      if (!tk::llamar({"winfo", "ismapped", w}).entero()) continue;
+      try {
+        if (tk::llamar({w, "cget", "-text"}).str().starts_with(inicio)) return w;
+      } catch (const tk::Error&) {
+        // A widget without text.
+      }
+      if (std::string r = boton_que_empieza(w, inicio); !r.empty()) return r;
+    }
+    return "";
+  }
+  ItemPtr serie() {
+    return std::make_shared<const ItemCatalogo>(*a->navegacion()->datos().at("series").items().at(0));
+  }
+};
+
+// With only a Cast device and a DLNA renderer on the network, a series has nowhere to go (it is
+// sent to companion TVs only): the window says so instead of showing an empty body.
+TEST_F(SerieEnviada, SoloCastYDlnaDicenPorQueNoSeEnvia) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  RenderizadorFalso dlna;
+  fakes::CastFalso cast;
+  fakes::RespondedorUdp mdns([&](const std::string&) { return std::vector<std::string>{mdns_cast(cast.puerto())}; });
+  apuntar(nullptr, &dlna, &mdns);
+  a->navegacion()->ir(Seccion::series);
+  ASSERT_TRUE(bombear_hasta([&] {
+    const auto& d = a->navegacion()->datos();
+    const auto i = d.find("series");
+    return i != d.end() && i->second.cargado && !i->second.items().empty();
+  }, 30000));
+  e().ventana_enviar_tv(serie());
+  // The body's line over the rows, "" when none.
+  auto linea = [&] {
+    const std::string l = top() + ".cuerpo.estado";
+    return !top().empty() && tk::existe(l) ? tk::llamar({l, "cget", "-text"}).str() : std::string();
+  };
+  ASSERT_TRUE(bombear_hasta([&] { return !linea().empty() && linea() != "Buscando TVs en tu casa…"; }, 15000))
+      << "the search ends with a line";
+  EXPECT_TRUE(linea().starts_with("Una serie completa solo se envía a un TV con Kuvo")) << linea();
+  EXPECT_EQ(fila("📡  Sala Cast", 500), "");
+  EXPECT_EQ(fila("🖥  Tele DLNA", 500), "");
+  // A film finds both devices in the same network: the search did see them.
+  e().ventana_enviar_tv(pelicula_que([](const fakes::EntradaXtream&) { return true; }));
+  EXPECT_FALSE(fila("📡  Sala Cast").empty());
+  ASSERT_FALSE(fila("🖥  Tele DLNA").empty());
+  // A new search says so while the rows of the last one stay.
+  presionar(tk::llamar({"winfo", "children", top() + ".pie"}).elementos().at(0).str());  // "Buscar de nuevo"
+  EXPECT_EQ(linea(), "Buscando TVs en tu casa…");
+  EXPECT_FALSE(fila("🖥  Tele DLNA", 500).empty());
+}
+
+// An episode played from the series card is remembered with its series: the card offers to
+// continue it once the user leaves, and its "Al TV" sends that episode, not the card.
+TEST_F(SerieEnviada, UnEpisodioVistoDesdeLaFichaSeRetomaYSeEnvia) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  apuntar(nullptr, nullptr);
+  ASSERT_NO_FATAL_FAILURE(abrir_ficha());
+  const auto& eps = a->detalle()->episodios();
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::actualizar(true);
+    return !eps->pendiente() && tk::llamar({"winfo", "width", eps->cv()}).entero() > 1;
+  }));
+  EXPECT_FALSE(boton_que_empieza(".", "▶  VER EPISODIO").empty()) << "nothing watched yet";
+  tk::llamar({"event", "generate", eps->cv(), "<Button-1>", "-x", 100, "-y", eps->alto_fila() / 2});
+  tk::actualizar();
+  const ItemPtr ep = r().actual();
+  ASSERT_TRUE(ep && ep->tipo() == TipoItem::episodio);
+  ASSERT_TRUE(reproduciendo(ep)) << estado();
+  ASSERT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && r().jugador()->tiempo() > 0; }, 30000));
+  r().encargar_vlc([](vlc::Jugador& j) -> trabajador::Resultado {
+    j.poner_tiempo(20000);
+    return 0;
+  });
+  // Leaving keeps the place the window last read.
+  ASSERT_TRUE(bombear_hasta([&] { return a->supervision()->ultima_posicion().first >= 18000; }, 30000))
+      << a->supervision()->ultima_posicion().first << " of " << a->supervision()->ultima_posicion().second;
+  r().detener("");
+
+  ASSERT_NO_FATAL_FAILURE(abrir_ficha());
+  EXPECT_TRUE(bombear_hasta([&] { return !boton_que_empieza(".", "▶  CONTINUAR T").empty(); }, 5000))
+      << "the card offers to continue the episode; " << a->cfg()->get("recientes").dump() << " "
+      << a->cfg()->get("progreso").dump();
+  EXPECT_EQ(boton_que_empieza(".", "▶  VER EPISODIO"), "");
+  const std::string al_tv = boton_que_empieza(".", "📺  Al TV");
+  ASSERT_FALSE(al_tv.empty());
+  presionar(al_tv);
+  ASSERT_TRUE(bombear_hasta([&] { return !top().empty(); }, 5000));
+  const std::string dice = tk::llamar({top() + ".item", "cget", "-text"}).str();
+  EXPECT_NE(dice, std::string(serie()->nombre())) << "the episode, not the card";
+  EXPECT_TRUE(dice.find(std::string(ep->serie_nombre())) != std::string::npos || dice == ep->nombre()) << dice;
+}
+
+}  // namespace
+
+namespace {
+
+// A TV paired a while after "ENVIAR A…" opened starts where the film is at the click, and the
+// window shows the title as the lists do.
+TEST_F(EnviarTv, LaPosicionEnviadaEsLaDelClic) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  tv_emparejada::TvEmparejada par;
+  ASSERT_NO_FATAL_FAILURE(par.emparejar(*a));
+  apuntar(&par.tv(), nullptr);
+  const auto peli = pelicula_que([](const fakes::EntradaXtream&) { return true; });
+  r().reproducir(peli);
+  ASSERT_TRUE(reproduciendo(peli)) << estado();
+  auto tiempo = [&] { return r().vlc_ocupado() || !r().jugador() ? int64_t(-1) : r().jugador()->tiempo(); };
+  ASSERT_TRUE(bombear_hasta([&] { return tiempo() >= 1000; }, 30000));
+  ASSERT_NO_FATAL_FAILURE(abrir_desde_menu());
+  const int64_t al_abrir = tiempo();
+  EXPECT_EQ(tk::llamar({top() + ".item", "cget", "-text"}).str(), Reproductor::nombre_ver(*peli));
+  const std::string f = fila("📺  Sala");
+  ASSERT_FALSE(f.empty()) << mensaje();
+  ASSERT_TRUE(bombear_hasta([&] { return tiempo() >= al_abrir + 5000; }, 30000));
+  presionar(f + ".i");
+  std::optional<fakes::TvFalso::Orden> orden;
+  ASSERT_TRUE(bombear_hasta([&] {
+    for (const auto& o : par.tv().ordenes())
+      if (o.motivo.empty() && o.cuerpo.value("accion", "") == "vod") orden = o;
+    return orden.has_value();
+  }, 15000)) << mensaje();
+  EXPECT_GE(orden->cuerpo.value("pos", int64_t(0)), al_abrir + 4000) << orden->cuerpo.dump();
+  ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 10000));
+  EXPECT_EQ(estado(), "Enviado a Sala: " + Reproductor::nombre_ver(*peli));
+}
 
 }  // namespace

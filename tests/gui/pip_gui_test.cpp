@@ -13,6 +13,7 @@
 #include "reproduccion/ventana/multivista.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
 #include "soporte/procesos.h"
 #include "tk/tk.h"
@@ -366,4 +367,47 @@ TEST_F(SinConexion, UnaSolaConexionNoAbreNiRecuadroNiMultivista) {
   EXPECT_TRUE(mv().ventana().empty());
   EXPECT_TRUE(r().reproduciendo());
   t.cancelar();
+}
+
+// M and the box's speaker tell one sound: with the box heard, M mutes it and the box and the
+// status line say so; the box's speaker asked again gives the sound back.
+TEST_F(Recuadro, LaTeclaMYElRecuadroDicenLoMismo) {
+  auto c0 = canal(0), c1 = canal(1);
+  ASSERT_NO_FATAL_FAILURE(reproducir(c0));
+  pip().pip_abrir(c1, true);
+  ASSERT_TRUE(bombear_hasta([&] { return pip().canal() != nullptr; }, 5000));
+  const std::string nombre2 = Reproductor::nombre_ver(*c1);
+  a->cfg()->set("hint_player", true);
+  const std::string aud = pip().boton("aud");
+  auto m = [&] {
+    std::string w = tk::llamar({"focus"}).str();
+    if (w.empty() || tk::llamar({"winfo", "toplevel", w}).str() != ".") w = ".";
+    tk::llamar({"focus", "-force", w});
+    tk::actualizar();
+    tk::llamar({"event", "generate", w, "<KeyPress>", "-keysym", "m"});
+    tk::actualizar();
+  };
+  clic(aud);
+  ASSERT_TRUE(pip().se_oye());
+  ASSERT_FALSE(pip().caja_muda());
+
+  m();
+  EXPECT_TRUE(a->superficie()->silenciado());
+  EXPECT_TRUE(pip().caja_muda());
+  EXPECT_EQ(tk::llamar({aud, "cget", "-text"}).str(), "🔇") << "the box no longer says it is heard";
+  EXPECT_EQ(estado().find("se escucha"), std::string::npos) << estado();
+  EXPECT_TRUE(estado().starts_with("Segundo canal: " + nombre2 + " · en silencio")) << estado();
+
+  m();
+  EXPECT_FALSE(a->superficie()->silenciado());
+  EXPECT_FALSE(pip().caja_muda());
+  EXPECT_EQ(tk::llamar({aud, "cget", "-text"}).str(), "🔊");
+  EXPECT_EQ(estado(), "Segundo canal: " + nombre2 + " · se escucha (toca 🔊 para silenciarlo)");
+
+  // Muted again, the box's speaker is the way back to hearing the box.
+  m();
+  ASSERT_TRUE(a->superficie()->silenciado());
+  clic(aud);
+  EXPECT_TRUE(pip().se_oye() && !a->superficie()->silenciado() && !pip().caja_muda()) << "one click: the box is heard";
+  EXPECT_EQ(tk::llamar({aud, "cget", "-text"}).str(), "🔊");
 }

@@ -7,6 +7,7 @@
 #include "plataforma/reloj.h"
 #include "reproduccion/apertura.h"
 #include "reproduccion/pip_reglas.h"
+#include "reproduccion/teclas.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/superficie.h"
@@ -140,6 +141,7 @@ void Pip::pip_abrir(ItemPtr it, bool forzar) {
   tk::actualizar(true);
   pip_it_ = it;
   pip_sonido_ = false;
+  aud_oido_ = false;
   tk::llamar({Obj(pip_aud_), "configure", "-text", "🔇", "-background", Obj(app::C["bg2"])});
   app_.superficie()->aplicar_vol();
   tk::llamar({"place", "forget", Obj(pip_aviso_)});
@@ -237,13 +239,29 @@ void Pip::pip_intercambiar() {
 
 void Pip::_pip_audio() {
   if (!pip_it_) return;
-  pip_sonido_ = !pip_sonido_;
-  app_.superficie()->aplicar_vol();
-  tk::llamar({Obj(pip_aud_), "configure", "-text", pip_sonido_ ? "🔊" : "🔇", "-background",
-              Obj(app::C[pip_sonido_ ? "rojo" : "bg2"])});
+  // A click asks for the other of what the speaker shows; hearing the box undoes the
+  // window's mute: the window has one sound, not two.
+  pip_sonido_ = !(se_oye() && !app_.superficie()->silenciado());
+  if (pip_sonido_ && app_.superficie()->silenciado())
+    app_.superficie()->toggle_mute();
+  else
+    app_.superficie()->aplicar_vol();
+  _pintar_audio(true);
+}
+
+// The box's speaker and the status line tell what is heard: the box only while it is chosen
+// and the window is not muted. The line is told again only when that changes, or at a click.
+void Pip::_pintar_audio(bool decir) {
+  if (!pip_it_ || pip_aud_.empty() || !tk::existe(pip_aud_)) return;
+  const bool oido = se_oye() && !app_.superficie()->silenciado();
+  if (!decir && oido == aud_oido_) return;
+  aud_oido_ = oido;
+  tk::llamar({Obj(pip_aud_), "configure", "-text", oido ? "🔊" : "🔇", "-background", Obj(app::C[oido ? "rojo" : "bg2"])});
   // The hint of the opening no longer holds once the box is heard.
-  app_.estado("Segundo canal: " + Reproductor::nombre_ver(*pip_it_) +
-              (pip_sonido_ ? " · se escucha (toca 🔊 para silenciarlo)" : " · toca 🔇 para escucharlo"));
+  const std::string cola = oido       ? " · se escucha (toca 🔊 para silenciarlo)"
+                           : se_oye() ? " · en silencio (" + teclas::nombre(teclas::Que::mudo) + " para escucharlo)"
+                                      : " · toca 🔇 para escucharlo";
+  app_.estado("Segundo canal: " + Reproductor::nombre_ver(*pip_it_) + cola);
 }
 
 void Pip::pip_cerrar() {
@@ -318,6 +336,7 @@ void Pip::aplicar_mudo() {
   if (!mp2_ || !pip_it_) return;
   mudo_pedido_ = !se_oye() || app_.superficie()->silenciado();
   mp2_->silenciar(mudo_pedido_);
+  _pintar_audio(false);
 }
 
 void Pip::_pip_tamano(const tk::Evento& e) {

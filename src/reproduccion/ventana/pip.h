@@ -72,6 +72,7 @@ class Pip {
   int64_t _conexiones_libres() const;
   // Switches which player is heard.
   void _pip_audio();
+  void _pintar_audio(bool decir);
   void _pip_colocar();
   // A drag of the box by its handle: the press, each move, the release (which stores the corner).
   enum class Arrastre : std::uint8_t { inicio, mover, soltar };
@@ -88,6 +89,7 @@ class Pip {
   ItemPtr pip_it_;
   bool pip_sonido_ = false;
   bool mudo_pedido_ = true;
+  bool aud_oido_ = false;  // what the box's speaker shows: the box is heard
   std::shared_ptr<vlc::Jugador> mp2_;  // made at each opening, let go at the close
   std::string video2_, pip_x_, pip_aud_, pip_swap_, pip_mover_, pip_aviso_;
   double rueda_t_ = -1.0;  // monotonic seconds of the box's last wheel step

@@ -20,6 +20,7 @@
 #include "deportes/cartelera.h"
 #include "deportes/epg_web.h"
 #include "deportes/hora_chile.h"
+#include "plataforma/decodificacion.h"
 #include "plataforma/proceso.h"
 #include "plataforma/reloj.h"
 #include "plataforma/ventana_forma.h"
@@ -330,10 +331,15 @@ std::vector<std::string>& Reproductor::opciones_extra() {
 }
 
 std::vector<std::string> Reproductor::opciones_vlc() {
-  std::vector<std::string> o = {"--no-video-title-show", "--quiet", "--no-sub-autodetect-file", "--avcodec-hw=any",
+  std::vector<std::string> o = {"--no-video-title-show", "--quiet", "--no-sub-autodetect-file",
                                 "--freetype-rel-fontsize=18", "--sub-margin=15", "--deinterlace=-1",
                                 "--deinterlace-mode=yadif", "--stats"};
   const auto& extra = opciones_extra();
+  if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.starts_with("--avcodec-hw"); })) {
+    o.push_back("--avcodec-hw=" + plataforma::decodificadores_hw());
+    if (o.back() != "--avcodec-hw=any")
+      app::log_info("Video: VDPAU no tiene controlador para esta pantalla; se prueba solo VA-API");
+  }
   if (std::none_of(extra.begin(), extra.end(), [](const std::string& e) { return e.starts_with("--aout"); }))
     o.push_back("--aout=" + std::string(plataforma::modulo_vlc(salida_sonido())));
   // A decoder's threads by the pictures it decodes: left to itself it takes one a core.

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string_view>
 
 namespace vlc {
 
@@ -68,7 +69,11 @@ std::shared_ptr<Instancia> Instancia::crear(const std::vector<std::string>& opci
   libvlc_instance_t* p = tabla().libvlc_new(static_cast<int>(argv.size()), argv.data());
   if (!p) return nullptr;
   tabla().libvlc_log_set(p, sin_registro, nullptr);
-  return std::shared_ptr<Instancia>(new Instancia(p));
+  auto r = std::shared_ptr<Instancia>(new Instancia(p));
+  constexpr std::string_view HW = "--avcodec-hw=";
+  for (const auto& o : opciones)
+    if (o.starts_with(HW)) r->decodificadores_ = o.substr(HW.size());
+  return r;
 }
 
 Instancia::~Instancia() { tabla().libvlc_release(vlc_); }
@@ -126,6 +131,9 @@ Jugador::~Jugador() {
 int Jugador::abrir(const std::string& url, const std::vector<std::string>& opciones, unsigned long xid) {
   libvlc_media_t* m = tabla().libvlc_media_new_location(inst_->crudo(), url.c_str());
   if (!m) return -1;
+  // A player's own choice of decoders outranks the instance's: the instance's goes with each media.
+  if (const auto& hw = inst_->decodificadores(); !hw.empty())
+    tabla().libvlc_media_add_option(m, (":avcodec-hw=" + hw).c_str());
   for (const auto& o : opciones) tabla().libvlc_media_add_option(m, o.c_str());
   tabla().libvlc_media_player_set_xwindow(vlc_, static_cast<uint32_t>(xid));
   tabla().libvlc_media_player_set_media(vlc_, m);

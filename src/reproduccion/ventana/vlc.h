@@ -29,10 +29,13 @@ class Instancia {
   Instancia(const Instancia&) = delete;
   Instancia& operator=(const Instancia&) = delete;
   libvlc_instance_t* crudo() const { return vlc_; }
+  // Its "--avcodec-hw" list, "" when none was given.
+  const std::string& decodificadores() const { return decodificadores_; }
 
  private:
   explicit Instancia(libvlc_instance_t* p) : vlc_(p) {}
   libvlc_instance_t* vlc_;
+  std::string decodificadores_;
 };
 
 // One media player. Calls that may block (abrir, detener, saltos) belong on the media-library

@@ -927,6 +927,8 @@ void BarraTv::_detener_tv() {
       if (viendo::ok(r)) {
         seg->quitar(tv.id);
         if (auto x = wm.lock(); x && tk::existe(x->top)) tk::llamar({"destroy", Obj(x->top)});
+        // The line told the send, which no longer plays.
+        app_.estado("Detenido en " + envio::sin_prefijo(tv.nombre) + ".");
         return;
       }
       app_.estado(viendo::texto_fallo(r));

@@ -46,6 +46,9 @@ constexpr std::string_view BUSCANDO = "Buscando TVs en tu casa…";
 constexpr std::string_view NADA =
     "No encontramos ningún TV. Abre Kuvo en el TV, enciende el Chromecast o el Smart TV y revisa que estén en el "
     "mismo Wi-Fi.";
+constexpr std::string_view NADA_SERIE =
+    "Una serie completa solo se envía a un TV con Kuvo abierto, y no encontramos ninguno. Para un Chromecast o un "
+    "Smart TV, elige un episodio y envíalo.";
 
 
 std::string proteger(std::string_view s) {
@@ -210,7 +213,10 @@ EnvioTv::PreparadoCasa EnvioTv::_preparar_casa(const cast_casa::DispositivoCasa&
   p.dv = dv;
   p.it = it;
   p.vivo = it->tipo() == TipoItem::vivo;
-  p.titulo = p.vivo ? Reproductor::nombre_ver(*it) : it->nombre();
+  // The device shows only this title, so an episode carries its series.
+  p.titulo = Reproductor::nombre_ver(*it);
+  if (it->tipo() == TipoItem::episodio && !it->serie_nombre().empty())
+    p.titulo = std::string(it->serie_nombre()) + " · " + p.titulo;
   p.imagen = it->icono();
   p.ext = envio::ext_casa(it->tipo(), it->extension());
   const int64_t pos = p.vivo ? 0 : _posicion(it);
@@ -540,15 +546,15 @@ void EnvioTv::_armar(const std::shared_ptr<Ventana>& v) {
     }, "small_b");
     tk::llamar({"pack", Obj(det->ruta()), "-side", "right"});
   }
-  const bool vacio = v->tvs.empty() && v->casa.empty();
-  if (vacio) {
+  // A series goes to companion TVs only, so the line follows the rows this build shows, and a
+  // new search says so above the rows of the last one.
+  const bool con_casa = v->it->tipo() != TipoItem::serie;
+  const bool sin_filas = (!v->pedido || v->tvs.empty()) && (!con_casa || v->casa.empty());
+  if (v->buscando || sin_filas) {
     const std::string l = v->cuerpo + ".estado";
-    if (v->buscando)
-      tk::llamar({"label", Obj(l), "-text", Obj(BUSCANDO), "-font", Obj(app::F["ui"]), "-fg", Obj(app::C["t2"]), "-bg",
-                  Obj(app::C["bg2"])});
-    else
-      tk::llamar({"label", Obj(l), "-text", Obj(NADA), "-font", Obj(app::F["ui"]), "-fg", Obj(app::C["t2"]), "-bg",
-                  Obj(app::C["bg2"]), "-wraplength", app::dp(480), "-justify", "left"});
+    const std::string_view texto = v->buscando ? BUSCANDO : !v->casa.empty() && !con_casa ? NADA_SERIE : NADA;
+    tk::llamar({"label", Obj(l), "-text", Obj(texto), "-font", Obj(app::F["ui"]), "-fg", Obj(app::C["t2"]), "-bg",
+                Obj(app::C["bg2"]), "-wraplength", app::dp(480), "-justify", "left"});
     tk::llamar({"pack", Obj(l), "-anchor", "w", "-pady", 6});
   }
   int n = 0;
@@ -575,7 +581,7 @@ void EnvioTv::_armar(const std::shared_ptr<Ventana>& v) {
            [this, wv, t] {
              if (auto x = wv.lock()) _elegir(x, t);
            });
-  if (v->it->tipo() != TipoItem::serie)
+  if (con_casa)
     for (const auto& dv : v->casa)
       fila((dv.tipo == cast_casa::TipoCasa::cast ? "📡  " : "🖥  ") + dv.nombre,
            std::string(dv.tipo == cast_casa::TipoCasa::cast ? "Chromecast · " : "Smart TV · ") + "clic para enviar",
@@ -727,6 +733,8 @@ void EnvioTv::_confirmar(const std::shared_ptr<Ventana>& v, const std::string& e
 
 void EnvioTv::_enviar_a(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEmparejado& tv) {
   if (v->ocupado || !v->pedido) return;
+  // The position is the one of this moment: pairing a TV may take a while after the window opened.
+  if (auto ahora = _pedido_tv(v->it)) v->pedido = std::move(ahora);
   v->ocupado = true;
   _mensaje(v, "Enviando…", "t2");
   auto retomar = _soltar_antes_de_enviar(v->it);
