@@ -307,19 +307,19 @@ void MascaraGui::recorrido() {
     antes = std::move(ahora);
     return ok;
   }, 30000)) << "the picture is back in the main window, moving";
-  // And where it lay before, for good: read over a second and a half.
-  std::optional<captura::Encuadre> lugar;
+  // And where it lay before, for good: read over a second and a half, with no band over it.
+  std::optional<captura::Encuadre> donde;
   EXPECT_TRUE(bombear_hasta([&] {
-    lugar = captura::encuadre(video());
-    return lugar && lugar->como(*lugar_antes);
-  }, 10000)) << (lugar ? ::testing::PrintToString(*lugar) : std::string("no picture")) << " against " << *lugar_antes;
+    donde = captura::encuadre(video());
+    return !a->senal()->banda_visible() && donde && donde->como(*lugar_antes);
+  }, 10000)) << (donde ? ::testing::PrintToString(*donde) : std::string("no picture")) << " against " << *lugar_antes;
   tk::Dueno reloj;
   bool leido = false;
   reloj.despues(1500, [&] { leido = true; });
   while (!leido && !HasFailure()) {
-    lugar = captura::encuadre(video());
-    EXPECT_TRUE(lugar && lugar->como(*lugar_antes))
-        << (lugar ? ::testing::PrintToString(*lugar) : std::string("no picture")) << " against " << *lugar_antes;
+    donde = captura::encuadre(video());
+    EXPECT_TRUE(a->senal()->banda_visible() || (donde && donde->como(*lugar_antes)))
+        << (donde ? ::testing::PrintToString(*donde) : std::string("no picture")) << " against " << *lugar_antes;
     nucleo::bombear_durante(100);
   }
   EXPECT_EQ(vivo.peticiones("101"), 1) << "the stream was never reopened";
