@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <stdexcept>
 
 namespace plataforma {
 
@@ -30,17 +29,6 @@ std::vector<unsigned long> hijos_x(unsigned long ventana) {
   XSync(d, False);
   XSetErrorHandler(previo);
   return r;
-}
-
-void mover_x(unsigned long hijo, unsigned long destino, int w, int h) {
-  std::lock_guard l(detalle::cerrojo_x());
-  Display* d = detalle::conexion_x();
-  if (!d) throw std::runtime_error("no hay pantalla X");
-  auto previo = XSetErrorHandler(detalle::ignorar_error_x);
-  XReparentWindow(d, hijo, destino, 0, 0);
-  XMoveResizeWindow(d, hijo, 0, 0, static_cast<unsigned>(std::max(w, 1)), static_cast<unsigned>(std::max(h, 1)));
-  XSync(d, False);
-  XSetErrorHandler(previo);
 }
 
 unsigned long foco_x() {

@@ -13,9 +13,6 @@ namespace plataforma {
 // The direct children of the X window `ventana`, bottom to top; empty when there is no
 // display or no such window.
 std::vector<unsigned long> hijos_x(unsigned long ventana);
-// Re-parents the X window `hijo` into `destino` at 0, 0 and gives it `w` × `h`. Throws
-// std::runtime_error when there is no display.
-void mover_x(unsigned long hijo, unsigned long destino, int w, int h);
 // The X window that holds the keyboard now: 0 for none, 1 for "the window under the pointer".
 unsigned long foco_x();
 // Gives the keyboard to the X window `ventana`, which must be on screen; when it goes away the

@@ -171,9 +171,9 @@ std::unique_ptr<Arbol> Esqueleto::_construir() {
     tk::llamar({"frame", Obj(a->pg_stats_), "-background", C["bg"]});
     _velo(*a);
     a->barra_ctrl_ = app_.controles()->crear_ctrl(a->ctrl_, a->dueno_);
-    // The control bar shows only while something is loaded.
+    // The control bar shows only while something is loaded or the live page shows.
     a->dueno_.despues(0, [this, ctrl = a->ctrl_] {
-      if (!app_.reproductor()->actual() && tk::existe(ctrl)) tk::llamar({"pack", "forget", Obj(ctrl)});
+      if (tk::existe(ctrl)) app_.reproductor()->barra();
     });
     a->dueno_.despues(8000, [this] {
       if (app_.pool() && app_.imagenes()) app_.pool()->enviar([c = app_.imagenes()] { c->disco_podar(); });

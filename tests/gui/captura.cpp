@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace captura {
@@ -51,6 +52,46 @@ int profundidad(const std::string& top) {
   const int r = XGetWindowAttributes(d, id, &at) ? at.depth : 0;
   XCloseDisplay(d);
   return r;
+}
+
+namespace {
+
+// Dark enough to be the frame's black, with the noise of a scaled picture's edge.
+bool negro(unsigned long c) { return ((c >> 16) & 0xFF) < 24 && ((c >> 8) & 0xFF) < 24 && (c & 0xFF) < 24; }
+
+bool cerca(int a, int b) { return std::abs(a - b) <= 1; }
+
+}  // namespace
+
+bool Encuadre::centrado() const { return cerca(arriba, abajo) && cerca(izquierda, derecha); }
+
+bool Encuadre::como(const Encuadre& otro) const {
+  return cerca(arriba, otro.arriba) && cerca(abajo, otro.abajo) && cerca(izquierda, otro.izquierda) &&
+         cerca(derecha, otro.derecha);
+}
+
+std::ostream& operator<<(std::ostream& o, const Encuadre& e) {
+  return o << "black above " << e.arriba << ", below " << e.abajo << ", left " << e.izquierda << ", right " << e.derecha;
+}
+
+std::optional<Encuadre> encuadre(const std::string& ventana) {
+  if (tk::llamar({"winfo", "ismapped", ventana}).entero() != 1) return std::nullopt;
+  const int x = tk::llamar({"winfo", "rootx", ventana}).entero(), y = tk::llamar({"winfo", "rooty", ventana}).entero();
+  const int w = tk::llamar({"winfo", "width", ventana}).entero(), h = tk::llamar({"winfo", "height", ventana}).entero();
+  if (w < 4 || h < 4) return std::nullopt;
+  const auto p = pantalla(x, y, w, h);
+  if (p.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return std::nullopt;
+  int x0 = w, x1 = -1, y0 = h, y1 = -1;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i)
+      if (!negro(p[static_cast<std::size_t>(j) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i)])) {
+        x0 = std::min(x0, i);
+        x1 = std::max(x1, i);
+        y0 = std::min(y0, j);
+        y1 = std::max(y1, j);
+      }
+  if (x1 < 0) return std::nullopt;
+  return Encuadre{y0, h - 1 - y1, x0, w - 1 - x1};
 }
 
 std::size_t distintos(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {

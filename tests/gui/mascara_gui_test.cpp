@@ -41,6 +41,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,12 @@ void MascaraGui::recorrido() {
   const auto it = canal("101", "Canal Uno HD");
   ASSERT_NO_FATAL_FAILURE(reproducir(it, 90000));
   ASSERT_EQ(vivo.peticiones("101"), 1);
+  // Where the picture lies in the main window: in the middle, black bands alike on either side.
+  std::optional<captura::Encuadre> lugar_antes;
+  ASSERT_TRUE(bombear_hasta([&] {
+    lugar_antes = a->senal()->banda_visible() ? std::nullopt : captura::encuadre(video());
+    return lugar_antes && lugar_antes->centrado();
+  }, 30000)) << (lugar_antes ? ::testing::PrintToString(*lugar_antes) : std::string("no picture"));
 
   // Ctrl+M: the main window goes, the mask shows with the picture moving in its hole.
   ctrl_m();
@@ -300,6 +307,21 @@ void MascaraGui::recorrido() {
     antes = std::move(ahora);
     return ok;
   }, 30000)) << "the picture is back in the main window, moving";
+  // And where it lay before, for good: read over a second and a half, with no band over it.
+  std::optional<captura::Encuadre> donde;
+  EXPECT_TRUE(bombear_hasta([&] {
+    donde = captura::encuadre(video());
+    return !a->senal()->banda_visible() && donde && donde->como(*lugar_antes);
+  }, 10000)) << (donde ? ::testing::PrintToString(*donde) : std::string("no picture")) << " against " << *lugar_antes;
+  tk::Dueno reloj;
+  bool leido = false;
+  reloj.despues(1500, [&] { leido = true; });
+  while (!leido && !HasFailure()) {
+    donde = captura::encuadre(video());
+    EXPECT_TRUE(a->senal()->banda_visible() || (donde && donde->como(*lugar_antes)))
+        << (donde ? ::testing::PrintToString(*donde) : std::string("no picture")) << " against " << *lugar_antes;
+    nucleo::bombear_durante(100);
+  }
   EXPECT_EQ(vivo.peticiones("101"), 1) << "the stream was never reopened";
 
   // The control bar's and the menu row's way in, at the place the drag left.

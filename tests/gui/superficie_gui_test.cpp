@@ -422,41 +422,22 @@ unsigned long ventana_ajena(Display* d, unsigned long padre) {
   return w;
 }
 
-TEST_F(Superficies, SoloLasVentanasAjenasDirectasSePasanDeUnMarcoAOtro) {
+// libVLC's own output window is told from Tk's: only another client's direct children count.
+TEST_F(Superficies, SoloLasVentanasAjenasDirectasCuentanComoSalidaDeVlc) {
   ASSERT_NO_FATAL_FAILURE(abrir());
   tk::llamar({"frame", ".origen", "-width", 200, "-height", 150, "-background", "black"});
   tk::llamar({"frame", ".origen.hijo", "-width", 20, "-height", 20});
-  tk::llamar({"frame", ".destino", "-width", 300, "-height", 200, "-background", "black"});
   tk::llamar({"place", ".origen", "-x", 0, "-y", 0});
   tk::llamar({"place", ".origen.hijo", "-x", 5, "-y", 5});
-  tk::llamar({"place", ".destino", "-x", 300, "-y", 0});
   tk::actualizar();
-  auto id = [](const char* w) { return std::stoul(tk::llamar({"winfo", "id", w}).str(), nullptr, 0); };
-  const unsigned long origen = id(".origen"), destino = id(".destino");
+  const unsigned long origen = std::stoul(tk::llamar({"winfo", "id", ".origen"}).str(), nullptr, 0);
   // Tk's own children are never taken.
   EXPECT_TRUE(SuperficiePorDentro(s()).hijos_vlc(origen).empty());
-  SuperficiePorDentro(s()).vlc_a(origen, destino, 120, 90);
-  EXPECT_EQ(tk::llamar({"winfo", "parent", ".origen.hijo"}).str(), ".origen");
   Display* d = XOpenDisplay(nullptr);
   ASSERT_NE(d, nullptr);
   const unsigned long ajena = ventana_ajena(d, origen);
-  const unsigned long nieta = ventana_ajena(d, ajena);
+  ventana_ajena(d, ajena);
   EXPECT_EQ(SuperficiePorDentro(s()).hijos_vlc(origen), std::vector<unsigned long>{ajena}) << "a grandchild is not listed";
-  SuperficiePorDentro(s()).vlc_a(origen, destino, 120, 90);
-  Window raiz = 0, padre = 0, *hijos = nullptr;
-  unsigned n = 0;
-  ASSERT_NE(XQueryTree(d, ajena, &raiz, &padre, &hijos, &n), 0);
-  EXPECT_EQ(padre, destino);
-  EXPECT_EQ(n, 1u);
-  if (hijos) {
-    EXPECT_EQ(hijos[0], nieta) << "it moves with its own children";
-    XFree(hijos);
-  }
-  int x = -1, y = -1;
-  unsigned w = 0, h = 0, borde = 0, prof = 0;
-  XGetGeometry(d, ajena, &raiz, &x, &y, &w, &h, &borde, &prof);
-  EXPECT_EQ(std::vector<int>({x, y, static_cast<int>(w), static_cast<int>(h)}), std::vector<int>({0, 0, 120, 90}));
-  EXPECT_TRUE(SuperficiePorDentro(s()).hijos_vlc(origen).empty());
   XCloseDisplay(d);
 }
 

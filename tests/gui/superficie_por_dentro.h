@@ -26,8 +26,6 @@ struct SuperficiePorDentro {
   template <class... A>
   decltype(auto) hijos_vlc(A&&... a) { return s_._hijos_vlc(std::forward<A>(a)...); }
   template <class... A>
-  decltype(auto) vlc_a(A&&... a) { return s_._vlc_a(std::forward<A>(a)...); }
-  template <class... A>
   decltype(auto) mascara_salir(A&&... a) { return s_._mascara_salir(std::forward<A>(a)...); }
   template <class... A>
   decltype(auto) filas_mas(A&&... a) { return s_._filas_mas(std::forward<A>(a)...); }

@@ -527,6 +527,7 @@ void Navegacion::mostrar_vista() {
   } else if (fs && gestionado(rail)) {
     tk::llamar({"pack", "forget", Obj(rail)});
   }
+  app_.reproductor()->barra();
   if (es_pagina(seccion_)) {
     const std::string p = seccion_ == Seccion::inicio     ? a.pg_home()
                           : seccion_ == Seccion::conexion ? a.conexion().pg_conexion()
@@ -556,11 +557,13 @@ void Navegacion::mostrar_vista() {
   olvidar(b.f_orden());
   const ItemPtr& act = app_.reproductor()->actual();
   const bool solo_ver = vista_ == Vista::ficha || (act && es_pelicula(*act) && es_muro_sec(seccion_));
-  if (!fs && panels_ && !solo_ver) {
+  // The columns hide beside a title only: with nothing loaded they are the way to choose one.
+  if (!fs && (panels_ || !act) && !solo_ver) {
     if (es_media(seccion_)) tk::llamar({"pack", Obj(b.col_cat()), "-side", "left", "-fill", "y"});
     tk::llamar({"pack", Obj(b.col_items()), "-side", "left", "-fill", "y"});
   }
   tk::llamar({"pack", Obj(b.col_video()), "-side", "left", "-fill", "both", "-expand", 1});
+  app_.reproductor()->mostrar_vacio();
 }
 
 void Navegacion::toggle_paneles() {

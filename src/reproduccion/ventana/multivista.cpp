@@ -524,9 +524,11 @@ void Multivista::_soltar_vista(std::shared_ptr<Vista> v) {
 void Multivista::cerrar() {
   if (!vista_) return;
   _soltar_vista(std::move(vista_));
-  // The main player was stopped when the multiview opened and stays so: its last picture goes.
+  // The main player was stopped when the multiview opened and stays so: its last picture goes,
+  // and the frame names the channel and the key that plays it.
   if (!app_.reproductor()->reproduciendo()) {
     app_.superficie()->limpiar_video();
+    app_.reproductor()->mostrar_vacio();
     app_.estado("Multivista cerrada.");
   }
 }

@@ -28,6 +28,7 @@
 #include "app/registro.h"
 #include "reproduccion/retomar_logica.h"
 #include "reproduccion/salida_video.h"
+#include "reproduccion/teclas.h"
 #include "reproduccion/ventana/renderizador_gl.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/vlc.h"
@@ -163,6 +164,7 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   if (actual_ && actual_->tipo() == TipoItem::vivo && it->tipo() == TipoItem::vivo && actual_->id() != it->id())
     canal_prev_ = std::pair{actual_, cola_.empty() ? std::nullopt : std::optional<ColaItems>(cola_)};
   actual_ = it;
+  en_curso_ = true;
   app_.supervision()->vigilar();
   app_.eventos().titulo_empezado.avisar();
   app_.memoria()->sincronizacion().reproduccion_empezo();
@@ -291,6 +293,7 @@ void Reproductor::_intentar() {
     return 0;
   });
   error_reproduccion_ = true;
+  en_curso_ = false;
   app_.estado(apertura::TXT_FALLO_ESTADO);
   app_.superficie()->imagen_en_video(false);
   app_.senal()->banda_ocultar();
@@ -590,6 +593,7 @@ void Reproductor::detener(std::string_view msg) {
   app_.superficie()->imagen_en_video(false);
   guardar_progreso_actual();
   ++token_play_;
+  en_curso_ = false;
   token_hilo_->store(token_play_);
   if (mp_) {
     // A busy worker may carry the stop out long after this call: a held theme waits for it.
@@ -612,6 +616,23 @@ void Reproductor::detener(std::string_view msg) {
     nav.mostrar_vista();
     if (app_.esqueleto() && app_.esqueleto()->construido()) app_.esqueleto()->browse().lista_items()->pedir();
   }
+  mostrar_vacio();
+}
+
+void Reproductor::mostrar_vacio() {
+  const std::string l = _lbl_vid();
+  if (l.empty() || !tk::existe(l) || error_reproduccion_ || app_.navegacion()->vista() != Vista::video) return;
+  if (en_curso_ || !quieto_.empty()) {
+    tk::llamar_si_vive({"place", "forget", Obj(l)});
+    return;
+  }
+  const std::string texto =
+      actual_ ? nombre_ver(*actual_) + "\nPulsa " + teclas::nombre(teclas::Que::play_pausa) + " para verlo"
+              : std::string("Elige un canal para comenzar");
+  tk::llamar({l, "configure", "-text", Obj(texto), "-foreground", app::C["t3"], "-justify", "center"});
+  tk::llamar({"place", Obj(l), "-in", Obj(app_.esqueleto()->browse().col_video()), "-relx", 0.5, "-rely", 0.5, "-anchor",
+              "center"});
+  tk::llamar({"raise", Obj(l)});
 }
 
 void Reproductor::soltar() {
@@ -623,6 +644,7 @@ void Reproductor::soltar() {
   app_.memoria()->actualizar_fav_btn();
   app_.supervision()->actualizar_ctrl_info();
   barra();
+  mostrar_vacio();
 }
 
 void Reproductor::_quieto_mostrar() {
@@ -738,9 +760,13 @@ bool Reproductor::reproduciendo() {
 
 void Reproductor::barra() {
   if (app_.superficie()->fullscreen() || !app_.esqueleto() || !app_.esqueleto()->construido()) return;
-  const std::string ctrl = app_.esqueleto()->arbol().ctrl();
-  if (actual_) {
-    if (!tk::llamar({"winfo", "ismapped", Obj(ctrl)}).entero()) tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x"});
+  const Arbol& a = app_.esqueleto()->arbol();
+  const std::string& ctrl = a.ctrl();
+  // The live page keeps its bar with nothing loaded: its volume and its columns' button.
+  const bool pagina_vivo = app_.navegacion()->seccion() == Seccion::vivo;
+  if (actual_ || pagina_vivo) {
+    if (tk::llamar({"winfo", "manager", Obj(ctrl)}).str() != "pack")
+      tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x", "-before", Obj(a.body())});
   } else {
     tk::llamar({"pack", "forget", Obj(ctrl)});
   }

@@ -170,9 +170,13 @@ class Reproductor {
   static std::string nombre_ver(const ItemCatalogo& it);
   // Whether the main player plays, opens, buffers or is paused.
   bool reproduciendo();
-  // Packs the control bar under the video while an item is current, else takes it away; full
-  // screen leaves it alone.
+  // Packs the control bar under the video while an item is current or the live page shows,
+  // else takes it away; full screen leaves it alone.
   void barra();
+  // The video column's words while no title plays in it and no picture is held there: the
+  // stopped title's name and the key that plays it, or the first hint; taken away otherwise.
+  // A failure's text stays.
+  void mostrar_vacio();
 
   // --- resume points and durations
   void guardar_progreso_actual();
@@ -231,6 +235,7 @@ class Reproductor {
   bool retomado_ = false;
   std::optional<std::pair<ItemPtr, std::optional<ColaItems>>> canal_prev_;
   bool error_reproduccion_ = false;
+  bool en_curso_ = false;  // a title opens or plays in the video frame: from reproducir to a stop
   bool salto_auto_ = false;   // raised around an automatic reopen
   bool sin_pildora_ = false;  // raised around a queue step
   std::shared_ptr<vlc::Instancia> instance_;

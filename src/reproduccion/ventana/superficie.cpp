@@ -169,10 +169,6 @@ std::vector<unsigned long> Superficie::_hijos_vlc(unsigned long ventana) {
   return r;
 }
 
-void Superficie::_vlc_a(unsigned long origen, unsigned long destino, int w, int h) {
-  for (unsigned long hijo : _hijos_vlc(origen)) plataforma::mover_x(hijo, destino, w, h);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Volume
 

@@ -116,10 +116,9 @@ class Superficie {
  private:
   // The picture format stored with the profile now in use, when it is another.
   void _aspecto_del_perfil();
-  // libVLC's own windows directly inside the X window `ventana` (Tk's own left out), and
-  // moving them into `destino` at 0, 0, `w` × `h`. Errors reach the caller.
+  // libVLC's own windows directly inside the X window `ventana` (Tk's own left out). Errors
+  // reach the caller.
   std::vector<unsigned long> _hijos_vlc(unsigned long ventana);
-  void _vlc_a(unsigned long origen, unsigned long destino, int w, int h);
   void _fs_poll();
   void _mascara_entrar();
   void _mascara_salir(bool detener = false, bool completa = false);
@@ -128,7 +127,6 @@ class Superficie {
   // The theme whose mask opens: the stored one (the default theme when none is stored), or the
   // one on screen while another waits for playback to stop.
   std::string _mascara_tema() const;
-  void _vlc_al_contenedor();
   std::vector<FilaPanel> _filas_mas();
   friend struct SuperficiePorDentro;  // the window tests' view of the frame's timers and sizes
   int prev_video_w_ = 0, prev_video_h_ = 0;  // the frame's size when last acted on

@@ -178,8 +178,6 @@ void Superficie::_mascara_salir(bool detener, bool completa) {
   } catch (const tk::Error&) {
     // A window manager that refuses: the window is shown all the same.
   }
-  dueno_->despues(150, [this] { _vlc_al_contenedor(); });
-  dueno_->despues(450, [this] { _vlc_al_contenedor(); });
   dueno_->despues(80, [this] { reenganchar_vlc(); });
   dueno_->despues(200, [this] { aplicar_aspecto(); });
   app_.senal()->banda_reubicar();
@@ -249,16 +247,4 @@ void Superficie::_mascara_vigia() {
     app::log_error(app_.limpiar(std::string("mascara vigia: ") + e.what()));
   }
   mascara_job_ = dueno_->despues(150, [this] { _mascara_vigia(); });
-}
-
-void Superficie::_vlc_al_contenedor() {
-  try {
-    const std::string v = _video();
-    if (v.empty() || !tk::existe(v)) return;
-    const int w = tk::llamar({"winfo", "width", Obj(v)}).entero(), h = tk::llamar({"winfo", "height", Obj(v)}).entero();
-    const unsigned long id = std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0);
-    _vlc_a(id, id, w, h);
-  } catch (const std::exception& e) {
-    app::log_error(app_.limpiar(std::string("mascara contenedor: ") + e.what()));
-  }
 }
