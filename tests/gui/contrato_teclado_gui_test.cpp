@@ -1004,7 +1004,7 @@ TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
     return [&, i] {
       const std::string nom = mv.nom(i);
       tk::llamar({"focus", nom});
-      tecla("Menu");
+      tecla(teclado_x::teclas_de(teclas::Que::opciones).front().c_str());
     };
   };
   // Every cell and "Salir de la multivista" are stops, each cell's click is Return.

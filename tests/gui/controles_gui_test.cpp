@@ -269,6 +269,36 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   EXPECT_EQ(b().lista_items()->seleccion(), static_cast<long>(nav().lista_mostrada().entradas.size()) - 1);
 }
 
+// In the channel list, with the list holding the keyboard, Page Down and Page Up change channel
+// as they do in the rest of the window; Down still moves the list's cursor.
+TEST_F(Controles_, AvPagYRePagCambianDeCanalDesdeLaLista) {
+  nav().ir(Seccion::vivo);
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
+  preparar_teclado();
+  a->controles()->set_zona_lista(teclado::ZonaLista::cat, true);
+  tecla("Right");
+  ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
+  tecla("Down");
+  tecla("Down");
+  ASSERT_EQ(b().lista_items()->seleccion(), 2);
+  tecla("Return");
+  const auto& entradas = nav().lista_mostrada().entradas;
+  ASSERT_TRUE(a->reproductor()->actual());
+  ASSERT_EQ(a->reproductor()->actual()->id(), entradas.at(2).it->id());
+  ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
+  tecla("Next");
+  const auto en = [&](std::size_t i) {
+    const auto actual = a->reproductor()->actual();
+    return actual && actual->id() == entradas.at(i).it->id();
+  };
+  ASSERT_TRUE(bombear_hasta([&] { return en(3); }))
+      << "Av Pág: the next channel";
+  tecla("Prior");
+  tecla("Prior");
+  ASSERT_TRUE(bombear_hasta([&] { return en(1); }))
+      << "Re Pág: the previous channel";
+}
+
 TEST_F(Controles_, TeclasDelReproductor) {
   const auto peli = reproducir_primero("vod");
   ASSERT_TRUE(peli);

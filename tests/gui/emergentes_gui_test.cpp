@@ -8,6 +8,7 @@
 #include "soporte/procesos.h"
 #include <cstdio>
 
+#include "reproduccion/teclas.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
 #include "texto/unicode.h"
@@ -387,7 +388,8 @@ TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
   ASSERT_TRUE(em().menu_abierto());
   EXPECT_EQ(titulo(), "Opciones");
   EXPECT_EQ(filas(), (std::vector<std::string>{"Pausar", "Detener", "Pantalla completa",
-                                               "Mini reproductor con máscara (Ctrl+M)", "—", "Audio", "Subtítulos",
+                                               "Mini reproductor con máscara (" + teclas::nombre(teclas::Que::mascara) + ")",
+                                               "—", "Audio", "Subtítulos",
                                                "Formato de pantalla", "Velocidad", "Enviar a TV / Chromecast…", "—",
                                                "Guardar captura de imagen"}));
   // At the pointer.

@@ -315,11 +315,12 @@ TEST_F(MultivistaPorTeclado, SeAbreDesdeElMenuDelVideoYSeDejaConEscape) {
   ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
   Emergentes& em = *a->emergentes();
   Multivista& mv = *a->multivista();
-  for (const char* k : {"Menu", "shift+F10"}) {
+  // Every key the table gives the video's options menu.
+  for (const std::string& k : teclado_x::teclas_de(teclas::Que::opciones)) {
     SCOPED_TRACE(k);
     tk::llamar({"focus", "-force", "."});
     ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-    tecla_x(k);
+    tecla_x(k.c_str());
     ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
     ASSERT_FALSE(con_texto(em.ultimo_menu(), "Varios canales a la vez…").empty()) << "the menu offers the multiview";
     // Up from the first row goes round to the last, "Guardar captura de imagen"; the one

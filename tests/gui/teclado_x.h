@@ -4,11 +4,13 @@
 
 #include "plataforma/ventana_forma.h"
 #include "plataforma/ventanas_x.h"
+#include "reproduccion/teclas.h"
 #include "soporte/procesos.h"
 #include "tk/tk.h"
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace teclado_x {
 
@@ -29,6 +31,17 @@ inline bool con_teclado(const std::string& top) {
 // Where the keyboard is now, for a failure's message.
 inline std::string donde_teclado() {
   return "Tk: '" + tk::llamar({"focus"}).str() + "', X: " + std::to_string(plataforma::foco_x());
+}
+
+// The keys of the main window's rows for `que` in the key table, as xdotool names them.
+inline std::vector<std::string> teclas_de(teclas::Que que) {
+  std::vector<std::string> r;
+  for (const teclas::Tecla& t : teclas::tabla()) {
+    if (t.donde != teclas::Donde::ventana || t.que != que) continue;
+    const std::string mod = t.mods & teclas::CONTROL ? "ctrl+" : t.mods & teclas::MAYUSCULAS ? "shift+" : "";
+    for (const std::string& s : teclas::simbolos(t)) r.push_back(mod + s);
+  }
+  return r;
 }
 
 // Keys typed as a user types them.

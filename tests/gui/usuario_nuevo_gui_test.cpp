@@ -269,7 +269,7 @@ TEST_F(UsuarioNuevoMedios, ElMenuDelVideoPorTeclaNoSigueAlPunteroQuieto) {
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   // Where the menu's third row comes, found once with the pointer away.
-  tecla("Menu");
+  tecla(teclado_x::teclas_de(teclas::Que::opciones).front().c_str());
   ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
   const std::string tercera = con_texto(em.ultimo_menu(), "Pantalla completa");
   ASSERT_FALSE(tercera.empty());
@@ -279,7 +279,7 @@ TEST_F(UsuarioNuevoMedios, ElMenuDelVideoPorTeclaNoSigueAlPunteroQuieto) {
   const auto sp = p.find(' ');
   procesos::xdotool({"mousemove", p.substr(0, sp), p.substr(sp + 1)});
   nucleo::bombear_durante(200);
-  tecla("Menu");
+  tecla(teclado_x::teclas_de(teclas::Que::opciones).front().c_str());
   ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
   ASSERT_EQ(punto_de(con_texto(em.ultimo_menu(), "Pantalla completa")), p) << "the menu opened where it did before";
   nucleo::bombear_durante(300);

@@ -118,10 +118,16 @@ TEST(Teclas, NombresYPatrones) {
   std::string con_control;
   for (const teclas::Tecla& t : teclas::tabla())
     if (t.donde == D::mascara && t.que == Q::volver && (t.mods & teclas::CONTROL)) con_control = teclas::nombre(t);
+  // The keys of the video's options menu, as the table has them.
+  std::vector<std::string> menu;
+  for (const teclas::Tecla& t : teclas::tabla())
+    if (t.donde == D::ventana && t.que == Q::opciones)
+      menu.push_back(std::string(t.mods & teclas::MAYUSCULAS ? "Shift+" : "") + teclas::simbolos(t).front());
+  ASSERT_EQ(menu.size(), 2U);
   const std::vector<std::string> trozos = {"Space plays or pauses", "N or Page Down the next item",
                                            "Up and Down change the volume",
                                            "Escape and " + con_control + " go back to the main window",
-                                           "Menu and Shift+F10 open the video's options menu"};
+                                           menu[0] + " and " + menu[1] + " open the video's options menu"};
   // Words are compared, not line breaks: a new row moves where the README's lines wrap.
   std::string palabras;
   for (char c : r) {

@@ -745,6 +745,10 @@ bool Controles::_nav_browse(const std::string& k) {
   if (k == "up" || k == "down") {
     set_zona_lista(z);
     l->mover(k == "up" ? -1 : 1);
+  } else if ((k == "prior" || k == "next") && s == Seccion::vivo && z == ZonaLista::items) {
+    // In the channel list Page Down and Page Up change channel, as they do in the rest of the
+    // window: the dispatcher gives them their row of the key table.
+    return false;
   } else if (k == "prior" || k == "next") {
     set_zona_lista(z);
     l->pagina(k == "prior" ? -1 : 1);

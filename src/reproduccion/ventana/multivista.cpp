@@ -8,6 +8,7 @@
 #include "plataforma/ventana_forma.h"
 #include "reproduccion/apertura.h"
 #include "reproduccion/pip_reglas.h"
+#include "reproduccion/teclas.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
@@ -233,17 +234,20 @@ void Multivista::_construir(const std::shared_ptr<Vista>& v, ItemPtr primero, in
       }, false);
       v->d->enlazar(*w, "<Button-3>", [this, i](const tk::Evento& e) { menu(i, e); }, false);
     }
-    // By keys: each cell's name line is a stop of Tab; Return or Space does its click, the Menu
-    // key or Shift+F10 opens its menu over it.
+    // By keys: each cell's name line is a stop of Tab; Return or Space does its click, and the
+    // key table's keys of the video's options menu open its menu over it.
     ui::hacer_accesible(c.nom, [this, i] { clic(i, tk::Evento{}); });
-    for (const char* s : {"<Key-Menu>", "<Shift-Key-F10>"})
-      v->d->enlazar(c.nom, s, [this, i, nom = c.nom](const tk::Evento& e) {
-        e.cortar = true;
-        tk::Evento donde;
-        donde.X = tk::llamar({"winfo", "rootx", Obj(nom)}).entero() + app::dp(12);
-        donde.Y = tk::llamar({"winfo", "rooty", Obj(nom)}).entero();
-        menu(i, donde);
-      });
+    for (const teclas::Tecla& t : teclas::tabla()) {
+      if (t.donde != teclas::Donde::ventana || t.que != teclas::Que::opciones) continue;
+      for (const std::string& s : teclas::patrones(t))
+        v->d->enlazar(c.nom, s, [this, i, nom = c.nom](const tk::Evento& e) {
+          e.cortar = true;
+          tk::Evento donde;
+          donde.X = tk::llamar({"winfo", "rootx", Obj(nom)}).entero() + app::dp(12);
+          donde.Y = tk::llamar({"winfo", "rooty", Obj(nom)}).entero();
+          menu(i, donde);
+        });
+    }
   }
   if (n == 3) {
     const std::string relleno = rejilla + ".relleno";
