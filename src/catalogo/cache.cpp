@@ -344,7 +344,9 @@ Leida leer_entrada(od::object obj, TipoItem tipo, ItemCatalogo& it) {
   auto usable = id_usable(id);
   if (!usable) return Leida::sin_id;
   // Texts the parser holds are taken as they are; only numbers are written out.
-  const std::string nombre_texto = vacio(nombre) ? std::string(ItemCatalogo::NOMBRE_FALTA) : texto_de(nombre);
+  std::string nombre_texto = vacio(nombre) ? std::string(ItemCatalogo::NOMBRE_FALTA) : texto_de(nombre);
+  // An escaped NUL would end the name wherever it is drawn: the rest of the name is kept.
+  if (std::erase(nombre_texto, '\0') > 0 && nombre_texto.empty()) nombre_texto = ItemCatalogo::NOMBRE_FALTA;
   const std::string clave = texto::plegar(nombre_texto);
   auto texto_o_vista = [](const Valor& v, std::string& escrito) -> std::string_view {
     if (vacio(v)) return {};

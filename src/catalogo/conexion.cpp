@@ -3,8 +3,7 @@
 #include "app/constantes.h"
 #include "app/errores.h"
 #include "catalogo/cache.h"
-#include "texto/json.h"
-#include "texto/unicode.h"
+#include "catalogo/secciones.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,10 +15,8 @@ Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
   if (!a) throw std::invalid_argument("sección desconocida");
   std::string cats = cli.texto(cuenta, {{"action", std::string(a->categorias)}});
   const xtream::TextoDescargado streams = cli.lista(cuenta, {{"action", std::string(a->items)}});
-  // Names in Latin-1 are common on real panels: read each such byte as Latin-1.
-  if (!texto::utf8_valido(cats)) cats = texto::reparar_utf8_latin1(cats);
   Listas l;
-  l.cats = texto::leer_json_o_nada(cats);
+  l.cats = secciones::leer_categorias(cats);
   if (l.cats.is_discarded()) throw app::ApiError(std::string(xtream::SIN_DATOS));
   auto items = catalogo::items_de_xtream(seccion, streams);
   if (!items) throw app::ApiError(std::string(xtream::SIN_DATOS));

@@ -90,13 +90,15 @@ TEST_F(Cache, GuardaYLeeLosRegistros) {
 }
 
 TEST_F(Cache, MedioEmojiEnUnNombreSeGuardaConUFFFD) {
-  // A list whose name holds half an emoji is stored and read back whole.
-  cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS,
+  // A list whose name holds half an emoji, under categories with another, is stored and read
+  // back whole.
+  cache::guardar(carpeta, SERVIDOR, "ana", "live", R"([{"category_id": "5", "category_name": "Deportes \ud83d cortado"}])",
                  R"([{"stream_id": 1, "name": "Uno"}, {"stream_id": 2, "name": "Canal \ud83d cortado"}, {"stream_id": 3}])", T0);
   const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "live", T0);
   ASSERT_TRUE(copia);
   ASSERT_EQ(copia->items.size(), 3u);
   EXPECT_EQ(copia->items[1].nombre(), "Canal \uFFFD cortado");
+  EXPECT_EQ(copia->cats.at(0).value("category_name", ""), "Deportes \uFFFD cortado");
 }
 
 TEST_F(Cache, RegistrosDeIdaYVuelta) {
@@ -229,8 +231,18 @@ TEST_F(Cache, LineasDeRegistroEnCualquierFormaJson) {
       {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5","false",1])", std::nullopt},
       {R"(["1","Uno","uno","http://i/1.png","7","mp4",7.5,false,1])", std::nullopt},
       {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,1]x)", std::nullopt},
-      {"[\"1\",\"U\tno\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,1]", std::nullopt},
-      {"[\"1\",\"U\xFFno\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,1]", std::nullopt},
+      // A bad escape, a bad byte or a raw control character costs those characters of the
+      // line, as the list reader mends them, not the copy.
+      {R"(["1","U\ud83dno","uno","http://i/1.png","7","mp4","7.5",false,1600000000])",
+       con([](ItemCatalogo& it) { it.poner_nombre("U\uFFFDno"); })},
+      {R"(["1","U\udc00no","uno","http://i/1.png","7","mp4","7.5",false,1600000000])",
+       con([](ItemCatalogo& it) { it.poner_nombre("U\uFFFDno"); })},
+      {R"(["1","U\x41no","uno","http://i/1.png","7","mp4","7.5",false,1600000000])",
+       con([](ItemCatalogo& it) { it.poner_nombre("U\uFFFD41no"); })},
+      {"[\"1\",\"U\tno\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,1600000000]",
+       con([](ItemCatalogo& it) { it.poner_nombre("U no"); })},
+      {"[\"1\",\"U\xFFno\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,1600000000]",
+       con([](ItemCatalogo& it) { it.poner_nombre("U\uFFFDno"); })},
   };
   for (const auto& [linea, esperado] : casos) EXPECT_EQ(leer_linea(linea), esperado) << linea;
 }
