@@ -677,8 +677,10 @@ constexpr std::string_view VERSION_LECTURA = "kuvo-lista-1";
 
 constexpr std::string_view FIN = "]}\n";
 
-// Records made into lines and written per round of the cache writer.
+// Records made into lines and written per round of the cache writer, and the most bytes of
+// lines a round holds (long names would otherwise make a round of a tenth of the records).
 constexpr std::size_t REGISTROS_RONDA = 16384;
+constexpr std::size_t BYTES_RONDA = 8u << 20;
 
 // What huella_lista gives: 64 lowercase hex digits.
 bool es_huella(std::string_view h) {
@@ -1074,16 +1076,24 @@ void guardar(const std::filesystem::path& carpeta, std::string_view servidor, st
   // the next is made: the file's text is never held whole beside the records.
   const std::size_t hilos = hilos_lista();
   std::vector<std::string> partes(hilos);
+  auto largo_de = [&](std::size_t i) {
+    const ItemCatalogo& it = items[i];
+    return it.id().size() + it.nombre().size() + it.clave().size() + it.icono().size() + it.categoria().size() +
+           it.extension().size() + it.nota().size() + 64;
+  };
+  // The end of the round that starts at `desde`: one record at least.
+  auto fin_de_ronda = [&](std::size_t desde) {
+    std::size_t hasta = desde + 1, bytes = largo_de(desde);
+    while (hasta < items.size() && hasta - desde < REGISTROS_RONDA && bytes + largo_de(hasta) <= BYTES_RONDA)
+      bytes += largo_de(hasta++);
+    return hasta;
+  };
   auto hacer_ronda = [&](std::size_t desde, std::size_t hasta) {
     repartir(hilos, [&](std::size_t h) {
       const std::size_t ini = desde + (hasta - desde) * h / hilos, fin = desde + (hasta - desde) * (h + 1) / hilos;
       std::string& parte = partes[h];
       std::size_t largo = 0;
-      for (std::size_t i = ini; i < fin; ++i) {
-        const ItemCatalogo& it = items[i];
-        largo += it.id().size() + it.nombre().size() + it.clave().size() + it.icono().size() + it.categoria().size() +
-                 it.extension().size() + it.nota().size() + 64;
-      }
+      for (std::size_t i = ini; i < fin; ++i) largo += largo_de(i);
       parte.clear();
       parte.reserve(largo);
       for (std::size_t i = ini; i < fin; ++i) {
@@ -1107,9 +1117,11 @@ void guardar(const std::filesystem::path& carpeta, std::string_view servidor, st
     plataforma::escribir_atomico(ruta, [&](int fd) {
       using plataforma::escribir_todo;
       bool bien = escribir_todo(fd, cabeza);
-      for (std::size_t desde = 0; bien && desde < items.size(); desde += REGISTROS_RONDA) {
-        hacer_ronda(desde, std::min(items.size(), desde + REGISTROS_RONDA));
+      for (std::size_t desde = 0; bien && desde < items.size();) {
+        const std::size_t hasta = fin_de_ronda(desde);
+        hacer_ronda(desde, hasta);
         for (const std::string& p : partes) bien = bien && escribir_todo(fd, p);
+        desde = hasta;
       }
       return bien && escribir_todo(fd, FIN);
     }, {.modo = 0600});
