@@ -26,6 +26,7 @@
 #include "deportes/epg_web.h"
 #include "deportes/espn.h"
 #include "perfiles/sync_perfiles.h"
+#include "plataforma/archivos.h"
 #include "red/http.h"
 #include "soporte/memoria_pico.h"
 #include "texto/json.h"
@@ -168,7 +169,7 @@ class PanelAparte {
         }
         const bool es_lista = std::string_view(pedido, leido).find("get_live_streams") != std::string_view::npos;
         const std::string& cabeza = es_lista ? resp_lista : resp_cats;
-        if (_escribir(c, cabeza) && es_lista) {
+        if (plataforma::escribir_todo(c, cabeza) && es_lista) {
           off_t desde = 0;
           while (static_cast<std::size_t>(desde) < largo)
             if (::sendfile(c, fd_lista, &desde, largo - static_cast<std::size_t>(desde)) <= 0) break;
@@ -189,14 +190,6 @@ class PanelAparte {
   std::string base() const { return "http://127.0.0.1:" + std::to_string(puerto_); }
 
  private:
-  static bool _escribir(int fd, std::string_view t) {
-    while (!t.empty()) {
-      const ssize_t r = ::write(fd, t.data(), t.size());
-      if (r <= 0) return false;
-      t.remove_prefix(static_cast<std::size_t>(r));
-    }
-    return true;
-  }
   pid_t pid_ = -1;
   int puerto_ = 0;
 };
