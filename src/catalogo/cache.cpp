@@ -678,7 +678,7 @@ constexpr std::string_view VERSION_LECTURA = "kuvo-lista-1";
 constexpr std::string_view FIN = "]}\n";
 
 // Records made into lines and written per round of the cache writer, and the most bytes of
-// lines a round holds (long names would otherwise make a round of a tenth of the records).
+// lines a round holds (a round of records with long names would otherwise hold much of the list).
 constexpr std::size_t REGISTROS_RONDA = 16384;
 constexpr std::size_t BYTES_RONDA = 8u << 20;
 
