@@ -536,7 +536,9 @@ class Ventanas {
   static constexpr std::size_t BLOQUE = 1024;
 
  private:
-  static constexpr std::size_t ENTRADAS = 8192, BYTES = 16u << 20;
+  // The parser that finds a window's entries holds about five times the window's bytes, so a
+  // window of long names stays a few megabytes.
+  static constexpr std::size_t ENTRADAS = 8192, BYTES = 4u << 20;
 
   static bool _es_blanco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
