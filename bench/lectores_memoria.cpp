@@ -1,6 +1,7 @@
 // Memory of each reader of outside documents against the size of what it reads: for each,
 // a hostile or large input is made here, read once, and the most memory held at once while
-// reading is printed beside the input's size.
+// reading is printed beside the input's size. The list near its cap is taken the way sign-in
+// takes it, from a panel in a process of its own to the records and the list cache.
 //
 //   bench_lectores_memoria [--help]
 //
@@ -18,17 +19,28 @@
 #include "cifras.h"
 #include "app/almacen_config.h"
 #include "catalogo/cache.h"
+#include "catalogo/conexion.h"
 #include "catalogo/item.h"
+#include "catalogo/xtream.h"
 #include "deportes/cartelera_pagina.h"
 #include "deportes/epg_web.h"
 #include "deportes/espn.h"
 #include "perfiles/sync_perfiles.h"
+#include "plataforma/archivos.h"
+#include "red/http.h"
 #include "soporte/memoria_pico.h"
 #include "texto/json.h"
 #include "tv/cast_dlna.h"
 #include "tv/cast_mensajes.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <zlib.h>
 #include <unistd.h>
@@ -43,6 +55,9 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+// libcurl keeps a little for the life of the process (the panel's download goes through it).
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace fs = std::filesystem;
 
@@ -112,6 +127,72 @@ std::string repetir(std::size_t tamano, const std::function<std::string(std::siz
   }
   return s.append(cierra);
 }
+
+// A panel in a process of its own, so that what it holds is not counted: it answers the live
+// categories with one category and the live list with the file `lista`, sent from the file.
+class PanelAparte {
+ public:
+  explicit PanelAparte(const fs::path& lista) {
+    const int fd_lista = ::open(lista.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto largo = static_cast<std::size_t>(fs::file_size(lista));
+    const std::string cats = R"([{"category_id":"1","category_name":"Todo"}])";
+    const std::string resp_cats = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                                  std::to_string(cats.size()) + "\r\n\r\n" + cats;
+    const std::string resp_lista = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                                   std::to_string(largo) + "\r\n\r\n";
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (fd_lista < 0 || s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(s, 8) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+      std::abort();
+    puerto_ = ntohs(a.sin_port);
+    const pid_t padre = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // Only system calls from here: the bench may already have threads. The panel ends with
+      // the bench, even when the bench is killed or aborts.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != padre) ::_exit(0);
+      for (;;) {
+        const int c = ::accept(s, nullptr, nullptr);
+        if (c < 0) continue;
+        char pedido[8192];
+        std::size_t leido = 0;
+        while (leido < sizeof pedido) {
+          const ssize_t r = ::read(c, pedido + leido, sizeof pedido - leido);
+          if (r <= 0) break;
+          leido += static_cast<std::size_t>(r);
+          if (std::string_view(pedido, leido).find("\r\n\r\n") != std::string_view::npos) break;
+        }
+        const bool es_lista = std::string_view(pedido, leido).find("get_live_streams") != std::string_view::npos;
+        const std::string& cabeza = es_lista ? resp_lista : resp_cats;
+        if (plataforma::escribir_todo(c, cabeza) && es_lista) {
+          off_t desde = 0;
+          while (static_cast<std::size_t>(desde) < largo)
+            if (::sendfile(c, fd_lista, &desde, largo - static_cast<std::size_t>(desde)) <= 0) break;
+        }
+        ::close(c);
+      }
+    }
+    ::close(s);
+    ::close(fd_lista);
+  }
+  ~PanelAparte() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  PanelAparte(const PanelAparte&) = delete;
+  PanelAparte& operator=(const PanelAparte&) = delete;
+
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(puerto_); }
+
+ private:
+  pid_t pid_ = -1;
+  int puerto_ = 0;
+};
 
 // The median time of five runs of f, in milliseconds.
 template <class F>
@@ -211,14 +292,34 @@ int main(int argc, char** argv) {
                 },
                 "[", "]"),
         [](const std::string& t) { (void)catalogo::items_de_xtream("vod", t); });
-  // Near the list's cap: 24,000 entries with names of 10 KB.
-  medir("lista_casi_tope",
-        repetir(247'000'000,
-                [](std::size_t i) {
-                  return "{\"stream_id\":" + std::to_string(i) + ",\"name\":\"" + std::string(10240, 'a' + char(i % 26)) + "\"}";
-                },
-                "[", "]"),
-        [](const std::string& t) { (void)catalogo::items_de_xtream("vod", t); });
+  // Near the list's cap: 24,000 entries with names of 10 KB, taken the way sign-in takes the
+  // live list: downloaded from a panel into its buffer, repaired, read into records and
+  // written to the list cache. The peak is everything that path holds at once.
+  {
+    const fs::path lista = tmp / "casi_tope.json";
+    {
+      std::ofstream f(lista, std::ios::binary | std::ios::trunc);
+      f << '[';
+      for (std::size_t i = 0, n = 1; n < 247'000'000; ++i) {
+        const std::string e = std::string(i ? "," : "") + "{\"stream_id\":" + std::to_string(i) +
+                              ",\"category_id\":\"1\",\"name\":\"" + std::string(10240, char('a' + i % 26)) + "\"}";
+        f << e;
+        n += e.size();
+      }
+      f << ']';
+    }
+    const double tamano = static_cast<double>(fs::file_size(lista));
+    const PanelAparte panel(lista);
+    const xtream::Cuenta cuenta{panel.base(), "u", "p"};
+    cifra("lista_casi_tope", tamano, pico([&] {
+            red::Cliente http;
+            app::TextoCompartido agente;
+            const xtream::Cliente cli(http, agente);
+            const auto l = sesion::descargar(cli, cuenta, "live", tmp / "cache", {});
+            if (l.items->size() < 20000) std::abort();
+          }));
+    fs::remove(lista);
+  }
 
   // The list cache: 128 MiB of the shortest garbage lines after a good head.
   {

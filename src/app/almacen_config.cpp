@@ -162,17 +162,10 @@ Json leer_config(const fs::path& archivo, const AlFallar& al_fallar, InformeConf
     try {
       t = leer_archivo(p);
       if (!t) continue;
-      Json v;
-      try {
-        v = texto::leer_json(*t, TOPE_CONFIG);
-      } catch (const Json::parse_error&) {
-        auto reparado = texto::reparar_textos_json(*t);
-        if (!reparado) throw;
-        if (al_fallar) al_fallar();
-        v = texto::leer_json_o_nada(*reparado, TOPE_CONFIG);
-        inf.reparado = v.is_object();
-      }
+      bool reparado = false;
+      Json v = texto::leer_json(*t, TOPE_CONFIG, &reparado);
       if (v.is_object()) {
+        inf.reparado = reparado;
         doc = std::move(v);
         inf.de_respaldo = p != archivo;
         inf.largo = t->size();

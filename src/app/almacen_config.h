@@ -61,14 +61,14 @@ struct InformeConfig {
   std::vector<std::filesystem::path> rechazados;
   bool demasiado_grande = false;  // one of them was longer than TOPE_CONFIG
   bool de_respaldo = false;       // the settings came from config.json.bak
-  bool reparado = false;          // bad bytes in texts were replaced (reparar_textos_json)
+  bool reparado = false;          // bad bytes or escapes in texts were replaced (reparar_textos_json)
   std::uint64_t largo = 0;        // length of the file read
 };
 
 // config.json, else config.json.bak (a file that is missing or holds no JSON object is passed
 // over; an unreadable one, or one longer than TOPE_CONFIG, is reported through `al_fallar`
-// first), fixed up. A file that is no JSON only for invalid UTF-8 or raw control characters
-// inside its texts is read with those repaired (reported through `al_fallar` too).
+// first), fixed up. A file that is no JSON only for bad bytes, bad escapes or raw control
+// characters inside its texts is read with those repaired: no failure, the report says so.
 Json leer_config(const std::filesystem::path& archivo, const AlFallar& al_fallar, InformeConfig* informe = nullptr);
 
 // Renames each refused file to "<name>.danado-<YYYYMMDD-HHMMSS>" beside it, so that the next

@@ -344,7 +344,9 @@ Leida leer_entrada(od::object obj, TipoItem tipo, ItemCatalogo& it) {
   auto usable = id_usable(id);
   if (!usable) return Leida::sin_id;
   // Texts the parser holds are taken as they are; only numbers are written out.
-  const std::string nombre_texto = vacio(nombre) ? std::string(ItemCatalogo::NOMBRE_FALTA) : texto_de(nombre);
+  std::string nombre_texto = vacio(nombre) ? std::string(ItemCatalogo::NOMBRE_FALTA) : texto_de(nombre);
+  // An escaped NUL would end the name wherever it is drawn: the rest of the name is kept.
+  if (std::erase(nombre_texto, '\0') > 0 && nombre_texto.empty()) nombre_texto = ItemCatalogo::NOMBRE_FALTA;
   const std::string clave = texto::plegar(nombre_texto);
   auto texto_o_vista = [](const Valor& v, std::string& escrito) -> std::string_view {
     if (vacio(v)) return {};
@@ -534,7 +536,9 @@ class Ventanas {
   static constexpr std::size_t BLOQUE = 1024;
 
  private:
-  static constexpr std::size_t ENTRADAS = 8192, BYTES = 16u << 20;
+  // The parser that finds a window's entries holds about five times the window's bytes, so a
+  // window of long names stays a few megabytes.
+  static constexpr std::size_t ENTRADAS = 8192, BYTES = 4u << 20;
 
   static bool _es_blanco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -675,8 +679,10 @@ constexpr std::string_view VERSION_LECTURA = "kuvo-lista-1";
 
 constexpr std::string_view FIN = "]}\n";
 
-// Records made into lines and written per round of the cache writer.
+// Records made into lines and written per round of the cache writer, and the most bytes of
+// lines a round holds (a round of records with long names would otherwise hold much of the list).
 constexpr std::size_t REGISTROS_RONDA = 16384;
+constexpr std::size_t BYTES_RONDA = 8u << 20;
 
 // What huella_lista gives: 64 lowercase hex digits.
 bool es_huella(std::string_view h) {
@@ -1072,16 +1078,24 @@ void guardar(const std::filesystem::path& carpeta, std::string_view servidor, st
   // the next is made: the file's text is never held whole beside the records.
   const std::size_t hilos = hilos_lista();
   std::vector<std::string> partes(hilos);
+  auto largo_de = [&](std::size_t i) {
+    const ItemCatalogo& it = items[i];
+    return it.id().size() + it.nombre().size() + it.clave().size() + it.icono().size() + it.categoria().size() +
+           it.extension().size() + it.nota().size() + 64;
+  };
+  // The end of the round that starts at `desde`: one record at least.
+  auto fin_de_ronda = [&](std::size_t desde) {
+    std::size_t hasta = desde + 1, bytes = largo_de(desde);
+    while (hasta < items.size() && hasta - desde < REGISTROS_RONDA && bytes + largo_de(hasta) <= BYTES_RONDA)
+      bytes += largo_de(hasta++);
+    return hasta;
+  };
   auto hacer_ronda = [&](std::size_t desde, std::size_t hasta) {
     repartir(hilos, [&](std::size_t h) {
       const std::size_t ini = desde + (hasta - desde) * h / hilos, fin = desde + (hasta - desde) * (h + 1) / hilos;
       std::string& parte = partes[h];
       std::size_t largo = 0;
-      for (std::size_t i = ini; i < fin; ++i) {
-        const ItemCatalogo& it = items[i];
-        largo += it.id().size() + it.nombre().size() + it.clave().size() + it.icono().size() + it.categoria().size() +
-                 it.extension().size() + it.nota().size() + 64;
-      }
+      for (std::size_t i = ini; i < fin; ++i) largo += largo_de(i);
       parte.clear();
       parte.reserve(largo);
       for (std::size_t i = ini; i < fin; ++i) {
@@ -1105,9 +1119,11 @@ void guardar(const std::filesystem::path& carpeta, std::string_view servidor, st
     plataforma::escribir_atomico(ruta, [&](int fd) {
       using plataforma::escribir_todo;
       bool bien = escribir_todo(fd, cabeza);
-      for (std::size_t desde = 0; bien && desde < items.size(); desde += REGISTROS_RONDA) {
-        hacer_ronda(desde, std::min(items.size(), desde + REGISTROS_RONDA));
+      for (std::size_t desde = 0; bien && desde < items.size();) {
+        const std::size_t hasta = fin_de_ronda(desde);
+        hacer_ronda(desde, hasta);
         for (const std::string& p : partes) bien = bien && escribir_todo(fd, p);
+        desde = hasta;
       }
       return bien && escribir_todo(fd, FIN);
     }, {.modo = 0600});

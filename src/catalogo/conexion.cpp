@@ -3,8 +3,7 @@
 #include "app/constantes.h"
 #include "app/errores.h"
 #include "catalogo/cache.h"
-#include "texto/json.h"
-#include "texto/unicode.h"
+#include "catalogo/secciones.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,16 +21,17 @@ Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
   const auto* a = xtream::acciones_de(seccion);
   if (!a) throw std::invalid_argument("sección desconocida");
   std::string cats = cli.texto(cuenta, {{"action", std::string(a->categorias)}});
-  const xtream::TextoDescargado streams = cli.lista(cuenta, {{"action", std::string(a->items)}});
-  // Names in Latin-1 are common on real panels: read each such byte as Latin-1.
-  if (!texto::utf8_valido(cats)) cats = texto::reparar_utf8_latin1(cats);
   Listas l;
-  l.cats = texto::leer_json_o_nada(cats);
-  if (l.cats.is_discarded()) throw app::ApiError(std::string(xtream::SIN_DATOS));
-  auto items = catalogo::items_de_xtream(seccion, streams);
-  if (!items) throw app::ApiError(std::string(xtream::SIN_DATOS));
-  l.items = std::make_shared<const std::vector<ItemCatalogo>>(std::move(*items));
-  l.huella = cache::huella_lista(streams.texto());
+  {
+    // The downloaded text is let go once its records are made, before the copy is written.
+    const xtream::TextoDescargado streams = cli.lista(cuenta, {{"action", std::string(a->items)}});
+    l.cats = secciones::leer_categorias(cats);
+    if (l.cats.is_discarded()) throw app::ApiError(std::string(xtream::SIN_DATOS));
+    auto items = catalogo::items_de_xtream(seccion, streams);
+    if (!items) throw app::ApiError(std::string(xtream::SIN_DATOS));
+    l.items = std::make_shared<const std::vector<ItemCatalogo>>(std::move(*items));
+    l.huella = cache::huella_lista(streams.texto());
+  }
   if (!guardar || guardar()) cache::guardar(cache_dir, cuenta.base, cuenta.user, seccion, cats, *l.items, l.huella);
   return l;
 }

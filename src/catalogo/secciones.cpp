@@ -154,13 +154,11 @@ Carga decidir_carga(const EstadoSeccion& e, bool hay_copia) {
 Json leer_categorias(std::string& cats_txt) {
   // Names in Latin-1 are common on real panels: read each such byte as Latin-1.
   if (!texto::utf8_valido(cats_txt)) cats_txt = texto::reparar_utf8_latin1(cats_txt);
+  // A bad escape or a raw control character in one name costs that name's characters, not the
+  // categories; the text kept for the copy is the mended one.
   Json cats = texto::leer_json_o_nada(cats_txt);
-  // A raw control character in one name costs that character, not the categories.
-  if (cats.is_discarded()) {
-    if (auto reparado = texto::reparar_textos_json(cats_txt)) {
-      cats = texto::leer_json_o_nada(*reparado);
-      if (!cats.is_discarded()) cats_txt = std::move(*reparado);
-    }
+  if (!cats.is_discarded()) {
+    if (auto reparado = texto::reparar_textos_json(cats_txt)) cats_txt = std::move(*reparado);
   }
   return cats;
 }

@@ -99,9 +99,9 @@ struct Respuestas {
   std::string huella;        // cache::huella_lista of the entry answer
   bool como_previo = false;  // that answer is the one the shown copy was read from: not read again
 };
-// The category answer read: Latin-1 bytes read as such, and a raw control character in a
-// name made a blank, the text rewritten likewise so that the copy on disk holds what was
-// read. Discarded when the answer is no JSON.
+// The category answer read: Latin-1 bytes read as such, and a bad escape or a raw control
+// character in a name mended as texto::leer_json mends it, the text rewritten likewise so
+// that the copy on disk holds what was read. Discarded when the answer is no JSON.
 Json leer_categorias(std::string& cats_txt);
 // Asks the server for the section's category action, then its entry action. Raises what the
 // client raises. Never on the UI thread. When the entry answer's fingerprint is

@@ -5,6 +5,7 @@
 #include "catalogo/sesion_reglas.h"
 #include "red/http.h"
 #include "texto/json.h"
+#include "texto/unicode.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,6 +62,8 @@ std::string_view sin_bom(std::string_view cuerpo) {
 
 app::Json leer(std::string_view cuerpo) {
   try {
+    // Names in Latin-1 are common on real panels: each such byte is read as Latin-1.
+    if (!texto::utf8_valido(cuerpo)) return texto::leer_json(texto::reparar_utf8_latin1(cuerpo));
     return texto::leer_json(cuerpo);
   } catch (const nlohmann::json::exception&) {
     throw app::ApiError(std::string(SIN_DATOS));
@@ -158,6 +161,8 @@ std::string Cliente::texto(const Cuenta& cuenta, const red::Parametros& extra) c
 void Cliente::lista(const Cuenta& cuenta, const red::Parametros& extra, DestinoLista& destino) const {
   red::Peticion p = _peticion(cuenta, extra, limites_.tope_texto, limites_.plazo_texto);
   p.opciones.avance = limites_.avance_texto;
+  p.opciones.ritmo = limites_.ritmo_texto;
+  p.opciones.tramo_ritmo = limites_.tramo_texto;
   const auto tope = static_cast<std::size_t>(limites_.tope_texto);
   int rechazo = 0;
   for (const std::string& ua : orden_agentes(ua_ok_.get())) {

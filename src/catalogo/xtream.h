@@ -85,7 +85,8 @@ inline constexpr std::uint64_t TOPE_TEXTO = 256ull << 20;
 // A server that trickles a byte now and then never trips the read limit, so every request
 // also has a total deadline: the account answer and the small actions well under a minute,
 // the lists (up to about 100 MB from a slow panel) a few minutes, and a list whose body brings
-// nothing but blanks for half a minute is given up. A deadline gives
+// nothing but blanks for half a minute, or real bytes slower than a kilobyte a second over
+// half a minute, is given up. A deadline gives
 // red::TipoError::plazo, which the user reads as the time-out sentence.
 struct Limites {
   std::chrono::milliseconds conexion{8'000};
@@ -93,6 +94,8 @@ struct Limites {
   std::chrono::milliseconds plazo_json{30'000};
   std::chrono::milliseconds plazo_texto{300'000};
   std::chrono::milliseconds avance_texto{30'000};  // a list's body without a byte other than blanks
+  std::uint64_t ritmo_texto = 1024;                // a list's least pace, bytes a second...
+  std::chrono::milliseconds tramo_texto{30'000};   // ...over each stretch of this
   std::uint64_t tope_json = TOPE_JSON;
   std::uint64_t tope_texto = TOPE_TEXTO;
 };

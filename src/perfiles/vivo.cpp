@@ -254,7 +254,8 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
     });
   }
 
-  // The close handshake is bounded by the stream's handshake time-out.
+  // The close handshake is bounded by the stream's handshake time-out. The channel counts as
+  // disconnected from the Close on, and its next attempt does not wait for the peer's answer.
   void _cerrar_ws(websocket::close_code codigo) {
     if (cerrada_ || cerrando_) return;
     cerrando_ = true;
@@ -262,6 +263,7 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
     latido_.cancel();
     auto self = this->shared_from_this();
     ws_.async_close(codigo, [self](error_code) { self->_terminar(); });
+    canal_.terminada(this);
   }
 
   void _terminar() {

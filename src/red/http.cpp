@@ -113,6 +113,8 @@ struct Transferencia {
   bool conectado = false;
   Reloj::time_point ultima = Reloj::now();  // last byte moved
   std::optional<Reloj::time_point> avance;  // the body's last byte other than a blank
+  std::optional<Reloj::time_point> tramo;   // start of the body's stretch whose pace is measured
+  std::uint64_t recibidos_tramo = 0;        // `recibidos` when that stretch began
   curl_off_t bajados = -1;
   curl_off_t subidos = -1;
   bool descartar = false;  // the body of a redirect being followed
@@ -129,6 +131,7 @@ struct Transferencia {
     bajados = subidos = -1;
     descartar = false;
     avance.reset();
+    tramo.reset();
   }
 };
 
@@ -236,6 +239,10 @@ size_t cuerpo(Transferencia& t, char* datos, size_t n) {
     return 0;
   }
   if (t.descartar || n == 0) return n;
+  if (!t.tramo) {
+    t.tramo = t.ultima;
+    t.recibidos_tramo = t.recibidos;
+  }
   if (t.op.avance.count() > 0 &&
       (!t.avance || std::any_of(datos, datos + n, [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; })))
     t.avance = t.ultima;
@@ -286,6 +293,15 @@ int al_progreso(void* u, curl_off_t, curl_off_t bajados, curl_off_t, curl_off_t 
   if (t.avance && ahora - *t.avance >= t.op.avance) {
     t.motivo = TipoError::plazo;
     return 1;
+  }
+  if (t.op.ritmo > 0 && t.tramo && ahora - *t.tramo >= t.op.tramo_ritmo) {
+    const double segundos = std::chrono::duration<double>(ahora - *t.tramo).count();
+    if (static_cast<double>(t.recibidos - t.recibidos_tramo) < static_cast<double>(t.op.ritmo) * segundos) {
+      t.motivo = TipoError::plazo;
+      return 1;
+    }
+    t.tramo = ahora;
+    t.recibidos_tramo = t.recibidos;
   }
   return 0;
 }

@@ -69,6 +69,11 @@ struct Opciones {
   // Longest time, once the body has begun, without a byte of it other than blanks (a trickle of
   // them keeps every other bound alive); 0: none. Passing it is a deadline (TipoError::plazo).
   std::chrono::milliseconds avance{0};
+  // Least pace of the body once it has begun, in bytes a second over each stretch of
+  // `tramo_ritmo`, so that a body of real bytes too slow to ever end is given up within two
+  // stretches; 0: none. Falling behind it is a deadline (TipoError::plazo).
+  std::uint64_t ritmo = 0;
+  std::chrono::milliseconds tramo_ritmo{30'000};
   bool redirecciones = true;
   int max_redirecciones = 10;
   std::uint64_t tope = TOPE_POR_OMISION;  // body bytes; 0: no cap (live streams)

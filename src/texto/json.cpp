@@ -527,11 +527,12 @@ class Constructor {
 };
 
 // The tree of a text whose nesting is bounded; throws parse_error when its tree would cost
-// more than cabe_el_arbol allows.
-nlohmann::ordered_json construir(std::string_view texto) {
+// more than cabe_el_arbol allows for a text of `largo` bytes (the text as it came, when this
+// one is its mended form).
+nlohmann::ordered_json construir(std::string_view texto, std::size_t largo) {
   const Plano plano = planear(texto, true);
   if (plano.hondo) demasiado_hondo();
-  if (!cabe_el_arbol(plano.bytes, texto.size())) demasiado_denso();
+  if (!cabe_el_arbol(plano.bytes, largo)) demasiado_denso();
   Constructor c(plano.miembros);
   nlohmann::ordered_json::sax_parse(texto.begin(), texto.end(), &c);
   return std::move(c.raiz);
@@ -610,16 +611,35 @@ bool arbol_aceptable(std::string_view texto) {
   return !p.hondo && cabe_el_arbol(p.bytes, texto.size());
 }
 
-nlohmann::ordered_json leer_json(std::string_view texto, std::size_t tope) {
-  if (texto.size() > tope) demasiado_largo();
-  if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
+namespace {
+
+nlohmann::ordered_json construir_con_numeros(std::string_view texto, std::size_t largo) {
   try {
-    return construir(texto);
+    return construir(texto, largo);
   } catch (const nlohmann::ordered_json::out_of_range&) {
     // A number beyond a double: read again with such numbers as texts.
     const auto reescrito = numeros_grandes_como_texto(texto);
     if (!reescrito) throw;
-    return construir(*reescrito);
+    return construir(*reescrito, largo);
+  }
+}
+
+}  // namespace
+
+nlohmann::ordered_json leer_json(std::string_view texto, std::size_t tope, bool* reparado) {
+  if (reparado) *reparado = false;
+  if (texto.size() > tope) demasiado_largo();
+  if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
+  try {
+    return construir_con_numeros(texto, texto.size());
+  } catch (const nlohmann::ordered_json::parse_error&) {
+    // A bad byte, a bad escape or a raw control character inside a text costs that text's
+    // characters, not the document.
+    const auto arreglado = arbol_aceptable(texto) ? reparar_textos_json(texto) : std::nullopt;
+    if (!arreglado) throw;
+    auto v = construir_con_numeros(*arreglado, texto.size());
+    if (reparado) *reparado = true;
+    return v;
   }
 }
 

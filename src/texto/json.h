@@ -53,10 +53,13 @@ bool arbol_aceptable(std::string_view texto);
 // document.
 //
 // leer_json: parses JSON text, skipping a leading UTF-8 byte-order mark. Each array and object
-// is made at its final size (no room to grow). Throws nlohmann's parse_error when the text is
-// longer than `tope` bytes, is not JSON, nests deeper than PROFUNDIDAD_MAX, or would make a
-// tree arbol_aceptable refuses (checked before any of it is built).
-nlohmann::ordered_json leer_json(std::string_view texto, std::size_t tope = TOPE_JSON);
+// is made at its final size (no room to grow). A text that is no JSON only for what
+// reparar_textos_json mends (bad bytes, bad escapes, lone surrogate halves, raw control
+// characters inside its texts) is read mended, and `reparado`, when given, says so. Throws
+// nlohmann's parse_error when the text is longer than `tope` bytes, is not JSON even so,
+// nests deeper than PROFUNDIDAD_MAX, or would make a tree arbol_aceptable refuses (checked
+// before any of it is built).
+nlohmann::ordered_json leer_json(std::string_view texto, std::size_t tope = TOPE_JSON, bool* reparado = nullptr);
 // The same without throwing: a discarded value (is_discarded()) when leer_json would throw.
 nlohmann::ordered_json leer_json_o_nada(std::string_view texto, std::size_t tope = TOPE_JSON);
 // The first JSON value at the start of the text; whatever follows it is ignored. Nothing when
@@ -76,10 +79,10 @@ std::optional<std::string> numeros_grandes_como_texto(std::string_view json);
 // other entries. Nothing when no entry is that deep.
 std::optional<std::string> podar_entradas_hondas(std::string_view json, std::size_t maximo = PROFUNDIDAD_MAX);
 
-// The text with what no JSON text may hold inside its strings made readable: invalid UTF-8
-// becomes U+FFFD and each raw control character (below U+0020) inside a string becomes a
-// blank, so that a damaged name costs that name's characters, not the document. Nothing
-// when the text holds neither.
+// The text with what no JSON text may hold inside its strings made readable: invalid UTF-8,
+// a bad escape and a lone surrogate half become U+FFFD and each raw control character (below
+// U+0020) inside a string becomes a blank, so that a damaged name costs that name's
+// characters, not the document. Nothing when the text holds none of them.
 std::optional<std::string> reparar_textos_json(std::string_view json);
 
 }  // namespace texto

@@ -14,6 +14,15 @@ simdjson::error_code leer_json_simd(simdjson::dom::parser& parser, std::string_v
     relleno = false;
   }
   auto error = parser.parse(json.data(), json.size(), !relleno).get(doc);
+  if (error == simdjson::STRING_ERROR || error == simdjson::UTF8_ERROR || error == simdjson::UNESCAPED_CHARS) {
+    // A bad byte, a bad escape or a raw control character inside a text costs that text's
+    // characters, not the document.
+    auto arreglado = reparar_textos_json(json);
+    if (!arreglado) return error;
+    copia = std::move(*arreglado);
+    json = copia;
+    error = parser.parse(copia.data(), copia.size(), true).get(doc);
+  }
   if (error != simdjson::NUMBER_ERROR) return error;
   auto reescrito = numeros_grandes_como_texto(json);
   if (!reescrito) return error;

@@ -103,10 +103,11 @@ TEST_F(AlmacenConfig, LecturaConRespaldo) {
       {"principal es lista", "[1, 2]", bueno, "bak", 0},
       {"principal es número", "3", bueno, "bak", 0},
       {"principal roto", R"({"de": "princ)", bueno, "bak", 1},
-      // Bad bytes inside a text cost that text's bytes, logged once, not the file.
-      {"principal con UTF-8 inválido", "{\"de\": \"principal\", \"n\": \"\xff\"}", bueno, "principal", 1},
-      {"principal con un tabulador crudo", "{\"de\": \"principal\", \"n\": \"a\tb\"}", bueno, "principal", 1},
-      {"principal con medio emoji", R"({"de": "principal", "n": "Canal \ud83d cortado", "m": "\x"})", bueno, "principal", 1},
+      // Bad bytes or escapes inside a text cost that text's bytes, not the file, and are no
+      // failure: the report says the file was repaired.
+      {"principal con UTF-8 inválido", "{\"de\": \"principal\", \"n\": \"\xff\"}", bueno, "principal", 0},
+      {"principal con un tabulador crudo", "{\"de\": \"principal\", \"n\": \"a\tb\"}", bueno, "principal", 0},
+      {"principal con medio emoji", R"({"de": "principal", "n": "Canal \ud83d cortado", "m": "\x"})", bueno, "principal", 0},
       {"principal vacío", "", bueno, "bak", 1},
       {"con BOM", "\xEF\xBB\xBF{\"de\": \"principal\"}", bueno, "principal", 0},
       {"ninguno", std::nullopt, std::nullopt, "", 0},
@@ -145,7 +146,7 @@ TEST_F(AlmacenConfig, UnNombreDanadoSoloPierdeSusBytes) {
   escribir(bak_, R"({"user": "viejo"})");
   app::InformeConfig inf;
   Json d = app::leer_config(archivo_, [this] { ++fallos_; }, &inf);
-  EXPECT_EQ(fallos_, 1);
+  EXPECT_EQ(fallos_, 0);
   EXPECT_TRUE(inf.reparado);
   EXPECT_FALSE(inf.de_respaldo);
   EXPECT_TRUE(inf.rechazados.empty());

@@ -90,13 +90,15 @@ TEST_F(Cache, GuardaYLeeLosRegistros) {
 }
 
 TEST_F(Cache, MedioEmojiEnUnNombreSeGuardaConUFFFD) {
-  // A list whose name holds half an emoji is stored and read back whole.
-  cache::guardar(carpeta, SERVIDOR, "ana", "live", CATS,
+  // A list whose name holds half an emoji, under categories with another, is stored and read
+  // back whole.
+  cache::guardar(carpeta, SERVIDOR, "ana", "live", R"([{"category_id": "5", "category_name": "Deportes \ud83d cortado"}])",
                  R"([{"stream_id": 1, "name": "Uno"}, {"stream_id": 2, "name": "Canal \ud83d cortado"}, {"stream_id": 3}])", T0);
   const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "live", T0);
   ASSERT_TRUE(copia);
   ASSERT_EQ(copia->items.size(), 3u);
   EXPECT_EQ(copia->items[1].nombre(), "Canal \uFFFD cortado");
+  EXPECT_EQ(copia->cats.at(0).value("category_name", ""), "Deportes \uFFFD cortado");
 }
 
 TEST_F(Cache, RegistrosDeIdaYVuelta) {
@@ -229,8 +231,18 @@ TEST_F(Cache, LineasDeRegistroEnCualquierFormaJson) {
       {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5","false",1])", std::nullopt},
       {R"(["1","Uno","uno","http://i/1.png","7","mp4",7.5,false,1])", std::nullopt},
       {R"(["1","Uno","uno","http://i/1.png","7","mp4","7.5",false,1]x)", std::nullopt},
-      {"[\"1\",\"U\tno\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,1]", std::nullopt},
-      {"[\"1\",\"U\xFFno\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,1]", std::nullopt},
+      // A bad escape, a bad byte or a raw control character costs those characters of the
+      // line, as the list reader mends them, not the copy.
+      {R"(["1","U\ud83dno","uno","http://i/1.png","7","mp4","7.5",false,1600000000])",
+       con([](ItemCatalogo& it) { it.poner_nombre("U\uFFFDno"); })},
+      {R"(["1","U\udc00no","uno","http://i/1.png","7","mp4","7.5",false,1600000000])",
+       con([](ItemCatalogo& it) { it.poner_nombre("U\uFFFDno"); })},
+      {R"(["1","U\x41no","uno","http://i/1.png","7","mp4","7.5",false,1600000000])",
+       con([](ItemCatalogo& it) { it.poner_nombre("U\uFFFD41no"); })},
+      {"[\"1\",\"U\tno\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,1600000000]",
+       con([](ItemCatalogo& it) { it.poner_nombre("U no"); })},
+      {"[\"1\",\"U\xFFno\",\"uno\",\"http://i/1.png\",\"7\",\"mp4\",\"7.5\",false,1600000000]",
+       con([](ItemCatalogo& it) { it.poner_nombre("U\uFFFDno"); })},
   };
   for (const auto& [linea, esperado] : casos) EXPECT_EQ(leer_linea(linea), esperado) << linea;
 }
@@ -275,26 +287,37 @@ TEST_F(Cache, ListaLargaEnOrdenYUnaLineaMalaLejosCortaLaCopia) {
   }
 }
 
-// A long list goes to the file in order, and its text is never held whole beside the records.
+// A long list goes to the file in order, and its text is never held whole beside the records:
+// many short records, or few with names of 32 KB (which fill the file in a few records each).
 TEST_F(Cache, ListaLargaSeEscribeSinJuntarSuTexto) {
-  std::vector<ItemCatalogo> items;
-  for (int i = 0; i < 100000; ++i) {
-    items.push_back(ItemCatalogo({TipoItem::pelicula, std::to_string(i), "Película " + std::to_string(i),
-                                  "pelicula " + std::to_string(i), "http://i/" + std::to_string(i) + ".png",
-                                  std::to_string(i % 17), "mkv", "7.5", false, 1'600'000'000 + i}));
+  const struct {
+    const char* que;
+    int registros;
+    std::size_t relleno;
+  } casos[] = {{"nombres cortos", 100000, 0}, {"nombres largos", 1000, 32768}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.que);
+    std::vector<ItemCatalogo> items;
+    for (int i = 0; i < c.registros; ++i) {
+      items.push_back(ItemCatalogo({TipoItem::pelicula, std::to_string(i),
+                                    "Película " + std::to_string(i) + std::string(c.relleno, 'a' + char(i % 26)),
+                                    "pelicula " + std::to_string(i), "http://i/" + std::to_string(i) + ".png",
+                                    std::to_string(i % 17), "mkv", "7.5", false, 1'600'000'000 + i}));
+    }
+    std::optional<soporte::MemoriaPico> pico;
+    if (soporte::MemoriaPico::disponible()) pico.emplace();
+    cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, items, T0);
+    const auto bytes = pico ? pico->bytes() : 0;
+    pico.reset();
+    const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "vod", T0);
+    ASSERT_TRUE(copia);
+    EXPECT_TRUE(copia->items == items);
+    if (!soporte::MemoriaPico::disponible()) continue;
+    const auto tamano = static_cast<std::int64_t>(fs::file_size(cache::archivo(carpeta, SERVIDOR, "ana", "vod")));
+    EXPECT_GT(bytes, 0) << "el contador no vio nada";
+    EXPECT_LT(bytes, tamano / 2) << "pico " << bytes << " para un archivo de " << tamano;
   }
-  std::optional<soporte::MemoriaPico> pico;
-  if (soporte::MemoriaPico::disponible()) pico.emplace();
-  cache::guardar(carpeta, SERVIDOR, "ana", "vod", CATS, items, T0);
-  const auto bytes = pico ? pico->bytes() : 0;
-  pico.reset();
-  const auto copia = cache::leer(carpeta, SERVIDOR, "ana", "vod", T0);
-  ASSERT_TRUE(copia);
-  EXPECT_TRUE(copia->items == items);
   if (!soporte::MemoriaPico::disponible()) GTEST_SKIP() << "sin contador de memoria fuera del sanitizador";
-  const auto tamano = static_cast<std::int64_t>(fs::file_size(cache::archivo(carpeta, SERVIDOR, "ana", "vod")));
-  EXPECT_GT(bytes, 0) << "el contador no vio nada";
-  EXPECT_LT(bytes, tamano / 2) << "pico " << bytes << " para un archivo de " << tamano;
 }
 
 // A category id beyond 64 bits does not cost the copy: it is kept as its text.

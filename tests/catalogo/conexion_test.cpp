@@ -115,6 +115,26 @@ TEST(Conexion, Rechazos) {
   EXPECT_TRUE(b.conectar("prueba").vivo.items->empty());
 }
 
+TEST(Conexion, UnNombreCortadoNoCuestaLaRespuesta) {
+  // Half an emoji, a lone low half or a bad escape in one category name, or in the account
+  // answer: the sign-in goes on with every channel, that escape read as U+FFFD.
+  fakes::OpcionesXtream op;
+  op.catalogo.canales = 100;
+  Banco b(op);
+  for (const char* malo : {R"(\ud83d)", R"(\udc00)", R"(\x41)"}) {
+    SCOPED_TRACE(malo);
+    for (const auto& e : std::filesystem::directory_iterator(b.cache.ruta())) std::filesystem::remove_all(e.path());
+    b.x.programar("get_live_categories", {.cuerpo = std::string(R"([{"category_id": "1", "category_name": "Deportes )") + malo +
+                                                    R"( cortado"}, {"category_id": "2", "category_name": "Cine"}])"});
+    const auto c = b.conectar("prueba");
+    EXPECT_FALSE(c.de_cache);
+    ASSERT_TRUE(c.vivo.cats.is_array());
+    EXPECT_TRUE(c.vivo.cats[0].value("category_name", "").starts_with("Deportes \uFFFD")) << c.vivo.cats.dump();
+    EXPECT_EQ(c.vivo.cats[1].value("category_name", ""), "Cine");
+    EXPECT_EQ(c.vivo.items->size(), 100u);
+  }
+}
+
 TEST(Conexion, DireccionesDelServidor) {
   Banco b;
   for (const std::string& mala : std::vector<std::string>{"127.0.0.1:" + std::to_string(b.x.puerto()), "ftp://127.0.0.1/",
@@ -153,6 +173,19 @@ TEST(Conexion, ServidorQueGoteaTerminaEnSuPlazo) {
   EXPECT_EQ(d.frase("prueba"), "El servidor tardó demasiado en responder.");
   EXPECT_LT(std::chrono::steady_clock::now() - t1, 20s) << "sixty seconds of blanks";
   EXPECT_EQ(xtream::Limites{}.avance_texto, 30s);
+  // Real bytes, ten a second: slower than the least pace, given up after a stretch or two
+  // rather than at the list's deadline.
+  lim = {};
+  lim.tramo_texto = 1s;
+  Banco e({}, lim);
+  std::string lenta = "[";
+  for (int i = 0; i < 400; ++i) lenta += "1,";
+  e.x.programar("get_live_streams", {.cuerpo = lenta + "1]", .trozo = 1, .pausa = 100ms});
+  const auto t2 = std::chrono::steady_clock::now();
+  EXPECT_EQ(e.frase("prueba"), "El servidor tardó demasiado en responder.");
+  EXPECT_LT(std::chrono::steady_clock::now() - t2, 20s) << "eighty seconds of a byte each tenth";
+  EXPECT_EQ(xtream::Limites{}.tramo_texto, 30s);
+  EXPECT_GE(xtream::Limites{}.ritmo_texto, 1024u);
 }
 
 TEST(Conexion, ListasComoLasMandanLosPanelesReales) {

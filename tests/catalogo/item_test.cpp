@@ -208,6 +208,28 @@ TEST(ItemsDeXtream, UnEscapeMaloCuestaSoloSuNombre) {
   }
 }
 
+TEST(ItemsDeXtream, UnNulEnElNombreSeQuitaYQuedaElResto) {
+  // Drawn, a name ends at its first NUL: the NUL goes once, here, and the rest of the name stays.
+  const std::pair<const char*, const char*> casos[] = {
+      {R"(Nulo \u0000 dentro)", "Nulo  dentro"},
+      {R"(\u0000\u0000Fin)", "Fin"},
+      {R"(\u0000)", "Sin nombre"},
+  };
+  for (const auto& [nombre, leido] : casos) {
+    const std::string lista = std::string(R"([{"stream_id": 1, "name": ")") + nombre + R"("}, {"stream_id": 2, "name": "Dos"}])";
+    for (const bool un_paso : {false, true}) {
+      SCOPED_TRACE(std::string(nombre) + (un_paso ? " un paso" : ""));
+      const auto items = un_paso ? catalogo::items_de_xtream_un_paso("live", lista)
+                                 : catalogo::items_de_xtream("live", xtream::TextoDescargado(lista));
+      ASSERT_TRUE(items);
+      ASSERT_EQ(items->size(), 2u);
+      EXPECT_EQ((*items)[0].nombre(), leido);
+      EXPECT_EQ((*items)[0].nombre().find('\0'), std::string_view::npos);
+      EXPECT_EQ((*items)[0].clave().find('\0'), std::string_view::npos);
+    }
+  }
+}
+
 // Bytes that are no UTF-8 are read as Latin-1 and an entry nesting deeper than the bound is
 // dropped alone, as when the whole text was mended first and each entry's depth counted apart:
 // the records are those of the mended text, the refusals the same.

@@ -52,6 +52,7 @@ struct CanalFalso::Impl {
   std::vector<int> codigos_cierre;
   bool rechazar = false;
   bool callado = false;
+  bool sordo = false;
   std::vector<Json> recibidos;
   std::vector<std::string> objetivos;
   std::set<std::shared_ptr<Sesion>> sesiones;  // io thread
@@ -111,12 +112,13 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
       } catch (...) {
       }
       self->buf.consume(self->buf.size());
-      bool rechazar, callado;
+      bool rechazar, callado, sordo;
       {
         std::lock_guard l(self->s.mtx);
         self->s.recibidos.push_back(m);
         rechazar = self->s.rechazar;
-        callado = self->s.callado;
+        sordo = self->s.sordo;
+        callado = self->s.callado || sordo;
       }
       if (m.is_object() && !callado) {
         const std::string topic = m.value("topic", "");
@@ -132,7 +134,7 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
           self->texto(r.dump());
         }
       }
-      self->leer();
+      if (!sordo) self->leer();
     });
   }
 
@@ -390,6 +392,11 @@ int CanalFalso::unidos(const std::string& canal) const {
 void CanalFalso::callar(bool si) {
   std::lock_guard l(impl_->mtx);
   impl_->callado = si;
+}
+
+void CanalFalso::ensordecer(bool si) {
+  std::lock_guard l(impl_->mtx);
+  impl_->sordo = si;
 }
 
 std::vector<int> CanalFalso::codigos_cierre() const {

@@ -39,6 +39,10 @@ class CanalFalso {
   void rechazar_uniones(bool si);
   // Silent: nothing is answered any more (joins, heartbeats), the connections left open.
   void callar(bool si);
+  // Deaf: each connection stops reading at its next message and answers nothing, so a Close
+  // it is sent is never answered (the connections left open). New connections read again
+  // once it is turned off.
+  void ensordecer(bool si);
 
   int conexiones() const;                       // accepted so far
   int unidos(const std::string& canal) const;   // open connections joined to it now

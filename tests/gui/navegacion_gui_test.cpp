@@ -107,6 +107,41 @@ class NavegacionApp : public nucleo::ConDatos {
   std::unique_ptr<App> a;
 };
 
+TEST_F(NavegacionApp, UnEmojiCortadoEnLasCategoriasNoImpideEntrar) {
+  // Half an emoji in one category name of a panel's live categories: the sign-in goes on,
+  // every channel is shown, and only that escape is lost.
+  x.programar("get_live_categories",
+              {.cuerpo = R"([{"category_id": "1", "category_name": "Deportes \ud83d cortado"}, {"category_id": "2", "category_name": "Noticias"}])"},
+              fakes::Vez::siempre);
+  std::string canales = "[";
+  for (int i = 1; i <= 100; ++i) {
+    if (i > 1) canales += ",";
+    canales += R"({"stream_id": )" + std::to_string(i) + R"(, "name": "Canal )" + std::to_string(i) +
+               R"(", "category_id": ")" + std::to_string(1 + i % 2) + R"("})";
+  }
+  x.programar("get_live_streams", {.cuerpo = canales + "]"}, fakes::Vez::siempre);
+  a = std::make_unique<App>();
+  const std::string pg = a->esqueleto()->conexion().pg_conexion();
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(pg); }, 60000));
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  // The user presses Enter in the password field.
+  ASSERT_TRUE(nucleo::tecla(a->esqueleto()->conexion().e_pass(), "<Return>"));
+  ASSERT_TRUE(bombear_hasta([&] {
+    return (a->sesion()->conectado() && nav().seccion() == Seccion::inicio) ||
+           !texto_de(a->esqueleto()->conexion().lbl_conn_msg()).empty();
+  }));
+  ASSERT_TRUE(a->sesion()->conectado()) << texto_de(a->esqueleto()->conexion().lbl_conn_msg());
+  nav().ir(Seccion::vivo);
+  ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items()->ruta()) && pintada(); }));
+  EXPECT_EQ(nav().datos().at("live").items().size(), 100u);
+  EXPECT_EQ(texto_de(b().lbl_items_n()), "100");
+  const auto& cats = nav().estado("live").cats();
+  ASSERT_EQ(cats.size(), 2u);
+  EXPECT_EQ(cats[0].n, "Deportes \uFFFD cortado");
+  EXPECT_EQ(cats[0].count, 50u);
+  EXPECT_EQ(cats[1].n, "Noticias");
+}
+
 TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   entrar(false);
   // The live list: every channel of the panel, the rows beside the video column.

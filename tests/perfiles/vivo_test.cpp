@@ -221,6 +221,27 @@ TEST(VivoCanal, SilencioCierraConUnClose) {
   ASSERT_TRUE(esperar([&] { return srv.conexiones() == 2 && canal.conectado(); }, 15s));
 }
 
+TEST(VivoCanal, UnCloseSinRespuestaYaNoCuentaComoConectado) {
+  // A peer that stops reading: the silence limit sends a Close nobody answers. The channel is
+  // disconnected from that moment and connects again, without waiting out the handshake.
+  fakes::CanalFalso srv;
+  Oyente oy;
+  vivo::Opciones o = rapidas();
+  o.tiempos.silencio = 1s;
+  o.tiempos.conexion = 20s;
+  vivo::Canal canal(srv.url(), "k", "c", oy.al_evento(), oy.al_estado(), o);
+  canal.iniciar();
+  ASSERT_TRUE(esperar([&] { return canal.conectado(); }));
+  srv.ensordecer(true);
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(esperar([&] { return !canal.conectado(); }, 15s));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 8s) << "the Close's own time-out is 20 s";
+  srv.ensordecer(false);
+  ASSERT_TRUE(esperar([&] { return srv.conexiones() == 2 && canal.conectado(); }, 15s));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 16s);
+  EXPECT_EQ(oy.ver_estados(), (std::vector<bool>{true, false, true}));
+}
+
 TEST(VivoCanal, UnionRechazadaYFalloDelOyente) {
   fakes::CanalFalso srv;
   srv.rechazar_uniones(true);

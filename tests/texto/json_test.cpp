@@ -1,4 +1,5 @@
 #include "texto/json.h"
+#include "texto/json_simd.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <random>
 
@@ -322,6 +324,41 @@ TEST(Json, PodarEntradasHondas) {
       EXPECT_NO_THROW(texto::leer_json(*r)) << *r;
     }
   }
+}
+
+TEST(Json, LaLecturaReparaLosTextosDanados) {
+  // The one reader mends what reparar_textos_json mends, and says so; a text that is no JSON
+  // for another reason is still refused.
+  struct Caso {
+    std::string texto;
+    std::string nombre;  // "n" as read
+  };
+  const std::vector<Caso> casos = {
+      {R"({"n": "Deportes \ud83d cortado", "m": 1})", "Deportes \uFFFD cortado"},
+      {R"({"n": "a\udc00b", "m": 1})", "a\uFFFDb"},
+      {R"({"n": "\x41", "m": 1})", "\uFFFD41"},
+      {"{\"n\": \"Caf\xe9\", \"m\": 1}", "Caf\uFFFD"},
+      {"\xEF\xBB\xBF{\"n\": \"a\tb\", \"m\": 1}", "a b"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    bool reparado = false;
+    const auto v = texto::leer_json(c.texto, texto::TOPE_JSON, &reparado);
+    EXPECT_TRUE(reparado);
+    EXPECT_EQ(v.value("n", ""), c.nombre);
+    EXPECT_EQ(v.value("m", 0), 1);
+    EXPECT_FALSE(texto::leer_json_o_nada(c.texto).is_discarded());
+    simdjson::dom::parser parser;
+    simdjson::dom::element doc;
+    std::string copia;
+    ASSERT_FALSE(texto::leer_json_simd(parser, c.texto.substr(c.texto.starts_with("\xEF") ? 3 : 0), doc, copia));
+    EXPECT_EQ(std::string_view(doc["n"].get_string().value_unsafe()), c.nombre);
+  }
+  bool reparado = true;
+  EXPECT_EQ(texto::leer_json(R"({"n": "bien"})", texto::TOPE_JSON, &reparado).value("n", ""), "bien");
+  EXPECT_FALSE(reparado);
+  EXPECT_THROW((void)texto::leer_json("{\"n\": \"\xff\""), nlohmann::ordered_json::parse_error);
+  EXPECT_TRUE(texto::leer_json_o_nada(R"({"n": "\ud83d", )").is_discarded());
 }
 
 TEST(Json, RepararTextosSoloTocaLosBytesMalos) {
