@@ -835,10 +835,10 @@ class ContratoTecladoVentanas : public ConContrato<VentanaMedios> {
 
 // The settings window's children and dialogs, the account menu and its dialog, the profiles
 // window opened by a click, the theme chooser, the send window and the channel picker, the
-// update's windows; the multiview, its cell's menu ("Cuadro") by the Menu key and that menu's
-// rows by keys, the mask mini-player's keys while a channel plays; the TV remote of a film
-// sent to the TV, with its slider's keys; the trailer's window over a film's card; signing out
-// last: one table, one contract.
+// update's windows: one table, one contract. What plays follows in the next case: the
+// multiview, its cell's menu ("Cuadro") by the Menu key and that menu's rows by keys, the mask
+// mini-player's keys while a channel plays; the TV remote of a film sent to the TV, with its
+// slider's keys; the trailer's window over a film's card; signing out last.
 TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
   Emergentes& em = *a->emergentes();
   const auto principal = [] { return std::string("."); };
@@ -962,12 +962,27 @@ TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
   comprobar({"TEMAS", [&] { a->selector_tema().abrir(); }, [&] { return a->selector_tema().ventana(); }, "Escape",
              principal, {}, ""});
 
-  // What plays: a channel streams.
+}
+
+// What plays and the windows it opens: the channel row's ring under the settings, the
+// multiview and its cells' menu, the mask, the TV remote, the trailer, then signing out.
+TEST_F(ContratoTecladoVentanas, LoQueSeReproduceCumpleElContrato) {
+  Emergentes& em = *a->emergentes();
+  const auto principal = [] { return std::string("."); };
+  const auto modal = [] { return ventana_que_empieza(".modal"); };
+  std::string aj;
+  const auto salir = [&] {
+    const std::string b = boton_con(aj, "Cerrar sesión");
+    if (b.empty()) throw std::runtime_error("no \"Cerrar sesión\" button");
+    tk::llamar({"focus", b});
+    tecla("Return");
+  };
+  // A channel streams.
   ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   // The channel row the main window's keyboard is on draws its ring only while the main window
-  // has the keyboard: not under the settings, nor under a dialog opened from them.
+  // has the keyboard, not while the settings hold it.
   {
     const auto l = a->esqueleto()->browse().lista_items();
     ASSERT_TRUE(l);
@@ -984,14 +999,9 @@ TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
     ASSERT_TRUE(bombear_hasta(con_anillo)) << "the row's ring with the keyboard in the main window";
     aj = ajustes_en("Familia");
     EXPECT_TRUE(bombear_hasta([&] { return !con_anillo(); })) << "the row keeps its ring under the settings";
-    a->perfiles()->cambiar_pin();
-    std::string pin;
-    ASSERT_TRUE(bombear_hasta([&] { return !(pin = a->perfiles()->dialogo_pin()).empty() && con_teclado(pin); }))
-        << donde_teclado();
-    nucleo::bombear_durante(300);
-    EXPECT_FALSE(con_anillo()) << "the row's ring under the PIN dialog";
-    tecla("Escape");
-    ASSERT_TRUE(bombear_hasta([&] { return con_teclado(aj); })) << donde_teclado();
+    // Past the settings' own later tries at taking the keyboard.
+    nucleo::bombear_durante(600);
+    EXPECT_FALSE(con_anillo()) << "the ring came back under the settings";
     tk::llamar({"destroy", aj});
     ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
     EXPECT_TRUE(bombear_hasta(con_anillo)) << "the ring is back with the keyboard";

@@ -327,8 +327,9 @@ TEST_F(Emergentes_, UnaEmergenteRecienAbiertaEsperaALaVentanaEscondida) {
 }
 
 // In full screen the keyboard is with the video's menu, or the Audio panel opened from it, or
-// back with the window while it is open: one Escape closes it, the keyboard comes back to the
-// window, and the next Escape leaves full screen.
+// back with the window while it is open: one Escape closes it (on the Audio panel with the
+// keyboard, a first one goes back to the menu), the keyboard comes back to the window, and the
+// next Escape leaves full screen.
 TEST_F(Emergentes_, EscapeCierraElMenuAntesQueLaPantallaCompleta) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   ASSERT_NO_FATAL_FAILURE(ver_primera_pelicula());
@@ -355,6 +356,15 @@ TEST_F(Emergentes_, EscapeCierraElMenuAntesQueLaPantallaCompleta) {
       tk::actualizar();
       tk::llamar({"focus", "-force", en_menu ? abierto : "."});
       ASSERT_EQ(tk::llamar({"focus"}).str(), en_menu ? abierto : ".");
+      if (audio && en_menu) {
+        ASSERT_TRUE(tecla("Escape"));
+        ASSERT_TRUE(em().menu_abierto()) << "Escape went back to the menu";
+        EXPECT_NE(em().ultimo_menu(), abierto);
+        const std::string menu = em().ultimo_menu();
+        ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "viewable", menu}).booleano(); }));
+        tk::actualizar();
+        tk::llamar({"focus", "-force", menu});
+      }
       tk::llamar({"event", "generate", ".", "<KeyPress-Escape>"});
       tk::actualizar(true);
       EXPECT_FALSE(em().menu_abierto());

@@ -180,15 +180,15 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
   // The settings window through the gear of the top bar, closed by Escape.
   ASSERT_TRUE(tab_hasta(teclado::Zona::barra)) << c().zona();
   const BarraSuperior& barra = a->esqueleto()->barra();
-  pulsar({"Right", "Right"});
-  ASSERT_EQ(barra.cursor(), 2);
+  pulsar({"Right", "Right", "Right", "Right"});
+  ASSERT_EQ(barra.cursor(), BarraSuperior::PUESTO_AJUSTES);
   pulsar({"Return"});
   std::string aj;
   ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty(); }));
   ASSERT_NO_FATAL_FAILURE(escape_cierra(aj));
 
   // The account menu on the account chip, and the profiles window on the profile chip.
-  pulsar({"Left", "Left"});
+  pulsar({"Left", "Left", "Left", "Left"});
   ASSERT_EQ(barra.cursor(), 0);
   pulsar({"Return"});
   Emergentes& em = *a->emergentes();

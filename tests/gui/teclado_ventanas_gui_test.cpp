@@ -269,11 +269,11 @@ TEST_F(TecladoVentanas, LosAjustesAbiertosPorTeclasEscribenEnSuBusqueda) {
   }
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
   const BarraSuperior& barra = a->esqueleto()->barra();
-  for (int i = 0; i < 4 && barra.cursor() != 2; ++i) {
+  for (int i = 0; i < 6 && barra.cursor() != BarraSuperior::PUESTO_AJUSTES; ++i) {
     tecla("Right");
     nucleo::bombear_durante(100);
   }
-  ASSERT_EQ(barra.cursor(), 2) << "the ring on ⚙";
+  ASSERT_EQ(barra.cursor(), BarraSuperior::PUESTO_AJUSTES) << "the ring on ⚙";
   tecla("Return");
   std::string aj;
   ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); })) << donde_teclado();
