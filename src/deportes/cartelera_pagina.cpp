@@ -241,8 +241,11 @@ std::optional<std::vector<DiaCartelera>> desde_datos(std::string_view html) {
   std::string junto;
   push.recorrer(html, [&](const texto::Coincidencia& m) {
     try {
-      const Json j = texto::leer_json(m.grupo(1));
-      if (j.is_string()) junto += j.get_ref<const std::string&>();
+      // A piece is a script's string, which the page runs only when it is well formed: one
+      // that had to be mended would not have run, so it adds nothing either.
+      bool reparado = false;
+      const Json j = texto::leer_json(m.grupo(1), texto::TOPE_JSON, &reparado);
+      if (!reparado && j.is_string()) junto += j.get_ref<const std::string&>();
     } catch (const std::exception&) {
       // A piece that is not a JSON string adds nothing to the page.
     }

@@ -106,7 +106,10 @@ TEST(Temas, TemaGuardado) {
       {"lista usa la copia", R"({"tema": ["river"]})", R"({"tema": "boca"})", "boca"},
       {"objeto usa la copia", R"({"tema": {"id": "river"}})", R"({"tema": "boca"})", "boca"},
       {"solo la copia", std::nullopt, R"({"tema": "mafia"})", "mafia"},
-      {"utf8 invalido usa la copia", "{\"tema\": \"\xff\"}", R"({"tema": "boca"})", "boca"},
+      // A bad byte is mended where the settings are read, so it costs only its own text.
+      {"utf8 invalido en otro texto se repara", "{\"x\": \"\xff\", \"tema\": \"river\"}", R"({"tema": "boca"})",
+       "river"},
+      {"utf8 invalido en el tema no es un tema", "{\"tema\": \"\xff\"}", R"({"tema": "boca"})", "grafito"},
       {"ambos rotos", "x", "y", "grafito"},
       {"mayusculas no valen", R"({"tema": "River"})", std::nullopt, "grafito"},
   };

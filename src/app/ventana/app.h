@@ -217,7 +217,7 @@ struct CambioPerfil {
 // purpose.
 struct OrdenOyentes {
   std::string_view evento;
-  std::array<std::string_view, 9> archivos;  // the first empty one ends the list
+  std::array<std::string_view, 10> archivos;  // the first empty one ends the list
 };
 inline constexpr std::array<OrdenOyentes, 9> ORDEN_OYENTES = {{
     {"entrando", {"reproductor", "detalle", "barra_tv"}},
@@ -226,7 +226,7 @@ inline constexpr std::array<OrdenOyentes, 9> ORDEN_OYENTES = {{
     {"sesion_cerrada", {"memoria", "reproductor", "pagina_guia", "esqueleto", "actualizacion"}},
     {"perfil_saliendo", {"reproductor"}},
     {"perfil_cambiado", {"memoria", "sesion", "superficie", "pagina_guia", "pagina_estadisticas", "navegacion",
-                         "esqueleto", "recordatorios", "app"}},
+                         "esqueleto", "recordatorios", "ajustes", "app"}},
     {"tema_saliendo", {"supervision", "detalle", "emergentes", "barra_tv"}},
     {"tema_cambiado", {"supervision", "recordatorios", "barra_tv"}},
     {"titulo_empezado", {"mascota"}},

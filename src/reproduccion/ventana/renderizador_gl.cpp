@@ -99,7 +99,8 @@ std::optional<std::string> en_este_proceso() {
 }
 
 constexpr std::size_t MAX_NOMBRE = 512;
-constexpr auto ESPERA_MAX = std::chrono::seconds(5);
+// Loading the driver and its compiler takes seconds on a busy machine; a child past this is stuck.
+constexpr auto ESPERA_MAX = std::chrono::seconds(20);
 
 }  // namespace
 
