@@ -330,7 +330,13 @@ TEST_P(MultivistaSale, QuitarYSalirNoDejanCuadrosViejos) {
   EXPECT_FALSE(tk::existe(top) && tk::llamar({"winfo", "ismapped", top}).entero()) << "off the screen at once";
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(top); }, 20000)) << "the window goes";
   EXPECT_EQ(vivos_al_destruir, jugadores) << "players still there when the cell's window went";
-  EXPECT_TRUE(bombear_hasta([&] { return liso(caja_de(video())); }, 10000)) << "no stopped picture in the main window";
+  // The empty state's words stand in the middle; a stopped picture would fill the band above them.
+  const auto banda = [&] {
+    Caja c = caja_de(video());
+    c.h = std::max(8, c.h / 5);
+    return c;
+  };
+  EXPECT_TRUE(bombear_hasta([&] { return liso(banda()); }, 10000)) << "no stopped picture in the main window";
   EXPECT_EQ(estado(), "Multivista cerrada.");
   EXPECT_FALSE(r().reproduciendo());
 }
