@@ -129,11 +129,7 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   const int actual = p.avatar >= 0 && p.avatar < perfiles::AVATARES ? p.avatar : 0;
   app_.emergentes()->contrato_teclado(
       v, {.cancelar = [this] { cerrar(); }, .primero = grid + ".c" + std::to_string(actual)});
-  for (int espera : {0, 120, 400}) {
-    d.despues(espera, [v] {
-      if (tk::existe(v)) tk::llamar({"raise", Obj(v)});
-    });
-  }
+  tk::llamar({"raise", Obj(v)});
 }
 
 void ElegirKuvo::_pestaneo(const std::string& cv, int n) {
