@@ -284,15 +284,26 @@ Emergentes::Xy Emergentes::centrar_en_app(const std::string& top, int w, int h, 
 }
 
 void Emergentes::traer(const std::string& top) {
-  try {
-    if (!_existe(top)) return;
-    tk::llamar({"wm", "deiconify", Obj(top)});
-    tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
-    tk::llamar({"raise", Obj(top)});
-  } catch (const tk::Error&) {
-    // The popup went before it could be shown.
-  }
+  auto poner = [this, top](bool otra_vez) {
+    try {
+      if (!_existe(top) || (otra_vez && _abierta_despues(top))) return;
+      // The main window went away since the first try: the popup comes back with it.
+      if (otra_vez && (escondidas_.count(top) || !winfo("viewable", "."))) {
+        escondidas_.insert(top);
+        tk::llamar({"wm", "withdraw", Obj(top)});
+        return;
+      }
+      tk::llamar({"wm", "deiconify", Obj(top)});
+      tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
+      tk::llamar({"raise", Obj(top)});
+    } catch (const tk::Error&) {
+      // The popup went before it could be shown.
+    }
+  };
+  poner(false);
   dar_teclado(top);
+  dueno_->despues(120, [poner] { poner(true); });
+  dueno_->despues(400, [poner] { poner(true); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -388,6 +399,14 @@ std::string Emergentes::_en_espera(const std::string& salvo) const {
     orden = t.orden;
   }
   return r;
+}
+
+bool Emergentes::_abierta_despues(const std::string& top) const {
+  const auto p = teclado_.find(top);
+  if (p == teclado_.end()) return false;
+  for (const auto& [w, t] : teclado_)
+    if (t.orden > p->second.orden && _existe(w) && visible(w)) return true;
+  return false;
 }
 
 void Emergentes::_foco_en_principal() {

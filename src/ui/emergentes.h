@@ -93,7 +93,8 @@ class Emergentes {
   // Sizes `top` to at most the work area (with `tamano`) and centres it on the main window
   // (on the work area when the main window is not shown), inside the area; returns its corner.
   Xy centrar_en_app(const std::string& top, int w, int h, bool tamano = true, bool tercio = false);
-  // In front with the keyboard; put in front again whenever the main window comes over it.
+  // In front with the keyboard, now and again 120 ms and 400 ms later (a main window that was
+  // not on screen yet takes it back with it).
   void traer(const std::string& top);
 
   // --- the keyboard of the windows the program opens for the user
@@ -247,6 +248,8 @@ class Emergentes {
   // idle, the windows that wait go in front of it again, in order, and the last one takes the
   // keyboard back.
   void _foco_en_principal();
+  // A window given the keyboard after `top` is still on screen: a late raise of `top` would cover it.
+  bool _abierta_despues(const std::string& top) const;
   void _delante_de_principal();
   int devueltas_ = 0;  // keyboard returns since the last key or button press
   int primeras_ = 0;   // and first stops given on the bare window's FocusIn
