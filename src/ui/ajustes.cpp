@@ -206,23 +206,15 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
   tk::llamar({"wm", "geometry", Obj(top), Obj(std::to_string(w) + "x" + std::to_string(h))});
   em.centrar_en_app(top, w, h);
   tk::llamar({"wm", "deiconify", Obj(top)});
-  // In front, now and again once mapped, and with the keyboard once on screen.
-  // A window it opened meanwhile (the theme chooser) stays above it.
-  auto traer = [debil, &em] {
-    auto ab = debil.lock();
-    if (!ab || !existe(ab->top) || em.abierta_despues(ab->top)) return;
-    try {
-      tk::llamar({"raise", Obj(ab->top)});
-      tk::llamar({"wm", "attributes", Obj(ab->top), "-topmost", 1});
-    } catch (const tk::Error&) {
-      // A window manager that refuses: the window stays where it is.
-    }
-  };
-  traer();
-  // Opened afresh, the keyboard is in the search box: typing finds a setting at once.
+  // In front with the keyboard once on screen, and again whenever the main window comes over
+  // it. Opened afresh, the keyboard is in the search box: typing finds a setting at once.
+  try {
+    tk::llamar({"raise", Obj(top)});
+    tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
+  } catch (const tk::Error&) {
+    // A window manager that refuses: the window stays where it is.
+  }
   em.dar_teclado(top, lugar_pend_ ? _control_en(*lugar_pend_) : ab->entrada);
-  ab->d.despues(120, traer);
-  ab->d.despues(400, traer);
   return top;
 }
 

@@ -136,11 +136,7 @@ void ElegirKuvo::elegir_kuvo(bool primera) {
   const std::string v = ventana_;
   app_.emergentes()->contrato_teclado(
       v, {.cancelar = [this] { cerrar(); }, .primero = grid + ".c" + std::to_string(actual)});
-  for (int espera : {0, 120, 400}) {
-    d.despues(espera, [v] {
-      if (tk::existe(v)) tk::llamar({"raise", Obj(v)});
-    });
-  }
+  tk::llamar({"raise", Obj(v)});
 }
 
 void ElegirKuvo::_pestaneo(const std::string& cv, int n) {

@@ -57,6 +57,8 @@ reglas::Rect rect_de(const std::string& w) {
 
 // The tag through which the windows given the keyboard report their mapping and their end.
 constexpr const char* ETIQUETA_TECLADO = "KuvoTeclado";
+// The tag through which the main window reports that it came on screen or over the others.
+constexpr const char* ETIQUETA_PRINCIPAL = "KuvoPrincipal";
 
 bool visible(const std::string& w) {
   try {
@@ -285,7 +287,7 @@ Emergentes::Xy Emergentes::centrar_en_app(const std::string& top, int w, int h, 
 void Emergentes::traer(const std::string& top) {
   auto poner = [this, top](bool otra_vez) {
     try {
-      if (!_existe(top) || (otra_vez && abierta_despues(top))) return;
+      if (!_existe(top) || (otra_vez && _abierta_despues(top))) return;
       // The main window went away since the first try: the popup comes back with it.
       if (otra_vez && (escondidas_.count(top) || !winfo("viewable", "."))) {
         escondidas_.insert(top);
@@ -308,30 +310,52 @@ void Emergentes::traer(const std::string& top) {
 // ---------------------------------------------------------------------------------------------
 // The keyboard of the program's windows
 
+void Emergentes::_enlazar_teclado() {
+  if (teclado_enlazado_) return;
+  teclado_enlazado_ = true;
+  dueno_->enlazar(ETIQUETA_TECLADO, "<Visibility>", [this](const tk::Evento& e) { _tomar_teclado(e.W); });
+  // Shown again (with the main window, after it was hidden): it takes the keyboard again,
+  // unless another of these windows holds it.
+  dueno_->enlazar(ETIQUETA_TECLADO, "<Map>", [this](const tk::Evento& e) {
+    auto p = teclado_.find(e.W);
+    if (p == teclado_.end()) return;
+    try {
+      const std::string f = tk::llamar({"focus"}).str();
+      bool otra = false;
+      for (const auto& [w, t] : teclado_)
+        if (w != e.W && dentro_de(f, w) && visible(w)) otra = true;
+      if (!otra) p->second.pendiente = true;
+    } catch (const tk::Error&) {
+      // The window went meanwhile.
+    }
+    _tomar_teclado(e.W);
+  });
+  // Its owner gave the bare window the keyboard: the first stop takes it, with its ring.
+  dueno_->enlazar(ETIQUETA_TECLADO, "<FocusIn>", [this](const tk::Evento& e) {
+    if (++primeras_ <= 2) _tomar_teclado(e.W, true);
+  });
+  dueno_->enlazar(ETIQUETA_TECLADO, "<Destroy>", [this](const tk::Evento& e) { devolver_teclado(e.W); });
+  // The main window's widgets carry its path among their tags: the keyboard landing in any of
+  // them is seen there. The main window itself coming on screen or over the others is seen
+  // through a tag of its own, which its many widgets do not carry.
+  dueno_->enlazar(".", "<FocusIn>", [this](const tk::Evento&) { _foco_en_principal(); });
+  for (const char* s : {"<KeyPress>", "<ButtonPress>"})
+    dueno_->enlazar("all", s, [this](const tk::Evento&) { devueltas_ = primeras_ = 0; });
+  try {
+    auto tags = tk::llamar({"bindtags", "."}).elementos();
+    tags.insert(tags.begin() + (tags.empty() ? 0 : 1), Obj(ETIQUETA_PRINCIPAL));
+    tk::llamar({"bindtags", ".", Obj::lista(tags)});
+    dueno_->enlazar(ETIQUETA_PRINCIPAL, "<Visibility>", [this](const tk::Evento&) { _foco_en_principal(); });
+  } catch (const tk::Error&) {
+    // No main window: nothing can come over the others.
+  }
+}
+
 void Emergentes::dar_teclado(const std::string& top, const std::string& primero) {
   if (!_existe(top) || top == ".") return;
   std::erase_if(teclado_, [this](const auto& e) { return !_existe(e.first); });
-  if (!teclado_enlazado_) {
-    teclado_enlazado_ = true;
-    dueno_->enlazar(ETIQUETA_TECLADO, "<Visibility>", [this](const tk::Evento& e) { _tomar_teclado(e.W); });
-    // Shown again (with the main window, after it was hidden): it takes the keyboard again,
-    // unless another of these windows holds it.
-    dueno_->enlazar(ETIQUETA_TECLADO, "<Map>", [this](const tk::Evento& e) {
-      auto p = teclado_.find(e.W);
-      if (p == teclado_.end()) return;
-      try {
-        const std::string f = tk::llamar({"focus"}).str();
-        bool otra = false;
-        for (const auto& [w, t] : teclado_)
-          if (w != e.W && dentro_de(f, w) && visible(w)) otra = true;
-        if (!otra) p->second.pendiente = true;
-      } catch (const tk::Error&) {
-        // The window went meanwhile.
-      }
-      _tomar_teclado(e.W);
-    });
-    dueno_->enlazar(ETIQUETA_TECLADO, "<Destroy>", [this](const tk::Evento& e) { devolver_teclado(e.W); });
-  }
+  _enlazar_teclado();
+  devueltas_ = primeras_ = 0;
   for (auto& [w, t] : teclado_) t.pendiente = false;
   auto [p, nuevo] = teclado_.try_emplace(top);
   p->second.pendiente = true;
@@ -349,9 +373,74 @@ void Emergentes::dar_teclado(const std::string& top, const std::string& primero)
       // The popup went before it could take the keyboard.
     }
   }
+  // The first stop may map a moment after the window itself: its own mapping hands it over.
+  const std::string& pr = p->second.primero;
+  if (!pr.empty() && pr != top && dentro_de(pr, top) && _existe(pr) && !visible(pr) && p->second.primero_enlazado != pr) {
+    p->second.primero_enlazado = pr;
+    dueno_->enlazar(pr, "<Map>", [this, top, pr](const tk::Evento& e) {
+      if (e.W == pr) _tomar_teclado(top, true);
+    });
+  }
   _tomar_teclado(top);
-  // Also later, in case the window came on screen without an event that says so.
-  for (int ms : {60, 200, 500, 1200}) dueno_->despues(ms, [this, top] { _tomar_teclado(top, true); });
+}
+
+bool Emergentes::_delante(const std::string& w) const {
+  if (!_existe(w) || !visible(w)) return false;
+  if (sin_marco_.count(w)) return true;
+  const auto o = tk::llamar_si_vive({"wm", "overrideredirect", Obj(w)});
+  return o && o->booleano();
+}
+
+std::string Emergentes::_en_espera(const std::string& salvo) const {
+  std::string r;
+  int orden = 0;
+  for (const auto& [w, t] : teclado_) {
+    if (w == salvo || t.orden <= orden || !_delante(w)) continue;
+    r = w;
+    orden = t.orden;
+  }
+  return r;
+}
+
+bool Emergentes::_abierta_despues(const std::string& top) const {
+  const auto p = teclado_.find(top);
+  if (p == teclado_.end()) return false;
+  for (const auto& [w, t] : teclado_)
+    if (t.orden > p->second.orden && _existe(w) && visible(w)) return true;
+  return false;
+}
+
+void Emergentes::_foco_en_principal() {
+  if (reponer_pendiente_) return;
+  reponer_pendiente_ = true;
+  // Once the event that moved the keyboard or the windows has been handled: a window that goes
+  // in the same handler no longer counts.
+  dueno_->en_reposo([this] {
+    reponer_pendiente_ = false;
+    _delante_de_principal();
+  });
+}
+
+void Emergentes::_delante_de_principal() {
+  const std::string espera = _en_espera();
+  if (espera.empty()) return;
+  std::string f;
+  if (auto r = tk::llamar_si_vive({"focus"})) f = r->str();
+  // The program is in the background: its windows stay where the user left them.
+  if (f.empty()) return;
+  // Only a window no window manager stacks: raising one it manages would make it raise the
+  // main window with it, and the two would take turns.
+  if (!sin_marco_.count(espera)) tk::llamar_si_vive({"raise", Obj(espera)});
+  std::string suyo;
+  if (auto r = tk::llamar_si_vive({"winfo", "toplevel", Obj(f)})) suyo = r->str();
+  if (suyo != ".") return;
+  auto p = teclado_.find(espera);
+  if (p == teclado_.end()) return;
+  // A window manager that hands the keyboard straight back would take turns with this without
+  // end: twice per press of a key or a button at most.
+  if (++devueltas_ > 2) return;
+  p->second.pendiente = true;
+  _tomar_teclado(espera);
 }
 
 void Emergentes::_tomar_teclado(const std::string& top, bool insistir) {
@@ -421,6 +510,14 @@ void Emergentes::devolver_teclado(const std::string& top) {
       const std::string ultimo = tk::llamar({"focus", "-lastfor", "."}).str();
       if (visible(ultimo)) destino = ultimo;
     }
+    // A window that still waits for its answer takes it rather than the main window.
+    if (tk::llamar({"winfo", "toplevel", Obj(destino)}).str() == ".")
+      if (const std::string espera = _en_espera(top); !espera.empty()) {
+        auto q = teclado_.find(espera);
+        q->second.pendiente = true;
+        _tomar_teclado(espera);
+        return;
+      }
     tk::llamar({"focus", "-force", Obj(destino)});
     foco_x_a(tk::llamar({"winfo", "toplevel", Obj(destino)}).str());
   } catch (const tk::Error&) {
@@ -457,12 +554,36 @@ bool Emergentes::teclado_recien_tomado() const {
   }
 }
 
-bool Emergentes::abierta_despues(const std::string& top) const {
-  const auto p = teclado_.find(top);
-  if (p == teclado_.end()) return false;
-  for (const auto& [w, t] : teclado_)
-    if (t.orden > p->second.orden && _existe(w) && visible(w)) return true;
-  return false;
+// ---------------------------------------------------------------------------------------------
+// The windows a start shows, one at a time
+
+void Emergentes::en_turno(std::function<std::string()> abrir) {
+  turnos_.push_back(std::move(abrir));
+  _siguiente_turno();
+}
+
+std::string Emergentes::turno_abierto() const { return _existe(turno_top_) ? turno_top_ : std::string(); }
+
+void Emergentes::_siguiente_turno() {
+  while (!abriendo_turno_ && turno_abierto().empty() && !turnos_.empty()) {
+    auto abrir = std::move(turnos_.front());
+    turnos_.pop_front();
+    abriendo_turno_ = true;
+    std::string w;
+    try {
+      w = abrir();
+    } catch (...) {
+      abriendo_turno_ = false;
+      throw;
+    }
+    abriendo_turno_ = false;
+    turno_top_ = _existe(w) ? w : std::string();
+    if (turno_top_.empty()) continue;
+    // The next one opens once this window has gone, outside its handlers.
+    dueno_->enlazar(turno_top_, "<Destroy>", [this, w](const tk::Evento& e) {
+      if (e.W == w) dueno_->en_reposo([this] { _siguiente_turno(); });
+    });
+  }
 }
 
 void Emergentes::contrato_teclado(const std::string& top, Contrato c) {

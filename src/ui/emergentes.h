@@ -11,6 +11,7 @@
 #include "tk/tk.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -92,14 +93,19 @@ class Emergentes {
   // Sizes `top` to at most the work area (with `tamano`) and centres it on the main window
   // (on the work area when the main window is not shown), inside the area; returns its corner.
   Xy centrar_en_app(const std::string& top, int w, int h, bool tamano = true, bool tercio = false);
-  // In front with the keyboard, now and again 120 ms and 400 ms later.
+  // In front with the keyboard, now and again 120 ms and 400 ms later (a main window that was
+  // not on screen yet takes it back with it).
   void traer(const std::string& top);
 
   // --- the keyboard of the windows the program opens for the user
   // `top` takes the keyboard once it is on screen: no window manager gives it to a borderless
-  // window, and without one nothing gives it at all. When `top` goes while it holds the
-  // keyboard, the keyboard goes back to where it was before `top` took it (the main window when
-  // that is gone too). Calling it again for an open window gives it the keyboard again.
+  // window, and without one nothing gives it at all. While it is on screen it is the window
+  // that waits for an answer: when the keyboard lands in the main window (a click on it, a
+  // window manager that focuses it, a field that takes it), the last such window opened takes
+  // it back and comes in front again. When `top` goes while it holds the keyboard, the keyboard
+  // goes back to where it was before `top` took it (the main window when that is gone too), or
+  // to the window that waits under it. Calling it again for an open window gives it the
+  // keyboard again.
   void dar_teclado(const std::string& top, const std::string& primero = {});
   // The same give-back now, for a window that leaves the screen some time before it goes.
   void devolver_teclado(const std::string& top);
@@ -122,9 +128,16 @@ class Emergentes {
   // A window the program opened took the keyboard during the event being handled now (a click
   // that opened it): the main window's own handling of that click must leave it there.
   bool teclado_recien_tomado() const;
-  // A window given the keyboard after `top` is still on screen: a late raise of `top` would
-  // cover it.
-  bool abierta_despues(const std::string& top) const;
+
+  // --- the windows a start shows (the error-report offer, an update notice, the face chooser,
+  // the welcome, a notice about stored data): one at a time, in the order asked. `abrir` runs
+  // once none of the others is on screen and opens its window, returning it; it returns ""
+  // when it has nothing to show any more, or when it waited for its answer itself. The next
+  // one opens once that window has gone. A notice that marks itself seen does so in `abrir`,
+  // when the user has it in front of them.
+  void en_turno(std::function<std::string()> abrir);
+  // The start window on screen now, "" when none.
+  std::string turno_abierto() const;
 
   // --- the open-menu slot
   // The last panel or menu opened ("" before the first and after cerrar_todas).
@@ -217,6 +230,7 @@ class Emergentes {
     bool parada = false;     // without `primero`, the window's first stop of Tab takes it
     bool pendiente = true;
     int orden = 0;           // when it was first given the keyboard
+    std::string primero_enlazado;  // the first stop whose mapping hands it the keyboard
   };
   std::map<std::string, Teclado> teclado_;
   int orden_teclado_ = 0;
@@ -225,6 +239,25 @@ class Emergentes {
   std::string tomado_;       // the window that took the keyboard last
   double tomado_t_ = 0.0;    // and when
   void _tomar_teclado(const std::string& top, bool insistir = false);
+  void _enlazar_teclado();
+  // A window given the keyboard that is on screen and borderless: it stays in front of the main window.
+  bool _delante(const std::string& w) const;
+  // The last such window opened, but `salvo`.
+  std::string _en_espera(const std::string& salvo = {}) const;
+  // The keyboard landed in the main window, or the main window came over the others: once
+  // idle, the windows that wait go in front of it again, in order, and the last one takes the
+  // keyboard back.
+  void _foco_en_principal();
+  // A window given the keyboard after `top` is still on screen: a late raise of `top` would cover it.
+  bool _abierta_despues(const std::string& top) const;
+  void _delante_de_principal();
+  int devueltas_ = 0;  // keyboard returns since the last key or button press
+  int primeras_ = 0;   // and first stops given on the bare window's FocusIn
+  bool reponer_pendiente_ = false;  // a return of the keyboard or of the windows waits for idle
+  std::deque<std::function<std::string()>> turnos_;  // the start windows still to show
+  std::string turno_top_;                              // the one on screen
+  bool abriendo_turno_ = false;                        // its `abrir` runs now
+  void _siguiente_turno();
   struct Panel;
   void _abrir_panel(std::shared_ptr<Panel> p);
   void _instalar_clic_global();

@@ -31,8 +31,16 @@ std::shared_ptr<Tip> Tip::crear(std::string_view w, std::string_view texto, bool
   auto in = manejador(t.get(), [](Tip& s, const tk::Evento&) { s._in(); });
   auto out = manejador(t.get(), [](Tip& s, const tk::Evento&) { s._out(); });
   t->dueno_.enlazar(t->widget_, "<Enter>", in);
-  t->dueno_.enlazar(t->widget_, "<Leave>", out);
-  t->dueno_.enlazar(t->widget_, "<Button-1>", out);
+  t->dueno_.enlazar(t->widget_, "<Leave>", manejador(t.get(), [](Tip& s, const tk::Evento&) {
+    s._out();
+    if (!s._puntero_dentro()) s.clic_ = s.tapada_ = false;
+    else if (s.clic_) s.tapada_ = true;
+  }));
+  t->dueno_.enlazar(t->widget_, "<Button-1>", manejador(t.get(), [](Tip& s, const tk::Evento&) {
+    s._out();
+    s.clic_ = true;
+    s.tapada_ = false;
+  }));
   t->dueno_.enlazar(t->widget_, "<FocusIn>", in);
   t->dueno_.enlazar(t->widget_, "<FocusOut>", out);
   return t;
@@ -46,7 +54,37 @@ std::shared_ptr<Tip> Tip::actual() { return actual_.lock(); }
 
 void Tip::_in() {
   _out();
+  // The window a click opened came over the widget, or holds the keyboard: no box until the
+  // pointer has really left the widget, also when that window goes and the pointer, still
+  // there, "enters" the widget again.
+  if (clic_ && (tapada_ || _teclado_en_otra())) {
+    tapada_ = true;
+    return;
+  }
   job_ = dueno_.despues(RETRASO_MS, llamada(this, [](Tip& s) { s._mostrar(); }));
+}
+
+bool Tip::_puntero_dentro() const {
+  try {
+    const tk::Obj w(widget_);
+    const auto p = tk::llamar({"winfo", "pointerxy", w}).elementos();
+    if (p.size() != 2) return false;
+    const int x = std::stoi(p[0].str()) - entero({"winfo", "rootx", w});
+    const int y = std::stoi(p[1].str()) - entero({"winfo", "rooty", w});
+    return x >= 0 && y >= 0 && x < entero({"winfo", "width", w}) && y < entero({"winfo", "height", w});
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool Tip::_teclado_en_otra() const {
+  try {
+    const std::string f = tk::llamar({"focus"}).str();
+    if (f.empty() || tk::llamar({"winfo", "class", tk::Obj(f)}).str() == "Menu") return false;
+    return tk::llamar({"winfo", "toplevel", tk::Obj(f)}).str() != tk::llamar({"winfo", "toplevel", tk::Obj(widget_)}).str();
+  } catch (const tk::Error&) {
+    return false;
+  }
 }
 
 void Tip::_out() {
@@ -60,6 +98,11 @@ void Tip::_out() {
 
 void Tip::_mostrar() {
   if (!tw_.empty()) return;
+  // Another window of the program has the keyboard: the box would lie over it or beside it.
+  if (_teclado_en_otra()) {
+    tapada_ = clic_;
+    return;
+  }
   std::string hecha;
   try {
     // A popup menu just opened under the widget stays readable: the pointer's way back over

@@ -35,9 +35,15 @@ class Tip : public Atado {
   void _in();
   void _out();
   void _mostrar();
+  // The pointer lies within the widget's rectangle (also under another window).
+  bool _puntero_dentro() const;
+  // The keyboard is in another window of the program than the widget's (a menu aside).
+  bool _teclado_en_otra() const;
   Tip() = default;
   std::string widget_, texto_, tw_;
   bool encima_ = false;
+  bool clic_ = false;    // clicked, and the pointer has not left the widget since
+  bool tapada_ = false;  // and since then a window it opened came over it or took the keyboard
   tk::Temporizador job_;
 };
 

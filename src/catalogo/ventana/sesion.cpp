@@ -190,7 +190,12 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   const bool quien = app_.perfiles()->al_conectar();
   if (!quien && !primera_hecha_ && !app::json_verdadero(app_.cfg()->get("avatar_elegido", false))) {
     dueno_->despues(900, [this] {
-      if (conectado_) app_.esqueleto()->elegir().elegir_kuvo(true);
+      app_.emergentes()->en_turno([this]() -> std::string {
+        if (!conectado_ || app::json_verdadero(app_.cfg()->get("avatar_elegido", false))) return {};
+        ElegirKuvo& e = app_.esqueleto()->elegir();
+        e.elegir_kuvo(true);
+        return e.ventana();
+      });
     });
   }
   primera_hecha_ = true;
@@ -298,7 +303,11 @@ void Sesion::inicio() {
                 },
                 [](const std::string&) {}, true, app::Vigia(vida_));
   if (app_.pool()) app_.pool()->enviar([carpeta = app::IMG_DIR, t = _ahora()] { app::CacheEscudos::podar_imagenes(carpeta, t); });
-  _ofrecer_reporte();
+  // The offer waits for its answer itself: the windows of the sign-in come after it.
+  app_.emergentes()->en_turno([this] {
+    _ofrecer_reporte();
+    return std::string();
+  });
   inicio_hecho_ = true;
   if (_entrada_recordada()) {
     conectar();

@@ -750,7 +750,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
                               ocupado, intento)) {
     case bienvenida::Paso::nada: return;
     case bienvenida::Paso::reintentar:
-      dueno_->despues(bienvenida::ESPERA_MS, [this, intento] { _bienvenida(false, intento + 1); });
+      dueno_->despues(bienvenida::ESPERA_MS, [this, intento] { _bienvenida_en_turno(intento + 1); });
       return;
     case bienvenida::Paso::mostrar: break;
   }
@@ -867,11 +867,18 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
       top, {.aceptar = [cerrar] { cerrar(true); }, .cancelar = [cerrar] { cerrar(false); }, .primero = listo->ruta()});
 }
 
+void Perfiles::_bienvenida_en_turno(int intento) {
+  app_.emergentes()->en_turno([this, intento] {
+    _bienvenida(false, intento);
+    return bien_top_;
+  });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sign-in
 
 bool Perfiles::al_conectar() {
-  dueno_->despues(BIENVENIDA_MS, [this] { _bienvenida(); });
+  dueno_->despues(BIENVENIDA_MS, [this] { _bienvenida_en_turno(0); });
   if (lista_perfiles().size() < 2) return false;
   double ts = 0;
   if (const Json v = app_.cfg()->get("perfil_ts"); v.is_number()) ts = v.get<double>();

@@ -96,6 +96,8 @@ class Perfiles {
   void _alternar_parental();
   void _cambiar_pin();
   void _bienvenida(bool forzar = false, int intento = 0);
+  // The automatic welcome waits its turn among the windows of the start.
+  void _bienvenida_en_turno(int intento);
   void _armar();
   void _centrar();
   void _cerrar_ventana();

@@ -156,12 +156,20 @@ void Actualizacion::_revisar_actualizacion(const nlohmann::ordered_json& respues
     ventana_actualizacion(*info, true);
     return;
   }
-  const std::string m = marca(info->version);
+  if (!_aviso_debido(*info)) return;
+  // It waits its turn among the windows of the start, and counts as seen once it shows.
+  app_.emergentes()->en_turno([this, v = std::weak_ptr<int>(vida_), version = info->version]() -> std::string {
+    if (v.expired() || !act_ || act_->version != version || act_->obligatoria || !_aviso_debido(*act_)) return {};
+    app_.cfg()->set("aviso_act", marca(version));
+    app_.guardar_config();
+    _aviso_actualizacion(InfoActualizacion(*act_));
+    return act_win_;
+  });
+}
+
+bool Actualizacion::_aviso_debido(const InfoActualizacion& info) const {
   const auto visto = app_.cfg()->get("aviso_act");
-  if ((visto.is_string() && visto.get<std::string>() == m) || (!act_win_.empty() && tk::existe(act_win_))) return;
-  app_.cfg()->set("aviso_act", m);
-  app_.guardar_config();
-  _aviso_actualizacion(*info);
+  return !(visto.is_string() && visto.get<std::string>() == marca(info.version)) && (act_win_.empty() || !tk::existe(act_win_));
 }
 
 bool Actualizacion::act_obligatoria_visible() const {

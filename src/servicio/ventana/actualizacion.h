@@ -7,7 +7,8 @@
 // until the next check or the sign-out. A mandatory one stops playback and opens the
 // download window at once (on every check); an optional one opens the notice at most once a
 // Chile day per version (the household setting "aviso_act" = "<version>|<yyyy-mm-dd>",
-// written before the notice shows), and never while an update window is open.
+// written when the notice shows), and never while an update window is open. The notice waits
+// its turn among the windows of the start (Emergentes::en_turno).
 //
 // The download window runs one attempt at a time on a job worker: download, then the private
 // verified copy; its progress comes back through the UI queue. Each attempt has a number
@@ -85,6 +86,8 @@ class Actualizacion {
   struct Resultado;
 
   void _aviso_actualizacion(const actualizador::InfoActualizacion& info);
+  // The notice of `info` is neither seen today nor hidden by an update window open now.
+  bool _aviso_debido(const actualizador::InfoActualizacion& info) const;
   void _cerrar_ventana();
   void _iniciar();
   bool _vigente(int g) const;
