@@ -8,6 +8,8 @@
 #include "app/secretos.h"
 #include "plataforma/secretos.h"
 #include "gui/app_por_dentro.h"
+#include "gui/inicio_teclado.h"
+#include "gui/teclado_x.h"
 #include "gui/vlc_prueba.h"
 
 #include <sys/mount.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -233,10 +236,11 @@ TEST_F(AjustesDanadosConVlc, ElAvisoDelInicioSeVeTrasLaEntradaAutomatica) {
 
 // A data folder that turned read-only (the same folder mounted again read-only, in a mount
 // namespace of this test alone) under a remembered account: the start signs in by itself, and
-// once the sign-in has settled the status line says, in the words of a full disk, that the
-// settings cannot be saved.
-TEST_F(AjustesDanadosConVlc, UnaCarpetaDeSoloLecturaSeDiceTrasLaEntradaAutomatica) {
-  const char* que = "AjustesDanadosConVlc.UnaCarpetaDeSoloLecturaSeDiceTrasLaEntradaAutomatica";
+// a notice says that the folder, named, cannot be written. It takes the keyboard, stays through
+// the next status message until a key closes it (Escape, then Return at the next start), and
+// the status line says it again at each save that fails.
+TEST_F(AjustesDanadosConVlc, UnaCarpetaDeSoloLecturaSeDiceEnUnAvisoQueEsperaAlUsuario) {
+  const char* que = "AjustesDanadosConVlc.UnaCarpetaDeSoloLecturaSeDiceEnUnAvisoQueEsperaAlUsuario";
   if (!std::getenv("KUVO_PRUEBA_SOLO_LECTURA")) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting over the data folder needs root";
     const std::string yo = fs::read_symlink("/proc/self/exe").string();
@@ -251,11 +255,57 @@ TEST_F(AjustesDanadosConVlc, UnaCarpetaDeSoloLecturaSeDiceTrasLaEntradaAutomatic
   const fs::path carpeta = app::CONFIG_FILE.parent_path();
   ASSERT_EQ(::mount(carpeta.c_str(), carpeta.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
   ASSERT_EQ(::mount(nullptr, carpeta.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0) << std::strerror(errno);
-  arrancar();
-  ASSERT_NE(a->reproductor()->jugador(), nullptr) << "el reproductor de VLC está listo";
-  ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000)) << linea_de_estado();
-  EXPECT_TRUE(bombear_hasta([&] { return linea_de_estado() == "No se pueden guardar los ajustes: el disco está lleno."; },
-                            10000)) << linea_de_estado();
+  for (const char* cierre : {"Escape", "Return"}) {
+    SCOPED_TRACE(cierre);
+    // The notice waits for its answer in an event loop of its own: what is looked at while it
+    // stands runs from a timer.
+    struct Visto {
+      std::string top, texto;
+      bool sigue = false, cerrado = false;
+    };
+    Visto v;
+    int fase = 0;
+    std::chrono::steady_clock::time_point desde;
+    tk::Dueno d;
+    std::function<void()> tic = [&] {
+      if (fase == 0) {
+        v.top = inicio_teclado::ventana_que_empieza(".modal");
+        if (!v.top.empty() && teclado_x::con_teclado(v.top)) {
+          v.texto = tk::llamar({v.top + ".cuerpo.m", "cget", "-text"}).str();
+          a->estado("Listo.");
+          desde = std::chrono::steady_clock::now();
+          fase = 1;
+        }
+      } else if (fase == 1) {
+        if (std::chrono::steady_clock::now() - desde > std::chrono::milliseconds(1500)) {
+          v.sigue = tk::existe(v.top) && tk::mapeado(v.top);
+          teclado_x::teclear({cierre});
+          fase = 2;
+        }
+      } else if (!tk::existe(v.top)) {
+        v.cerrado = true;
+        return;
+      }
+      d.despues(50, tic);
+    };
+    d.despues(50, tic);
+    arrancar();
+    ASSERT_NE(a->reproductor()->jugador(), nullptr) << "el reproductor de VLC está listo";
+    ASSERT_TRUE(bombear_hasta([&] { return v.cerrado && en_el_inicio(); }, 60000))
+        << "fase " << fase << ", " << teclado_x::donde_teclado();
+    // The folder's name as the window shows it, cleaned of the account's name that the test's
+    // folder holds.
+    const std::string aviso =
+        "No se pueden guardar los ajustes: la carpeta de datos " + a->limpiar(carpeta.string()) + " es de solo lectura.";
+    EXPECT_EQ(v.texto, aviso);
+    EXPECT_TRUE(v.sigue) << "the notice stays through the next status message";
+    EXPECT_NE(log().find(" es de solo lectura."), std::string::npos);
+    // Each later save that fails says it again in the status line.
+    a->estado("Listo.");
+    a->guardar_config();
+    AppPorDentro::flush_config(*a);
+    EXPECT_TRUE(bombear_hasta([&] { return linea_de_estado() == aviso; }, 10000)) << linea_de_estado();
+  }
   a.reset();
   ::umount(carpeta.c_str());
 }
