@@ -345,8 +345,25 @@ bool TemporizadorUnico::cancelar() {
   return true;
 }
 
-EscritorConfig::EscritorConfig(std::filesystem::path archivo, AlFallarEn al_fallar)
-    : archivo_(std::move(archivo)), al_fallar_(std::move(al_fallar)), hilo_([this] { _trabajar(); }) {}
+std::string aviso_no_se_guarda(int error, const std::filesystem::path& carpeta, bool ajena) {
+  const std::string donde = "la carpeta de datos " + carpeta.string();
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG) return "No se pueden guardar los ajustes: el disco está lleno.";
+  if (error != EROFS && error != EACCES && error != EPERM) return {};
+  if (ajena) return "No se pueden guardar los ajustes: " + donde + " pertenece a otro usuario y no se puede escribir.";
+  if (error == EROFS) return "No se pueden guardar los ajustes: " + donde + " es de solo lectura.";
+  return "No se pueden guardar los ajustes: no se puede escribir en " + donde + ".";
+}
+
+bool carpeta_ajena(const std::filesystem::path& carpeta) {
+  struct stat st {};
+  return ::stat(carpeta.c_str(), &st) == 0 && st.st_uid != ::geteuid();
+}
+
+EscritorConfig::EscritorConfig(std::filesystem::path archivo, AlFallarEn al_fallar, std::function<void()> al_guardar)
+    : archivo_(std::move(archivo)),
+      al_fallar_(std::move(al_fallar)),
+      al_guardar_(std::move(al_guardar)),
+      hilo_([this] { _trabajar(); }) {}
 
 EscritorConfig::~EscritorConfig() {
   {
@@ -381,6 +398,7 @@ void EscritorConfig::_trabajar() {
     l.unlock();
     try {
       escribir_config(archivo_, texto);
+      if (al_guardar_) al_guardar_();
     } catch (...) {
       if (al_fallar_) al_fallar_(std::current_exception());
     }

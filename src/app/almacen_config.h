@@ -78,6 +78,12 @@ std::vector<std::filesystem::path> apartar_rechazados(const InformeConfig& infor
 // The one short notice for the user at start, or "" when nothing they had is gone.
 std::string aviso_config(const InformeConfig& informe);
 
+// Why saves into `carpeta` fail, told to the user, for a save that failed with `error`; ""
+// when waiting may mend it. `ajena`: the folder belongs to another user.
+std::string aviso_no_se_guarda(int error, const std::filesystem::path& carpeta, bool ajena);
+// Whether `carpeta` exists and its owner is not the user this program runs as.
+bool carpeta_ajena(const std::filesystem::path& carpeta);
+
 // Removes the temporary files of saves that were cut short ("<archivo>.<pid>.<n>.tmp" and the
 // same for the backup copy) whose writer process is gone. Returns how many went.
 std::size_t limpiar_temporales(const std::filesystem::path& archivo);
@@ -148,7 +154,8 @@ class GuardadoPendiente {
 class EscritorConfig {
  public:
   using AlFallarEn = std::function<void(std::exception_ptr)>;
-  EscritorConfig(std::filesystem::path archivo, AlFallarEn al_fallar);
+  // `al_guardar`: called on the writer's thread after each write that reached the disk.
+  EscritorConfig(std::filesystem::path archivo, AlFallarEn al_fallar, std::function<void()> al_guardar = {});
   ~EscritorConfig();
   EscritorConfig(const EscritorConfig&) = delete;
   EscritorConfig& operator=(const EscritorConfig&) = delete;
@@ -161,6 +168,7 @@ class EscritorConfig {
 
   const std::filesystem::path archivo_;
   const AlFallarEn al_fallar_;
+  const std::function<void()> al_guardar_;
   std::mutex cerrojo_;
   std::condition_variable aviso_;
   std::optional<std::string> pendiente_;  // guarded by cerrojo_

@@ -122,8 +122,11 @@ void Registro::escribir(Nivel nivel, std::string_view mensaje) {
     impl_->rotar_si_hace_falta(texto::longitud(linea) + 1);
     if (!impl_->f) return;
     std::string datos = con_crlf(linea);
-    std::fwrite(datos.data(), 1, datos.size(), impl_->f);
-    std::fflush(impl_->f);
+    // A line the log file cannot take (a full disk) still reaches the terminal.
+    if (std::fwrite(datos.data(), 1, datos.size(), impl_->f) != datos.size() || std::fflush(impl_->f) != 0) {
+      std::clearerr(impl_->f);
+      std::fprintf(stderr, "kuvotv: %s\n", linea.c_str());
+    }
   } catch (...) {
     // A record that cannot be written is lost; the program goes on.
   }

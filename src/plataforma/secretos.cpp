@@ -107,11 +107,21 @@ void apartar_archivo_clave(const fs::path& archivo) {
 
 Clave fijar_archivo_clave(const fs::path& carpeta, const Clave& c);
 
+// The file is there and another user owns it.
+bool ajeno(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 && st.st_uid != geteuid();
+}
+
 // The key file's key; a new one when there is none, or when the one there is damaged.
 Clave archivo_clave(const fs::path& carpeta) {
   const fs::path archivo = carpeta / ARCHIVO_CLAVE;
   ArchivoLeido l = leer_archivo_clave(archivo);
   if (l.clave) return *l.clave;
+  if (l.danado && ajeno(archivo) && ajeno(carpeta)) {
+    anotar(ReparacionClave::ajena);
+    throw Error("la carpeta de datos pertenece a otro usuario");
+  }
   if (l.danado) apartar_archivo_clave(archivo);
   return fijar_archivo_clave(carpeta, clave_nueva());
 }

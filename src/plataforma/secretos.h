@@ -59,8 +59,10 @@ bool esperar_clave(std::chrono::milliseconds plazo);
 // What was done to a key file found unfit: a key file that others could read gets its
 // mode back to 0600 and is used; a damaged one (wrong length, not a plain file of this user,
 // a link, unreadable) is renamed to "<name>.danado" and a new key is made, so that what it
-// protected is lost and must be given again. The last repair since the previous call, once.
-enum class ReparacionClave { ninguna, permisos, nueva };
+// protected is lost and must be given again. A key file of another user in a folder of
+// another user is left as it is (ajena): nothing can be read or written there. The last
+// repair since the previous call, once.
+enum class ReparacionClave { ninguna, permisos, nueva, ajena };
 ReparacionClave tomar_reparacion_clave();
 
 // Name of the key file inside its folder.

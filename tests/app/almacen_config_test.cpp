@@ -426,6 +426,47 @@ TEST_F(AlmacenConfig, FalloAlEscribirNoTocaNada) {
   EXPECT_EQ(dejados.size(), 2u) << "ningún temporal queda";
 }
 
+// Each cause of a failed save in its own words, with the folder it is about; a failure that
+// waiting may mend has none.
+TEST_F(AlmacenConfig, CadaFalloAlGuardarDiceSuCausa) {
+  struct Caso {
+    int error;
+    bool ajena;
+    std::string aviso;
+  };
+  const std::string d = "la carpeta de datos /datos/kuvo";
+  const Caso casos[] = {
+      {ENOSPC, false, "No se pueden guardar los ajustes: el disco está lleno."},
+      {EDQUOT, false, "No se pueden guardar los ajustes: el disco está lleno."},
+      {EFBIG, true, "No se pueden guardar los ajustes: el disco está lleno."},
+      {EROFS, false, "No se pueden guardar los ajustes: " + d + " es de solo lectura."},
+      {EACCES, false, "No se pueden guardar los ajustes: no se puede escribir en " + d + "."},
+      {EPERM, false, "No se pueden guardar los ajustes: no se puede escribir en " + d + "."},
+      {EACCES, true, "No se pueden guardar los ajustes: " + d + " pertenece a otro usuario y no se puede escribir."},
+      {EROFS, true, "No se pueden guardar los ajustes: " + d + " pertenece a otro usuario y no se puede escribir."},
+      {EBUSY, false, ""},
+      {EIO, true, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::strerror(c.error));
+    EXPECT_EQ(app::aviso_no_se_guarda(c.error, "/datos/kuvo", c.ajena), c.aviso);
+  }
+}
+
+// A folder is another user's when its owner is not the user this program runs as.
+TEST_F(AlmacenConfig, UnaCarpetaDeOtroUsuarioSeReconoce) {
+  EXPECT_FALSE(app::carpeta_ajena(dir_));
+  EXPECT_FALSE(app::carpeta_ajena(dir_ / "no-existe"));
+  const fs::path otra = dir_ / "otra";
+  fs::create_directory(otra);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(otra.c_str(), 65534, 65534), 0) << std::strerror(errno);
+    EXPECT_TRUE(app::carpeta_ajena(otra));
+  } else {
+    EXPECT_TRUE(app::carpeta_ajena("/")) << "the root folder is root's";
+  }
+}
+
 TEST_F(AlmacenConfig, RenombrarReintentaSoloSiFaltaAcceso) {
   escribir(dir_ / "a", "x");
   struct Caso {

@@ -8,6 +8,8 @@
 #include "app/secretos.h"
 #include "plataforma/secretos.h"
 #include "gui/app_por_dentro.h"
+#include "gui/inicio_teclado.h"
+#include "gui/teclado_x.h"
 #include "gui/vlc_prueba.h"
 
 #include <sys/mount.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -71,6 +74,45 @@ class AjustesDanados : public con_inicio::ConInicio {
     if (p == 0) ::_exit(0);
     ::waitpid(p, nullptr, 0);
     return p;
+  }
+  // What the user saw of the notice that a new start showed: its words, whether it stayed
+  // through the next status message, and whether the key `cierre` closed it.
+  struct AvisoVisto {
+    std::string top, texto;
+    bool sigue = false, cerrado = false;
+  };
+  AvisoVisto aviso_al_arrancar(const char* cierre) {
+    // The notice waits for its answer in an event loop of its own: what is looked at while it
+    // stands runs from a timer.
+    AvisoVisto v;
+    int fase = 0;
+    std::chrono::steady_clock::time_point desde;
+    tk::Dueno d;
+    std::function<void()> tic = [&] {
+      if (fase == 0) {
+        v.top = inicio_teclado::ventana_que_empieza(".modal");
+        if (!v.top.empty() && teclado_x::con_teclado(v.top)) {
+          v.texto = tk::llamar({v.top + ".cuerpo.m", "cget", "-text"}).str();
+          a->estado("Listo.");
+          desde = std::chrono::steady_clock::now();
+          fase = 1;
+        }
+      } else if (fase == 1) {
+        if (std::chrono::steady_clock::now() - desde > std::chrono::milliseconds(1500)) {
+          v.sigue = tk::existe(v.top) && tk::mapeado(v.top);
+          teclado_x::teclear({cierre});
+          fase = 2;
+        }
+      } else if (!tk::existe(v.top)) {
+        v.cerrado = true;
+        return;
+      }
+      d.despues(50, tic);
+    };
+    d.despues(50, tic);
+    arrancar();
+    bombear_hasta([&] { return v.cerrado; }, 60000);
+    return v;
   }
   std::size_t apartados(const std::string& prefijo) const {
     std::size_t n = 0;
@@ -186,6 +228,26 @@ TEST_F(AjustesDanados, UnaClaveQueOtrosLeianSeCorrigeYSeSigueEntrando) {
   EXPECT_EQ(linea_de_estado(), "Listo.");
 }
 
+// A data folder of another user, its key file 0644 and theirs: the remembered password cannot
+// be read, and instead of a silent stop on the sign-in page a notice says whose the folder is.
+TEST_F(AjustesDanados, UnaCarpetaDeOtroUsuarioSeDiceEnUnAviso) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  const fs::path clave = tmp.ruta() / plataforma::ARCHIVO_CLAVE;
+  escribir(app::CONFIG_FILE, recordada().dump());
+  a.reset();
+  ASSERT_EQ(::chmod(clave.c_str(), 0644), 0);
+  ASSERT_EQ(::chown(clave.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(tmp.ruta().c_str(), 65534, 65534), 0);
+  const AvisoVisto v = aviso_al_arrancar("Return");
+  ASSERT_EQ(::chown(tmp.ruta().c_str(), 0, 0), 0);
+  ASSERT_TRUE(v.cerrado) << teclado_x::donde_teclado();
+  EXPECT_TRUE(v.sigue);
+  EXPECT_TRUE(v.texto.starts_with("Tu contraseña recordada no se puede leer: la carpeta de datos ")) << v.texto;
+  EXPECT_TRUE(v.texto.ends_with(" pertenece a otro usuario y no se puede escribir.")) << v.texto;
+  ASSERT_TRUE(bombear_hasta([&] { return en_la_pagina_de_ingreso(); }, 60000));
+  EXPECT_TRUE(a->pagina_conexion()->clave_vacia());
+}
+
 // With libVLC loaded, as the start-up road loads it, a sign-in's quiet stop of the player
 // blanks the status line: the start's notice is shown again once the sign-in has settled.
 class AjustesDanadosConVlc : public AjustesDanados {
@@ -233,10 +295,11 @@ TEST_F(AjustesDanadosConVlc, ElAvisoDelInicioSeVeTrasLaEntradaAutomatica) {
 
 // A data folder that turned read-only (the same folder mounted again read-only, in a mount
 // namespace of this test alone) under a remembered account: the start signs in by itself, and
-// once the sign-in has settled the status line says, in the words of a full disk, that the
-// settings cannot be saved.
-TEST_F(AjustesDanadosConVlc, UnaCarpetaDeSoloLecturaSeDiceTrasLaEntradaAutomatica) {
-  const char* que = "AjustesDanadosConVlc.UnaCarpetaDeSoloLecturaSeDiceTrasLaEntradaAutomatica";
+// a notice says that the folder, named, cannot be written. It takes the keyboard, stays through
+// the next status message until a key closes it (Escape, then Return at the next start), and
+// the status line says it again at each save that fails.
+TEST_F(AjustesDanadosConVlc, UnaCarpetaDeSoloLecturaSeDiceEnUnAvisoQueEsperaAlUsuario) {
+  const char* que = "AjustesDanadosConVlc.UnaCarpetaDeSoloLecturaSeDiceEnUnAvisoQueEsperaAlUsuario";
   if (!std::getenv("KUVO_PRUEBA_SOLO_LECTURA")) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting over the data folder needs root";
     const std::string yo = fs::read_symlink("/proc/self/exe").string();
@@ -251,11 +314,25 @@ TEST_F(AjustesDanadosConVlc, UnaCarpetaDeSoloLecturaSeDiceTrasLaEntradaAutomatic
   const fs::path carpeta = app::CONFIG_FILE.parent_path();
   ASSERT_EQ(::mount(carpeta.c_str(), carpeta.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
   ASSERT_EQ(::mount(nullptr, carpeta.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0) << std::strerror(errno);
-  arrancar();
-  ASSERT_NE(a->reproductor()->jugador(), nullptr) << "el reproductor de VLC está listo";
-  ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000)) << linea_de_estado();
-  EXPECT_TRUE(bombear_hasta([&] { return linea_de_estado() == "No se pueden guardar los ajustes: el disco está lleno."; },
-                            10000)) << linea_de_estado();
+  for (const char* cierre : {"Escape", "Return"}) {
+    SCOPED_TRACE(cierre);
+    const AvisoVisto v = aviso_al_arrancar(cierre);
+    ASSERT_NE(a->reproductor()->jugador(), nullptr) << "el reproductor de VLC está listo";
+    ASSERT_TRUE(v.cerrado) << teclado_x::donde_teclado();
+    ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000)) << linea_de_estado();
+    // The folder's name as the window shows it, cleaned of the account's name that the test's
+    // folder holds.
+    const std::string aviso =
+        "No se pueden guardar los ajustes: la carpeta de datos " + a->limpiar(carpeta.string()) + " es de solo lectura.";
+    EXPECT_EQ(v.texto, aviso);
+    EXPECT_TRUE(v.sigue) << "the notice stays through the next status message";
+    EXPECT_NE(log().find(" es de solo lectura."), std::string::npos);
+    // Each later save that fails says it again in the status line.
+    a->estado("Listo.");
+    a->guardar_config();
+    AppPorDentro::flush_config(*a);
+    EXPECT_TRUE(bombear_hasta([&] { return linea_de_estado() == aviso; }, 10000)) << linea_de_estado();
+  }
   a.reset();
   ::umount(carpeta.c_str());
 }

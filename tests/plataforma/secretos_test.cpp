@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -226,6 +227,26 @@ class ServicioLento {
   bool buscar_ = true, guardar_ = false;
   std::optional<std::string> guardada_;
 };
+
+// A data folder of another user, its key file 0644 and theirs: nothing can be read or set
+// aside there, and what is found is told as the other user's, with the file left as it was.
+TEST_F(Secretos, LaClaveDeUnaCarpetaDeOtroUsuarioSeDiceAjena) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  const fs::path archivo = carpeta / plataforma::ARCHIVO_CLAVE;
+  const auto blob = plataforma::proteger_texto("x");
+  ASSERT_EQ(::chmod(archivo.c_str(), 0644), 0);
+  ASSERT_EQ(::chown(archivo.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(carpeta.ruta().c_str(), 65534, 65534), 0);
+  plataforma::tomar_reparacion_clave();
+  plataforma::usar_archivo_clave(carpeta.ruta());
+  EXPECT_EQ(plataforma::desproteger_texto(blob), std::nullopt);
+  EXPECT_EQ(plataforma::tomar_reparacion_clave(), plataforma::ReparacionClave::ajena);
+  EXPECT_FALSE(fs::exists(carpeta / (std::string(plataforma::ARCHIVO_CLAVE) + ".danado")));
+  struct stat st {};
+  ASSERT_EQ(::stat(archivo.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ASSERT_EQ(::chown(carpeta.ruta().c_str(), 0, 0), 0);
+}
 
 class SecretosConServicio : public ::testing::Test {
  protected:

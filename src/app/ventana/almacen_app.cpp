@@ -75,35 +75,52 @@ void App::_escribir_config() {
     std::string texto = app::texto_config(cfg_->doc());
     cfg_largo_ = texto.size();
     if (!cfg_escritor_) {
-      cfg_escritor_ = std::make_unique<app::EscritorConfig>(app::CONFIG_FILE, [d = cola_.debil(), this](std::exception_ptr e) {
-        d.poner([this, e] {
-          // The user hears once that saves fail where waiting will not mend it; other
-          // failures (a file held for a moment) are only logged, and the next save tries again.
-          std::string aviso;
-          try {
-            std::rethrow_exception(e);
-          } catch (const app::ConfigDemasiadoGrande&) {
-            log_exc();
-            aviso = "Los ajustes no caben en su archivo y no se guardaron: quita favoritos para hacer sitio.";
-          } catch (const std::system_error& se) {
-            log_exc();
-            const int e = se.code().value();
-            // A full disk, or a data folder that is read-only or not the user's.
-            if (e == ENOSPC || e == EDQUOT || e == EFBIG || e == EROFS || e == EACCES || e == EPERM)
-              aviso = "No se pueden guardar los ajustes: el disco está lleno.";
-          } catch (...) {
-            log_exc();
-          }
-          if (aviso.empty() || aviso_guardado_ || var_estado().empty()) return;
-          aviso_guardado_ = true;
-          _aviso_inicio(aviso);
-        });
-      });
+      cfg_escritor_ = std::make_unique<app::EscritorConfig>(
+          app::CONFIG_FILE, [d = cola_.debil(), this](std::exception_ptr e) { d.poner([this, e] { _guardado_fallido(e); }); },
+          [d = cola_.debil(), this] { d.poner([this] { _guardado_hecho(); }); });
     }
     cfg_escritor_->escribir(std::move(texto));
   } catch (...) {
     log_exc();
   }
+}
+
+// Where waiting will not mend it, the user is told why saves fail in a notice that waits for
+// them, once for each cause, and the status line says it again at each save that fails until
+// one succeeds; other failures (a file held for a moment) are only logged.
+void App::_guardado_fallido(const std::exception_ptr& e) {
+  std::string aviso;
+  try {
+    std::rethrow_exception(e);
+  } catch (const app::ConfigDemasiadoGrande&) {
+    log_exc();
+    aviso = "Los ajustes no caben en su archivo y no se guardaron: quita favoritos para hacer sitio.";
+  } catch (const std::system_error& se) {
+    log_exc();
+    const auto carpeta = app::CONFIG_FILE.parent_path();
+    aviso = app::aviso_no_se_guarda(se.code().value(), carpeta, app::carpeta_ajena(carpeta));
+  } catch (...) {
+    log_exc();
+  }
+  if (aviso.empty() || var_estado().empty()) return;
+  if (aviso == fallo_guardado_) {
+    estado(aviso);
+    return;
+  }
+  fallo_guardado_ = aviso;
+  _aviso_fijo(aviso);
+}
+
+void App::_guardado_hecho() {
+  if (std::exchange(fallo_guardado_, std::string()).empty() || var_estado().empty()) return;
+  estado("Los ajustes se guardan de nuevo.");
+}
+
+void App::_aviso_fijo(const std::string& texto) {
+  _aviso_inicio(texto);
+  // From a timer of its own: the dialog waits for its answer, and the caller goes on. Cleaned
+  // as the status line is: a folder's name may hold the account's.
+  dueno_->despues(0, [this, texto] { popup_modal("Ajustes sin guardar", texto, TipoDialogo::error); });
 }
 
 bool App::recordar_cuenta() const {
@@ -155,6 +172,10 @@ void App::_aviso_clave() {
       break;
     case plataforma::ReparacionClave::nueva:
       _aviso_inicio("La clave de tus datos guardados estaba dañada y se hizo una nueva: escribe tu contraseña una vez más.");
+      break;
+    case plataforma::ReparacionClave::ajena:
+      _aviso_fijo("Tu contraseña recordada no se puede leer: la carpeta de datos " +
+                  app::CONFIG_FILE.parent_path().string() + " pertenece a otro usuario y no se puede escribir.");
       break;
   }
 }

@@ -129,6 +129,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -413,6 +414,9 @@ class App {
   // status line with the others of this start, and logged.
   void _aviso_inicio(std::string_view texto);
   void _aviso_clave();
+  void _aviso_fijo(const std::string& texto);
+  void _guardado_fallido(const std::exception_ptr& e);
+  void _guardado_hecho();
   // This process's command line: its executable as started, then its arguments.
   static std::vector<std::string> _cmd_propio();
   friend struct AppPorDentro;  // tests stand in for the close, the media library and the restart
@@ -499,11 +503,11 @@ class App {
   std::unique_ptr<app::GuardadoPendiente> cfg_job_;    // made by the first save request
   std::unique_ptr<app::EscritorConfig> cfg_escritor_;  // the disk writes; made by the first save
   // UI thread: the notices of this start (kept until a sign-in has settled), the length of
-  // the settings text last read or written, and whether the user was told that saves fail.
+  // the settings text last read or written, and why saves fail ("" while they succeed).
   std::string avisos_inicio_;
   bool entrada_asentada_ = false;
   std::uint64_t cfg_largo_ = 0;
-  bool aviso_guardado_ = false;
+  std::string fallo_guardado_;
 
   std::optional<std::string> tema_pend_;  // UI thread: the theme held back, none when none
   // After reiniciar has closed the store: no save of this copy reaches the file any more.
