@@ -165,7 +165,12 @@ TEST_F(VentanasActualizacion, AvisoPrevioAlFinDeLaPresentacionSigueAlFrente) {
   ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "viewable", aviso}).booleano(); }));
   tk::llamar({"focus", "-force", "."});
   AppPorDentro::fin_splash(*a);
-  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == aviso; })) << tk::llamar({"focus"}).str();
+  // The notice or its first stop: the keyboard is in the notice.
+  const auto en_el_aviso = [&] {
+    const std::string f = tk::llamar({"focus"}).str();
+    return f == aviso || f.rfind(aviso + ".", 0) == 0;
+  };
+  ASSERT_TRUE(bombear_hasta(en_el_aviso)) << tk::llamar({"focus"}).str();
   EXPECT_TRUE(tk::llamar({"wm", "stackorder", aviso, "isabove", "."}).booleano());
   ASSERT_TRUE(nucleo::tecla(aviso, "<Escape>"));
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aviso); }));
