@@ -357,10 +357,36 @@ TEST_F(AjustesAlArrancar, UnAvisoCortoDiceQueSeRestablecio) {
   EXPECT_EQ(estado(), "Listo.");
 }
 
-// Saves that cannot reach the disk (a file-size limit stands in for a full disk) are told
-// once, not at every save.
+// The notice of a failed save waits for its answer in an event loop of its own: a timer of the
+// test reads what it says and closes it, as a user's key would.
+class AvisoLeido {
+ public:
+  AvisoLeido() { _mirar(); }
+  int vistos() const { return vistos_; }
+  const std::string& texto() const { return texto_; }
+
+ private:
+  void _mirar() {
+    for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos()) {
+      const std::string top = w.str();
+      if (!top.starts_with(".modal") || !tk::mapeado(top)) continue;
+      texto_ = tk::llamar({top + ".cuerpo.m", "cget", "-text"}).str();
+      ++vistos_;
+      tk::llamar_si_vive({"destroy", top});
+    }
+    dueno_.despues(50, [this] { _mirar(); });
+  }
+  std::string texto_;
+  int vistos_ = 0;
+  tk::Dueno dueno_;
+};
+
+// Saves that cannot reach the disk (a file-size limit stands in for a full disk): a notice that
+// waits for the user says so once, and each later save that fails says it again in the status
+// line until one succeeds.
 TEST_F(AjustesAlArrancar, SinSitioEnElDiscoSeDiceUnaVez) {
   arrancar();
+  AvisoLeido aviso;
   rlimit antes{};
   ::getrlimit(RLIMIT_FSIZE, &antes);
   auto senal = ::signal(SIGXFSZ, SIG_IGN);
@@ -370,39 +396,51 @@ TEST_F(AjustesAlArrancar, SinSitioEnElDiscoSeDiceUnaVez) {
   app_->cfg()->set("sigues_horas", 5);
   app_->guardar_config();
   AppPorDentro::flush_config(*app_);
-  const bool dicho = bool(bombear_hasta([&] { return estado() == "No se pueden guardar los ajustes: el disco está lleno."; }));
+  const std::string lleno = "No se pueden guardar los ajustes: el disco está lleno.";
+  const bool dicho = bool(bombear_hasta([&] { return aviso.vistos() > 0; }));
   tk::llamar({"set", app_->var_estado(), ""});
+  app_->cfg()->set("sigues_horas", 6);
   app_->guardar_config();
   AppPorDentro::flush_config(*app_);
-  nucleo::tras_la_cola(app_->q());
+  const bool de_nuevo = bool(bombear_hasta([&] { return estado() == lleno; }));
   ::setrlimit(RLIMIT_FSIZE, &antes);
   ::signal(SIGXFSZ, senal);
+  app_->cfg()->set("sigues_horas", 7);
+  app_->guardar_config();
+  AppPorDentro::flush_config(*app_);
+  const bool vuelve = bool(bombear_hasta([&] { return estado() == "Los ajustes se guardan de nuevo."; }));
   EXPECT_TRUE(dicho);
-  EXPECT_EQ(estado(), "") << "una vez";
+  EXPECT_EQ(aviso.texto(), lleno);
+  EXPECT_TRUE(de_nuevo) << estado();
+  EXPECT_EQ(aviso.vistos(), 1) << "the notice once";
+  EXPECT_TRUE(vuelve) << estado();
 }
 
 // A data folder that is read-only (a read-only file system mounted over it, in a mount
-// namespace of this test alone): every save fails, and the user hears it once, in the same
-// words as a full disk.
-TEST_F(AjustesAlArrancar, CarpetaDeSoloLecturaSeDiceComoElDiscoLleno) {
+// namespace of this test alone): every save fails, and the notice says the folder is
+// read-only, not that the disk is full.
+TEST_F(AjustesAlArrancar, CarpetaDeSoloLecturaSeDiceComoTal) {
   if (!std::getenv("KUVO_PRUEBA_SOLO_LECTURA")) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting over the data folder needs root";
     const std::string yo = fs::read_symlink("/proc/self/exe").string();
     const std::string orden = "KUVO_PRUEBA_SOLO_LECTURA=1 unshare --mount --propagation private '" + yo +
-                              "' --gtest_filter=AjustesAlArrancar.CarpetaDeSoloLecturaSeDiceComoElDiscoLleno >/dev/null 2>&1";
+                              "' --gtest_filter=AjustesAlArrancar.CarpetaDeSoloLecturaSeDiceComoTal >/dev/null 2>&1";
     EXPECT_EQ(std::system(orden.c_str()), 0);
     return;
   }
   arrancar();
   const fs::path carpeta = app::CONFIG_FILE.parent_path();
   ASSERT_EQ(::mount("kuvo", carpeta.c_str(), "tmpfs", MS_RDONLY, nullptr), 0) << std::strerror(errno);
+  AvisoLeido aviso;
   app_->cfg()->set("sigues_horas", 5);
   app_->guardar_config();
   AppPorDentro::flush_config(*app_);
-  const bool dicho = bool(bombear_hasta([&] { return estado() == "No se pueden guardar los ajustes: el disco está lleno."; }));
+  const bool dicho = bool(bombear_hasta([&] { return aviso.vistos() > 0; }));
   app_.reset();
   ::umount(carpeta.c_str());
   EXPECT_TRUE(dicho) << estado();
+  EXPECT_NE(aviso.texto().find("es de solo lectura"), std::string::npos) << aviso.texto();
+  EXPECT_EQ(aviso.texto().find("lleno"), std::string::npos) << aviso.texto();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "teclado_x.h"
 #include "ui/ajustes.h"
 #include "ui/barra_superior.h"
+#include "ui/btn.h"
 #include "ui/pagina_conexion.h"
 #include "ui/elegir_kuvo.h"
 #include "ui/emergentes.h"
