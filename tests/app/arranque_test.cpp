@@ -1,9 +1,7 @@
 #include "app/ventana/arranque.h"
-#include "reproduccion/ventana/renderizador_gl.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,29 +64,6 @@ TEST(CargarVlc, ErrorDeCargaOBibliotecaDelSistema) {
   EXPECT_NE(app::VLC_ERROR->find("libvlc_que_no_existe"), std::string::npos) << *app::VLC_ERROR;
   app::cargar_vlc("/no/existe");
   EXPECT_FALSE(app::VLC_ERROR) << app::VLC_ERROR.value_or("");
-}
-
-// Whether a library whose file name holds `parte` is mapped into this process.
-bool cargada(const std::string& parte) {
-  std::ifstream mapas("/proc/self/maps");
-  for (std::string linea; std::getline(mapas, linea);)
-    if (linea.find(parte) != std::string::npos) return true;
-  return false;
-}
-
-// The display's renderer is asked without the GL library, its drivers and their compiler
-// staying in the program for the whole session.
-TEST(RenderizadorGl, SeAveriguaSinDejarNadaCargado) {
-  if (cargada("/libGL.so") || cargada("/libLLVM")) GTEST_SKIP() << "otro caso de este proceso ya cargó OpenGL";
-  const auto r = renderizador_gl::nombre();
-  if (r) {
-    EXPECT_FALSE(r->empty());
-    EXPECT_EQ(r->find('\n'), std::string::npos) << *r;
-    EXPECT_EQ(renderizador_gl::nombre(), r) << "la misma respuesta cada vez";
-  }
-  EXPECT_FALSE(cargada("/libGL.so"));
-  EXPECT_FALSE(cargada("/libGLX"));
-  EXPECT_FALSE(cargada("/libLLVM"));
 }
 
 TEST(ErrorFatal, Texto) {

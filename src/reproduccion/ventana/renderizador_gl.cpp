@@ -1,17 +1,10 @@
 #include "reproduccion/ventana/renderizador_gl.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstring>
 
 namespace renderizador_gl {
@@ -80,7 +73,9 @@ std::optional<std::string> preguntar(Display* d, void* lib) {
   return r;
 }
 
-std::optional<std::string> en_este_proceso() {
+}  // namespace
+
+std::optional<std::string> nombre() {
   void* lib = ::dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
   if (!lib) return std::nullopt;
   Display* d = XOpenDisplay(nullptr);
@@ -95,67 +90,8 @@ std::optional<std::string> en_este_proceso() {
   XSync(d, False);
   XSetErrorHandler(antes);
   XCloseDisplay(d);
+  // The library stays loaded: its drivers may keep hooks on the closed connection's exit.
   return r;
-}
-
-constexpr std::size_t MAX_NOMBRE = 512;
-// Loading the driver and its compiler takes seconds on a busy machine; a child past this is stuck.
-constexpr auto ESPERA_MAX = std::chrono::seconds(20);
-
-}  // namespace
-
-std::optional<std::string> nombre() {
-  // Asked in a child of this process that ends at once: the GL library, its drivers and the
-  // compiler they load (tens of MB) never stay in the program, which then plays without GL.
-  int tubo[2];
-  if (::pipe2(tubo, O_CLOEXEC) != 0) return std::nullopt;
-  const pid_t hijo = ::fork();
-  if (hijo < 0) {
-    ::close(tubo[0]);
-    ::close(tubo[1]);
-    return std::nullopt;
-  }
-  if (hijo == 0) {
-    ::close(tubo[0]);
-    const auto r = en_este_proceso();
-    std::size_t escrito = 0;
-    while (r && escrito < r->size()) {
-      const ssize_t n = ::write(tubo[1], r->data() + escrito, r->size() - escrito);
-      if (n <= 0) ::_exit(1);
-      escrito += static_cast<std::size_t>(n);
-    }
-    // No exit handlers: the driver's hooks on the closed connection, and the program's own,
-    // are not this child's to run.
-    ::_exit(r ? 0 : 1);
-  }
-  ::close(tubo[1]);
-  std::string leido;
-  bool completo = false;
-  const auto fin = std::chrono::steady_clock::now() + ESPERA_MAX;
-  while (leido.size() <= MAX_NOMBRE) {
-    const auto queda = std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now());
-    if (queda.count() <= 0) break;
-    pollfd p{tubo[0], POLLIN, 0};
-    const int listo = ::poll(&p, 1, static_cast<int>(queda.count()));
-    if (listo < 0 && errno == EINTR) continue;
-    if (listo <= 0) break;
-    char trozo[128];
-    const ssize_t n = ::read(tubo[0], trozo, sizeof trozo);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      completo = n == 0;
-      break;
-    }
-    leido.append(trozo, static_cast<std::size_t>(n));
-  }
-  ::close(tubo[0]);
-  // A child stuck in its driver is not waited for longer.
-  if (!completo) ::kill(hijo, SIGKILL);
-  int estado = 0;
-  while (::waitpid(hijo, &estado, 0) < 0 && errno == EINTR) {
-  }
-  if (!completo || !WIFEXITED(estado) || WEXITSTATUS(estado) != 0 || leido.empty()) return std::nullopt;
-  return leido;
 }
 
 }  // namespace renderizador_gl

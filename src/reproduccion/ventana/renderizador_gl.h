@@ -1,7 +1,6 @@
 // The OpenGL renderer of the display, asked once on an X connection of its own through a GL
-// library loaded only for the question (the program links none), in a short child process so
-// that nothing of it stays loaded: nothing when the display has no GL or the child gives no
-// answer within a few seconds. UI thread, before the player's library starts.
+// library loaded only for the question (the program links none): nothing when the display
+// has no GL. UI thread, before the player's library starts.
 #pragma once
 
 #include <optional>
