@@ -619,7 +619,11 @@ void Inicio::cambio_de_perfil(const CambioPerfil& c) {
   } catch (...) {
     app_.log_exc();
   }
-  if (!c.parental_cambia && app_.navegacion()->seccion() == Seccion::inicio) refrescar_home();
+  if (c.parental_cambia || app_.navegacion()->seccion() != Seccion::inicio) return;
+  const bool teclado = con_teclado_;
+  refrescar_home();
+  // The page drawn again for the new profile keeps the keyboard it had, and shows it.
+  if (teclado) foco_encender();
 }
 
 void Inicio::refrescar_home() {
