@@ -187,10 +187,6 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
     const long n = ui::pasos_de(e, "ajustes");
     if (n != 0) tk::llamar({Obj(ab->cv), "yview", "scroll", static_cast<int>(-n), "units"});
   });
-  ab->d.enlazar(top, "<Escape>", [this](const tk::Evento& e) {
-    e.cortar = true;
-    _cerrar();
-  });
   // The variable and the pending rebuild go with the window.
   ab->d.enlazar(top, "<Destroy>", [debil](const tk::Evento& e) {
     auto ab = debil.lock();
@@ -214,7 +210,7 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
   } catch (const tk::Error&) {
     // A window manager that refuses: the window stays where it is.
   }
-  em.dar_teclado(top, lugar_pend_ ? _control_en(*lugar_pend_) : ab->entrada);
+  em.contrato_teclado(top, {.cancelar = [this] { _cerrar(); }, .primero = lugar_pend_ ? _control_en(*lugar_pend_) : ab->entrada});
   return top;
 }
 

@@ -37,6 +37,8 @@ int winfo(const char* que, const std::string& w) { return tk::llamar({"winfo", q
 // A borderless top-level `top` above the main window, with a one-pixel border and its inner
 // frame (returned) padded by `margen`.
 std::string marco_flotante(const std::string& top, int margen) {
+  // No keyboard contract: the menus and panels made on it bind their rows' keys and Escape
+  // themselves, and take the keyboard through dar_teclado.
   tk::llamar({"toplevel", Obj(top), "-background", Obj(app::C["line"])});
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
   try {

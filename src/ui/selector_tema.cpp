@@ -125,13 +125,9 @@ void SelectorTema::abrir() {
   tk::llamar({"wm", "attributes", Obj(top_), "-topmost", 1});
   tk::llamar({"wm", "deiconify", Obj(top_)});
   tk::llamar({"raise", Obj(top_)});
-  // Stopped here: the window's own Escape (clearing the search box) is not for this one.
-  dueno_->enlazar(top_, "<Escape>", [this](const tk::Evento& e) {
-    e.cortar = true;
-    cerrar();
-  });
   tk::actualizar(true);  // mapped, so that it can take the grab
-  app_.emergentes()->dar_teclado(top_, primero);
+  // Escape is stopped here: the window's own Escape (clearing the search box) is not for this one.
+  app_.emergentes()->contrato_teclado(top_, {.cancelar = [this] { cerrar(); }, .primero = primero});
   try {
     tk::llamar({"focus", "-force", Obj(primero)});
     tk::llamar({"grab", "set", Obj(top_)});

@@ -64,6 +64,7 @@ void SenalVivo::_banda_construir() {
   const std::string& top = BANDA;
   if (tk::existe(top)) tk::llamar({"destroy", Obj(top)});
   const std::string bg2 = app::C["bg2"];
+  // No keyboard contract: the band on the video only shows the signal; it never takes the keyboard.
   tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["line"])});
   tk::llamar({"wm", "withdraw", Obj(top)});
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
