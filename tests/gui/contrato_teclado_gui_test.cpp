@@ -250,6 +250,13 @@ class ConContrato : public Base {
     Base::TearDown();
   }
   static void tecla(const char* k) { teclado_x::teclear({k}); }
+  // Return typed on the button of `raiz` that shows `texto`, as a user who reached it by keys.
+  static void return_en(const std::string& raiz, const std::string& texto) {
+    const std::string b = boton_con(raiz, texto);
+    if (b.empty()) throw std::runtime_error("no \"" + texto + "\" button");
+    tk::llamar({"focus", b});
+    tecla("Return");
+  }
   // The settings window open on `cat`, with the keyboard.
   std::string ajustes_en(const char* cat) {
     this->a->ajustes()->ventana_ajustes(cat);
@@ -466,12 +473,7 @@ TEST_F(ContratoTeclado, ElAvisoDeUnPerfilInfantil) {
   const std::string aj = ajustes_en("Familia");
   const auto modal = [] { return ventana_que_empieza(".modal"); };
   comprobar({"CONTROL PARENTAL",
-             [&] {
-               const std::string b = boton_con(aj, "Cambiar");
-               if (b.empty()) throw std::runtime_error("no \"Cambiar\" button");
-               tk::llamar({"focus", b});
-               tecla("Return");
-             },
+             [&] { return_en(aj, "Cambiar"); },
              modal, "Return", [&] { return aj; }, [&] { return !a->reproductor()->actual(); }, ""});
 }
 
@@ -902,12 +904,7 @@ TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
   aj = ajustes_en("Cuenta");
   // The confirmation of signing out: Escape keeps the session, and the settings the keyboard.
   // The row's button, by keys: the settings rows are made again after each action.
-  const auto salir = [&] {
-    const std::string b = boton_con(aj, "Cerrar sesión");
-    if (b.empty()) throw std::runtime_error("no \"Cerrar sesión\" button");
-    tk::llamar({"focus", b});
-    tecla("Return");
-  };
+  const auto salir = [&] { return_en(aj, "Cerrar sesión"); };
   // The confirmation of signing out: Escape keeps the session, and the settings the keyboard.
   comprobar({"CERRAR SESIÓN, Escape", salir, modal, "Escape", ajustes, [&] { return a->sesion()->conectado(); },
              ""});
@@ -1024,12 +1021,7 @@ TEST_F(ContratoTecladoVentanas, LoQueSeReproduceCumpleElContrato) {
   const auto principal = [] { return std::string("."); };
   const auto modal = [] { return ventana_que_empieza(".modal"); };
   std::string aj;
-  const auto salir = [&] {
-    const std::string b = boton_con(aj, "Cerrar sesión");
-    if (b.empty()) throw std::runtime_error("no \"Cerrar sesión\" button");
-    tk::llamar({"focus", b});
-    tecla("Return");
-  };
+  const auto salir = [&] { return_en(aj, "Cerrar sesión"); };
   // A channel streams.
   ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
   tk::llamar({"focus", "-force", "."});
@@ -1061,12 +1053,7 @@ TEST_F(ContratoTecladoVentanas, LoQueSeReproduceCumpleElContrato) {
     tk::llamar({"destroy", aj});
     aj = ajustes_en("Familia");
     comprobar({"CONTROL PARENTAL",
-               [&] {
-                 const std::string b = boton_con(aj, "Cambiar");
-                 if (b.empty()) throw std::runtime_error("no \"Cambiar\" button");
-                 tk::llamar({"focus", b});
-                 tecla("Return");
-               },
+               [&] { return_en(aj, "Cambiar"); },
                [&] { return a->perfiles()->dialogo_pin(); }, "Escape", [&] { return aj; },
                [&] { return a->perfiles()->adultos_ocultos(); }, "",
                {{"la fila del canal no lleva anillo", [&] {
