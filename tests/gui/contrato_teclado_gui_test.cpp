@@ -5,6 +5,7 @@
 // and Space or Return typed on a button reaches it;
 // Return gives its default button, Escape its cancel; the keyboard then goes back to the window
 // under it, and the key that closed it never reaches that window.
+#include "inicio_por_dentro.h"
 #include "inicio_teclado.h"
 #include "navegador_sustituto.h"
 #include "tv_emparejada.h"
@@ -13,7 +14,6 @@
 #include "actualizacion_por_dentro.h"
 #include "app/constantes.h"
 #include "app/json_valor.h"
-#include "inicio_por_dentro.h"
 #include "catalogo/catalogo.h"
 #include "catalogo/ventana/memoria.h"
 #include "fakes/trailer_falso.h"
