@@ -13,8 +13,8 @@
 #include "gui/gestos.h"
 #include "gui/tecla_tabla.h"
 #include "mascaras/ventana/mascara_ventana.h"
-#include "reproduccion/ventana/controles.h"
 #include "reproduccion/teclas.h"
+#include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/multivista.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
@@ -269,8 +269,9 @@ TEST_P(PaginasDelRail, CadaPaginaMuestraSusColumnasSuBarraYSuContenido) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desde, PaginasDelRail,
-                         ::testing::Values(Desde::vivo, Desde::pelicula, Desde::episodio, Desde::pausa, Desde::detenido, Desde::multivista,
-                                           Desde::mascara, Desde::sin_paneles, Desde::pantalla_completa),
+                         ::testing::Values(Desde::vivo, Desde::pelicula, Desde::episodio, Desde::pausa, Desde::detenido,
+                                           Desde::multivista, Desde::mascara, Desde::sin_paneles,
+                                           Desde::pantalla_completa),
                          [](const ::testing::TestParamInfo<Desde>& i) { return std::string(nombre(i.param)); });
 
 }  // namespace
