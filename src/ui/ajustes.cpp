@@ -177,12 +177,8 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
     e.cortar = true;
     auto ab = debil.lock();
     if (!ab) return;
-    std::string w;
-    try {
-      w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
-    } catch (const tk::Error&) {
-      w.clear();
-    }
+    const auto debajo = tk::llamar_si_vive({"winfo", "containing", e.X, e.Y});
+    const std::string w = debajo ? debajo->str() : std::string();
     if (w.empty() || !dentro_de(w, ab->marco)) return;
     const long n = ui::pasos_de(e, "ajustes");
     if (n != 0) tk::llamar({Obj(ab->cv), "yview", "scroll", static_cast<int>(-n), "units"});

@@ -68,6 +68,7 @@ bool Esqueleto::rearmar_ui(std::string_view tema) {
   try {
     recordar = app_.recordar_cuenta();
   } catch (...) {
+    // The sign-in page's box cannot be read mid-rebuild: the stored setting says it.
     recordar = app::json_verdadero(app_.cfg()->get("recordar", false));
   }
   Seccion seccion = app_.navegacion()->seccion();

@@ -209,6 +209,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
     if (d.is_null() || (d.is_string() && d.get<std::string>().empty())) d = 0;
     hora_chile::fijar_desfase_date(d);
   } catch (...) {
+    // A stored offset that does not read counts as none, as before it was first measured.
     hora_chile::fijar_desfase_date(0.0);
   }
   // Global hooks point at this window: a failure further on takes them out again, so that the

@@ -417,13 +417,8 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
 
 bool PaginaGuia::rueda(const tk::Evento& e) {
   if (!tk::existe(guia_cv_)) return false;
-  std::string w;
-  try {
-    w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
-  } catch (const tk::Error&) {
-    return false;
-  }
-  if (w.rfind(guia_cv_, 0) != 0) return false;
+  const auto debajo = tk::llamar_si_vive({"winfo", "containing", e.X, e.Y});
+  if (!debajo || debajo->str().rfind(guia_cv_, 0) != 0) return false;
   const long n = ui::pasos_de(e, "guia");
   if (n != 0) tk::llamar({Obj(guia_cv_), "yview", "scroll", static_cast<int>(-n), "units"});
   return true;

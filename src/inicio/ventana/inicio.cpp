@@ -431,13 +431,11 @@ void Inicio::_tic_hero(int g) {
 
 bool Inicio::_mouse_en_hero() const {
   if (!puntero_) return false;
-  try {
-    const int x = puntero_->first;
-    const double y = puntero_->second + tk::llamar({Obj(lienzo_), "canvasy", 0}).real();
-    return x >= caja_hero_[0] && x <= caja_hero_[2] && y >= caja_hero_[1] && y <= caja_hero_[3];
-  } catch (...) {
-    return false;
-  }
+  const auto arriba = tk::llamar_si_vive({Obj(lienzo_), "canvasy", 0});
+  if (!arriba) return false;
+  const int x = puntero_->first;
+  const double y = puntero_->second + arriba->real();
+  return x >= caja_hero_[0] && x <= caja_hero_[2] && y >= caja_hero_[1] && y <= caja_hero_[3];
 }
 
 void Inicio::_tic_marc(int g) {

@@ -507,6 +507,7 @@ void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y
       ox = tk::llamar({"winfo", "rootx", Obj(lienzo_)}).entero() - tk::llamar({"winfo", "rootx", Obj(top)}).entero();
       oy = tk::llamar({"winfo", "rooty", Obj(lienzo_)}).entero() - tk::llamar({"winfo", "rooty", Obj(top)}).entero();
     } catch (...) {
+      app_.log_exc_lim("mascaras_escena");
       base = nullptr;
     }
   }

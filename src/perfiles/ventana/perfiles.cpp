@@ -679,9 +679,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
     const int h = tk::llamar({"winfo", "reqheight", Obj(top)}).entero();
     app_.emergentes()->centrar_en_app(top, app::dp(380), h);
     tk::llamar({"raise", Obj(top)});
-    try {
-      tk::llamar({"grab", "set", Obj(top)});
-    } catch (const tk::Error&) {
+    if (!tk::llamar_si_vive({"grab", "set", Obj(top)})) {
       tk::llamar({"tkwait", "visibility", Obj(top)});
       tk::llamar({"grab", "set", Obj(top)});
     }

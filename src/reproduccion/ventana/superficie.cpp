@@ -158,13 +158,7 @@ std::vector<unsigned long> Superficie::_hijos_vlc(unsigned long ventana) {
   std::vector<unsigned long> r;
   for (unsigned long h : plataforma::hijos_x(ventana)) {
     // Tk knows its own windows by a path; libVLC's have none.
-    bool de_tk = true;
-    try {
-      tk::llamar({"winfo", "pathname", "-displayof", ".", Obj(static_cast<long long>(h))});
-    } catch (const tk::Error&) {
-      de_tk = false;
-    }
-    if (!de_tk) r.push_back(h);
+    if (!tk::llamar_si_vive({"winfo", "pathname", "-displayof", ".", Obj(static_cast<long long>(h))})) r.push_back(h);
   }
   return r;
 }

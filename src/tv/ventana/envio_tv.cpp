@@ -156,6 +156,7 @@ int64_t EnvioTv::_posicion(const ItemPtr& it) {
   try {
     if (it && r.actual().get() == it.get() && r.jugador() && !r.vlc_ocupado()) pos = std::max<int64_t>(0, r.jugador()->tiempo());
   } catch (...) {
+    // The player's reads answer their own failures (vlc.h): the stored progress stands in.
     pos = 0;
   }
   if (pos == 0 && it) {
@@ -794,6 +795,7 @@ void EnvioTv::_enviar_casa(const std::shared_ptr<Ventana>& v, const cast_casa::D
   try {
     p = _preparar_casa(dv, v->it);
   } catch (...) {
+    // _fallo tells the viewer the send failed; the reason may hold the stream's address.
     _fallo(v);
     return;
   }
@@ -862,6 +864,7 @@ void EnvioTv::enviar_serie_al_tv(const ItemCatalogo& serie) {
             try {
               pos = static_cast<double>(std::max<int64_t>(0, r.jugador()->tiempo()));
             } catch (...) {
+              // The player's reads answer their own failures (vlc.h): the stored progress stands in.
               pos = 0;
             }
           }
