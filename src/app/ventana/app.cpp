@@ -191,6 +191,19 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   eventos_.perfil_cambiado.escuchar([this](const CambioPerfil& c) {
     if (inicio_) inicio_->cambio_de_perfil(c);
   });
+  // What the guide and the settings tell the home page.
+  eventos_.guia_llegada.escuchar([this] {
+    if (inicio_ && navegacion_->seccion() == Seccion::inicio) inicio_->datos_nuevos();
+  });
+  eventos_.modo_inicio_cambiado.escuchar([this] {
+    if (inicio_) inicio_->cambio_modo_inicio();
+  });
+  eventos_.animacion_cambiada.escuchar([this] {
+    if (inicio_) inicio_->cambio_animacion();
+  });
+  eventos_.deportes_elegidos.escuchar([this] {
+    if (inicio_) inicio_->refrescar_home();
+  });
   navegacion_->enganchar();
   // The Xtream server and the back end: the environment, then the settings file, then the
   // built-in hosts that never resolve.

@@ -120,6 +120,8 @@ Memoria::Memoria(App& app) : sync_(std::make_unique<catalogo::Sincronizacion>(en
   });
   app.eventos().sesion_cerrada.escuchar([this] { sync_->cerrar_canal(); });
   app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { recalc_favs(); });
+  app.eventos().eleccion_guardada.escuchar([this] { sincronizar_pronto(); });
+  app.eventos().lista_vivo_nueva.escuchar([this] { recalc_favs(); });
 }
 
 std::string Memoria::clave_cuenta() const {

@@ -17,7 +17,6 @@
 #include "deportes/relevancia.h"
 #include "deportes/ventana/pagina_estadisticas.h"
 #include "imagen/foto.h"
-#include "inicio/ventana/inicio.h"
 #include "perfiles/recordatorios.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "imagen/imagen.h"
@@ -176,7 +175,7 @@ void PaginaGuia::pedir_guia() {
         guia_ts_ = plataforma::segundos_epoca();
         const Seccion s = app_.navegacion()->seccion();
         if (s == Seccion::guia) _dibujar_guia();
-        else if (s == Seccion::inicio && app_.inicio()) app_.inicio()->datos_nuevos();
+        else app_.eventos().guia_llegada.avisar();
       },
       [this](const std::string& mensaje) {
         guia_pidiendo_ = false;
@@ -219,7 +218,7 @@ guia::EntradasPtr PaginaGuia::entradas_guia(guia::Fecha f) {
                     memo_.llego(f, std::move(*l), plataforma::segundos_epoca());
                     const Seccion s = app_.navegacion()->seccion();
                     if (s == Seccion::guia && guia_dia_ == f) _llenar_guia();
-                    else if (s == Seccion::inicio && f == hora_chile::hoy() && app_.inicio()) app_.inicio()->datos_nuevos();
+                    else if (f == hora_chile::hoy()) app_.eventos().guia_llegada.avisar();
                   },
                   [this](const std::string&) { --espn_pidiendo_; }, true, app::Vigia(vida_));
   }

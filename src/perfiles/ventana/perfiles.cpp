@@ -13,7 +13,6 @@
 #include "catalogo/ventana/sesion.h"
 #include "deportes/deportes.h"
 #include "deportes/relevancia.h"
-#include "inicio/ventana/inicio.h"
 #include "mascaras/temas.h"
 #include "perfiles/bienvenida.h"
 #include "perfiles/perfiles.h"
@@ -788,7 +787,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
     if (guardar) {
       app_.estado(sel->empty() ? "Listo." : "Listo: tus deportes van primero.");
       try {
-        if (app_.inicio()) app_.inicio()->refrescar_home();
+        app_.eventos().deportes_elegidos.avisar();
       } catch (...) {
         app_.log_exc();
       }

@@ -113,6 +113,7 @@ struct EnvioTv::Casa {
 
 EnvioTv::EnvioTv(App& app) : app_(app), pool_busqueda_(std::make_unique<app::Pool>(3)) {
   destinos_.tv = enviar_tv::OpcionesDescubrir{};
+  app.eventos().pantalla_completa_cambiada.escuchar([this] { casa_barra_refrescar(); });
 }
 
 EnvioTv::~EnvioTv() {
