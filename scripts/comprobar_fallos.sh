@@ -15,56 +15,11 @@ raiz=${1:-$(dirname "$0")/..}
 src=$raiz/src
 [ -d "$src" ] || { echo "comprobar_fallos: no existe $src" >&2; exit 2; }
 
-(cd "$src" && { [ -f main.cpp ] && echo main.cpp; find ui */ventana -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null; } |
-  sort -u) | LC_ALL=C awk -v src="$src/" '
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+printf '%s\n' '
   function fallo(archivo, pos, msg) { printf "%s:%d: %s\n", archivo, linea_de(pos), msg; fallos++ }
-  # The text of a file as the compiler reads its tokens: a comment becomes one mark (NOTA), a
-  # string or character literal keeps only its quotes, and every line break stays, so that the
-  # line of a match can be counted.
-  function leer(archivo,    l, fuera, c, p, q, d, n) {
-    texto = ""
-    modo = ""
-    while ((getline l < archivo) > 0) {
-      fuera = ""
-      while (l != "") {
-        if (modo == "bloque") {
-          if (!(p = index(l, "*/"))) { l = ""; break }
-          l = substr(l, p + 2); modo = ""; continue
-        }
-        if (modo == "crudo") {
-          if (!(p = index(l, cierre_crudo))) { l = ""; break }
-          l = substr(l, p + length(cierre_crudo)); modo = ""; fuera = fuera "\"\""; continue
-        }
-        if (!match(l, /\/\/|\/\*|R"|"|'\''/)) { fuera = fuera l; break }
-        p = RSTART; c = substr(l, p, RLENGTH)
-        if (c == "R\"" && p > 1 && substr(l, p - 1, 1) ~ /[A-Za-z0-9_]/) { fuera = fuera substr(l, 1, p + 1); l = substr(l, p + 2); continue }
-        if (c == "'\''" && p > 1 && substr(l, p - 1, 1) ~ /[0-9A-Fa-f]/) { fuera = fuera substr(l, 1, p); l = substr(l, p + 1); continue }
-        fuera = fuera substr(l, 1, p - 1)
-        if (c == "//") { fuera = fuera NOTA; l = ""; break }
-        if (c == "/*") { fuera = fuera NOTA; modo = "bloque"; l = substr(l, p + 2); continue }
-        if (c == "R\"") {
-          q = index(substr(l, p + 2), "(")
-          cierre_crudo = ")" substr(l, p + 2, q - 1) "\""
-          modo = "crudo"; l = substr(l, p + 2 + q); fuera = fuera " "; continue
-        }
-        # A quoted literal, escapes and all.
-        n = length(l)
-        for (q = p + 1; q <= n; q++) {
-          d = substr(l, q, 1)
-          if (d == "\\") { q++; continue }
-          if (d == c) break
-        }
-        fuera = fuera c c
-        l = substr(l, q + 1)
-      }
-      texto = texto fuera "\n"
-    }
-    close(archivo)
-  }
-  function linea_de(pos,    t) {
-    t = substr(texto, 1, pos)
-    return gsub(/\n/, "", t) + 1
-  }
   # The position of the "}" that closes the "{" at `abre`.
   function cierre(abre,    i, n, c, hondo) {
     n = length(texto); hondo = 0
@@ -93,7 +48,6 @@ src=$raiz/src
     return puntos == 1
   }
   BEGIN {
-    NOTA = "\001"
     sp = "[[:space:]\001]*"
     avisa = "(log_[A-Za-z_]*|registrar|fprintf|estado|mostrar_error|popup_modal)[[:space:]]*\\(|(^|[^A-Za-z0-9_])throw([^A-Za-z0-9_]|$)|current_exception"
     todo = "(^|[^A-Za-z0-9_])catch" sp "\\(" sp "\\.\\.\\." sp "\\)" sp "\\{"
@@ -139,4 +93,6 @@ src=$raiz/src
     }
   }
   END { if (fallos) { printf "comprobar_fallos: %d fallos\n", fallos; exit 1 } }
-'
+' >"$tmp/programa.awk"
+(cd "$src" && { [ -f main.cpp ] && echo main.cpp; find ui */ventana -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null; } |
+  sort -u) | LC_ALL=C awk -v src="$src/" -v NOTA="$(printf '\001')" -f "$(dirname "$0")/lector_cpp.awk" -f "$tmp/programa.awk"
