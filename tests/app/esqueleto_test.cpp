@@ -417,6 +417,8 @@ TEST_F(EsqueletoApp, OyentesEnElOrdenEscrito) {
       {"programa_cerrando", ev.programa_cerrando.quienes()},
       {"lista_vivo_nueva", ev.lista_vivo_nueva.quienes()},
       {"pantalla_completa_cambiada", ev.pantalla_completa_cambiada.quienes()},
+      {"barra_control_armada", ev.barra_control_armada.quienes()},
+      {"sincronizado_con_cambios", ev.sincronizado_con_cambios.quienes()},
   };
   ASSERT_EQ(reales.size(), ORDEN_OYENTES.size());
   for (const OrdenOyentes& o : ORDEN_OYENTES) {

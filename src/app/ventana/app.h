@@ -20,7 +20,7 @@
 //   Arranque: the program's start: the instance lock, the window, a later start's request.
 //     -> sesion
 //   Memoria: keys, favourites, recents, continue-watching, the history wipe, the profile sync.
-//     -> esqueleto, navegacion, perfiles, reproductor, sesion, supervision
+//     -> navegacion, perfiles, reproductor, sesion, supervision
 //   Sesion: sign-in, the typed user name and password (the one copy the others ask for), session id,
 //     catalogue loads, reload, the catch-up on return, the reminder key waiting for the sign-in, the home
 //     account box.
@@ -48,8 +48,7 @@
 //     <- App hands it: envio_tv
 //   Esqueleto: the widget tree (src/ui): top bar, rail, pages, the sign-in page, the avatars and the cat-face
 //     chooser.
-//     -> acerca, ajustes, barra_tv, controles, emergentes, navegacion, perfiles, reproductor, sesion,
-//        superficie
+//     -> acerca, ajustes, barra_tv, controles, emergentes, navegacion, perfiles, sesion, superficie
 //   SelectorTema: the theme chooser window and its tiles.
 //     -> emergentes, esqueleto
 //   Controles: the control bar, the store of channel variants, shortcuts, the keyboard zones (zone, rail
@@ -222,7 +221,7 @@ struct OrdenOyentes {
   std::string_view evento;
   std::array<std::string_view, 10> archivos;  // the first empty one ends the list
 };
-inline constexpr std::array<OrdenOyentes, 18> ORDEN_OYENTES = {{
+inline constexpr std::array<OrdenOyentes, 20> ORDEN_OYENTES = {{
     {"entrando", {"reproductor", "detalle", "barra_tv"}},
     {"sesion_abierta", {"memoria", "esqueleto", "barra_tv", "actualizacion"}},
     {"saliendo", {"reproductor", "barra_tv", "perfiles"}},
@@ -242,6 +241,8 @@ inline constexpr std::array<OrdenOyentes, 18> ORDEN_OYENTES = {{
     {"programa_cerrando", {"trailer"}},
     {"lista_vivo_nueva", {"memoria"}},
     {"pantalla_completa_cambiada", {"envio_tv"}},
+    {"barra_control_armada", {"reproductor"}},
+    {"sincronizado_con_cambios", {"esqueleto"}},
 }};
 
 struct EventosVentana {
@@ -263,6 +264,8 @@ struct EventosVentana {
   app::Oyentes<> programa_cerrando;               // the close begins, the window withdrawn
   app::Oyentes<> lista_vivo_nueva;                // the live list was published again
   app::Oyentes<> pantalla_completa_cambiada;      // full screen came or went, mid-change
+  app::Oyentes<> barra_control_armada;            // the widget tree's control bar stands
+  app::Oyentes<> sincronizado_con_cambios;        // the profile sync applied another device's changes
 };
 
 class App {

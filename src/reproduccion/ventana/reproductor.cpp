@@ -75,6 +75,7 @@ Reproductor::Reproductor(App& app) : app_(app), dueno_(std::make_unique<tk::Duen
   app.eventos().entrando.escuchar([this] { detener(""); });
   app.eventos().saliendo.escuchar([this] { soltar(); });
   app.eventos().sesion_cerrada.escuchar([this] { olvidar_caidos(); });
+  app.eventos().barra_control_armada.escuchar([this] { barra(); });
   // What plays belongs to the profile being left: its resume point is that profile's.
   app.eventos().perfil_saliendo.escuchar([this] {
     if (!actual()) return;
