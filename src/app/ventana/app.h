@@ -205,9 +205,9 @@ struct CambioPerfil {
   bool parental_cambia;  // the adult filter differs from the old profile's: the lists load again
 };
 
-// What Sesion, Perfiles, the live theme change (Esqueleto), the player, the guide, the settings
-// and the close announce, and the choices stored elsewhere (a theme, a face, the kuvo's
-// sports); the listeners are the features' own (see each constructor), and App's for the home
+// What Sesion, Perfiles, the live theme change (Esqueleto), the player, the guide, the settings,
+// the profile sync and the close announce, and the choices stored elsewhere (a theme, a face,
+// the kuvo's sports); the listeners are the features' own (see each constructor), and App's for the home
 // page of the tree standing now.
 // The listeners run in the order App makes the features (each adds itself in its constructor,
 // the home page last). The order carries meaning: after a profile switch the favourites are
@@ -255,7 +255,7 @@ struct EventosVentana {
   app::Oyentes<> tema_saliendo;                   // a live theme change takes the widget tree down
   app::Oyentes<> tema_cambiado;                   // the new tree stands, signed in, its page shown again
   app::Oyentes<> titulo_empezado;                 // a title became the player's current one
-  app::Oyentes<> guia_llegada;                    // the guide page's listings of today came in
+  app::Oyentes<> guia_llegada;                    // the guide page's listings came in
   app::Oyentes<> modo_inicio_cambiado;            // the settings changed the home page's mode
   app::Oyentes<> animacion_cambiada;              // the settings switched the theme's animation
   app::Oyentes<> deportes_elegidos;               // the welcome stored the viewer's sports
