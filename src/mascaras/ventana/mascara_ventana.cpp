@@ -263,11 +263,8 @@ void Mascara::poner_pausa(bool pausa) {
 // State
 
 bool Mascara::minimizada() const {
-  try {
-    return tk::llamar({"wm", "state", Obj(top_)}).str() == "iconic";
-  } catch (...) {
-    return false;
-  }
+  const auto estado = tk::llamar_si_vive({"wm", "state", Obj(top_)});
+  return estado && estado->str() == "iconic";
 }
 
 void Mascara::seguir_estado() {

@@ -553,6 +553,7 @@ void Supervision::_fin_panel(bool termino) {
       const int W = tk::llamar({"winfo", "width", Obj(ref)}).entero();
       cuantos = std::max(3, std::min(7, (W - app::dp(60)) / (pw + app::dp(10))));
     } catch (...) {
+      // A window gone while the end card opens: it shows five, its usual count.
       cuantos = 5;
     }
     const auto& items = filas[static_cast<std::size_t>(*estado)].items;
