@@ -186,6 +186,12 @@ TEST_F(Controles_, TabRecorreLasZonas) {
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::barra);
   tab_sin_rail();
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::contenido);
+  // The categories, then the channel list, are stops of their own.
+  EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::cat);
+  tab_sin_rail();
+  EXPECT_EQ(a->controles()->zona(), teclado::Zona::contenido);
+  EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
+  EXPECT_TRUE(b().lista_items()->teclado() && !b().lista_cat()->teclado());
   tab_sin_rail();
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::search);
 }
