@@ -123,8 +123,6 @@ std::optional<ZonaLista> lista_ciclo(ZonaLista desde, int d, bool con_cat) {
   return std::nullopt;
 }
 
-ZonaLista lista_entrada(int d, bool con_cat) { return d > 0 && con_cat ? ZonaLista::cat : ZonaLista::items; }
-
 int rail_mover(int i, int n, teclas::Que k) {
   using Q = teclas::Que;
   if (n <= 0) return 0;

@@ -131,8 +131,6 @@ Zona zona_ciclo(Zona zona, int d, bool con_rail, bool con_columna = false, bool 
 // Within the content the lists are stops of the cycle too, the categories (when shown) before
 // the items: the list `d` steps from `desde`, or none when the step leaves the content.
 std::optional<ZonaLista> lista_ciclo(ZonaLista desde, int d, bool con_cat);
-// The list a step `d` into the content lands on.
-ZonaLista lista_entrada(int d, bool con_cat);
 
 // The rail cursor after the move `k` (arriba, abajo, primero, ultimo) over `n` buttons (no
 // wrap); other moves leave it.

@@ -25,6 +25,7 @@
 #include "reproduccion/ventana/superficie.h"
 #include "soporte/procesos.h"
 #include "teclado_x.h"
+#include "tecla_tabla.h"
 #include "tv/ventana/envio_tv.h"
 #include "ui/emergentes.h"
 #include "gui/pip_por_dentro.h"
@@ -400,19 +401,19 @@ TEST_F(TecladoMedios, TabRecorreElRailLasListasYElReproductor) {
     for (const std::string& n : con_anillo()) r += (r.empty() ? "" : "+") + n;
     return r.empty() ? std::string("-") : r;
   };
-  for (int i = 0; i < 8 && c.zona() != teclado::Zona::rail; ++i) paso("Tab");
+  for (int i = 0; i < 8 && c.zona() != teclado::Zona::rail; ++i) paso(teclado_x::tab().c_str());
   ASSERT_EQ(c.zona(), teclado::Zona::rail);
   ASSERT_EQ(con_anillo(), std::vector<std::string>{"rail"});
   std::vector<std::string> ida{"rail"};
   for (int i = 0; i < 8; ++i) {
-    ida.push_back(paso("Tab"));
+    ida.push_back(paso(teclado_x::tab().c_str()));
     if (ida.back() == "rail") break;
   }
   const std::vector<std::string> esperada = {"rail", "buscar", "barra", "reproductor", "categorias", "canales", "rail"};
   EXPECT_EQ(ida, esperada);
   std::vector<std::string> vuelta{"rail"};
   for (int i = 0; i < 8; ++i) {
-    vuelta.push_back(paso("shift+Tab"));
+    vuelta.push_back(paso(teclado_x::tab_atras().c_str()));
     if (vuelta.back() == "rail") break;
   }
   EXPECT_EQ(vuelta, std::vector<std::string>(esperada.rbegin(), esperada.rend()));

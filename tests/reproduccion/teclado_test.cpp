@@ -228,7 +228,7 @@ TEST(Teclado, CicloDeZonas) {
 }
 
 // Within the content Tab goes from the categories to the items before it leaves, and Shift+Tab
-// back; a step into the content lands on the list on its side.
+// back.
 TEST(Teclado, LasListasDelContenidoSonParadasDelCiclo) {
   using L = teclado::ZonaLista;
   struct C {
@@ -247,9 +247,6 @@ TEST(Teclado, LasListasDelContenidoSonParadasDelCiclo) {
                                    {L::detalle, -1, true, {}}}) {
     EXPECT_EQ(teclado::lista_ciclo(c.desde, c.d, c.cat), c.destino) << c.desde << " " << c.d << " cat=" << c.cat;
   }
-  EXPECT_EQ(teclado::lista_entrada(1, true), L::cat);
-  EXPECT_EQ(teclado::lista_entrada(-1, true), L::items);
-  EXPECT_EQ(teclado::lista_entrada(1, false), L::items);
 }
 
 TEST(Teclado, CursorDelRailSinVuelta) {

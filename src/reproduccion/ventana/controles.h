@@ -181,8 +181,7 @@ class Controles {
   void _foco_lista_inicial();
   std::shared_ptr<ui::Lista> _lista_eps_viva() const;
   bool _nav_rail(teclas::Que q);
-  // k: the key's own word, for the detail card.
-  bool _nav_browse(teclas::Que q, const std::string& k);
+  bool _nav_browse(teclas::Que q);
   std::vector<std::shared_ptr<ui::Btn>> _paradas_barra() const;
   void _pintar_barra();
   bool _tecla_barra(teclas::Que q);

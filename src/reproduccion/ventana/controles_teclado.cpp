@@ -167,8 +167,6 @@ bool Controles::_tecla(const tk::Evento& e) {
     app_.sesion()->conectar();
     return true;
   }
-  // The neighbours that read keys themselves are handed the key's own word.
-  const std::string k = teclado::minusculas(e.K);
   // Space on a place of the top bar or the statistics column is its click, as Return is.
   const bool pulsar = teclado::es(t.p.boton, Q::pulsar) && !t.grab && !t.ajena && !t.en_entrada;
   if (zona_ == Zona::barra && pulsar && app_.esqueleto()->construido()) {
@@ -176,12 +174,12 @@ bool Controles::_tecla(const tk::Evento& e) {
     return true;
   }
   if (zona_ == Zona::columna && pulsar && app_.navegacion()->seccion() == Seccion::estadisticas)
-    return app_.stats()->columna_tecla(k);
+    return app_.stats()->columna_tecla(Q::pulsar);
   if (zona_ == Zona::controles && pulsar && ctrl_i_ >= 0 && _nav_activa()) return _tecla_barra(Q::pulsar);
   // Space on a ringed button of the detail card is its press, as Return is.
   if (zona_ == Zona::contenido && zona_lista_ == ZonaLista::detalle && pulsar && app_.detalle()->cursor_teclado() >= 0 &&
       _detalle_abierto())
-    return app_.detalle()->tecla(k);
+    return app_.detalle()->tecla(Q::pulsar);
   t.banda_skip = app_.reproductor()->intro_mia();
   t.pip_modo = app_.pip() && app_.pip()->modo_mover();
   const auto& act = app_.reproductor()->actual();
@@ -192,7 +190,8 @@ bool Controles::_tecla(const tk::Evento& e) {
   teclado::Preguntas p;
   p.nav_activa = [this](bool tab) { return _nav_activa(tab); };
   p.nav = [this, &e](Q q) { return _nav_tecla(q, e); };
-  p.pip = [this, &k] { return app_.pip()->pip_tecla_mover(k); };
+  // The box in its keyboard mode reads keys of its own (+ and − size it).
+  p.pip = [this, &e] { return app_.pip()->pip_tecla_mover(teclado::minusculas(e.K)); };
   const teclado::Accion a = teclado::decidir(t, p);
   _hacer(a);
   return teclado::corta(a);
@@ -425,26 +424,24 @@ bool Controles::_nav_tecla(Q q, const tk::Evento& e) {
     else if (q == Q::abajo) zona_ir(Zona::contenido);
     return true;
   }
-  // The pages that read keys themselves are handed the key's own word.
-  const std::string k = teclado::minusculas(e.K);
   const Seccion s = app_.navegacion()->seccion();
   if (zona_ == Zona::columna && s == Seccion::estadisticas) {
     if (q == Q::derecha) zona_ir(Zona::contenido);
-    else app_.stats()->columna_tecla(k);
+    else app_.stats()->columna_tecla(q);
     return true;
   }
   if (zona_ == Zona::search || zona_ == Zona::columna) zona_ = Zona::contenido;
-  if (s == Seccion::inicio) return app_.inicio() && app_.inicio()->tecla(k, e);
+  if (s == Seccion::inicio) return app_.inicio() && app_.inicio()->tecla(q, e);
   if (s == Seccion::estadisticas) {
     // Left from the table goes to the column, as from the items to the categories.
     if (q == Q::izquierda) {
       zona_ir(Zona::columna);
       return true;
     }
-    return app_.stats()->stats_tecla(k);
+    return app_.stats()->stats_tecla(q);
   }
-  if (s == Seccion::guia) return app_.guia()->guia_tecla(k);
-  return _nav_browse(q, k);
+  if (s == Seccion::guia) return app_.guia()->guia_tecla(q);
+  return _nav_browse(q);
 }
 
 void Controles::_hint_flechas() {
@@ -473,11 +470,12 @@ void Controles::_zona_ciclo(int d) {
   const bool con_controles = app_.reproductor()->actual() && !_paradas_barra().empty();
   const Zona destino = teclado::zona_ciclo(zona_, d, con_rail, con_columna, con_controles);
   zona_ir(destino);
-  // Come back into the content, the keyboard lands on its last list.
-  if (destino == Zona::contenido && (zona_lista_ == ZonaLista::cat || zona_lista_ == ZonaLista::items) &&
-      zona_lista_ != teclado::lista_entrada(d, con_cat)) {
-    set_zona_lista(teclado::lista_entrada(d, con_cat));
-    _foco_lista_inicial();
+  // Back into the content by Shift+Tab, the keyboard lands on its last list.
+  if (destino == Zona::contenido && d < 0 && zona_lista_ == ZonaLista::cat) {
+    if (const auto cat = _lista_de(ZonaLista::cat); cat && cat->teclado()) {
+      set_zona_lista(ZonaLista::items);
+      _foco_lista_inicial();
+    }
   }
 }
 
@@ -749,7 +747,7 @@ bool Controles::_nav_rail(Q q) {
   return true;
 }
 
-bool Controles::_nav_browse(Q q, const std::string& k) {
+bool Controles::_nav_browse(Q q) {
   if (!app_.esqueleto()->construido()) return true;
   const PaginaBrowse& b = app_.esqueleto()->browse();
   const Seccion s = app_.navegacion()->seccion();
@@ -763,7 +761,7 @@ bool Controles::_nav_browse(Q q, const std::string& k) {
 
   if (z == ZonaLista::detalle) {
     // The card's buttons and tabs first: Right and Left through them, Return on the one ringed.
-    if (app_.detalle()->tecla(k)) return true;
+    if (app_.detalle()->tecla(q)) return true;
     if (activar && app_.detalle()->item_abierto()) {
       auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(*app_.detalle()->item_abierto()));
       const ColaItems cola{it};
