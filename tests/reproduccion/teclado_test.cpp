@@ -1,7 +1,10 @@
 #include "reproduccion/teclado.h"
+#include "reproduccion/teclas.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +28,16 @@ teclado::Tecla tecla(const std::string& k, teclado::Tipo tipo = teclado::Tipo::n
   t.tipo = tipo;
   t.estado = estado;
   return t;
+}
+// The `i`-th key symbol of the row of `que` in `donde`: the cases press the table's keys.
+std::string de(teclas::Donde donde, teclas::Que que, std::size_t i = 0) {
+  return teclas::simbolos(teclas::de(donde, que)).at(i);
+}
+std::string v(teclas::Que que, std::size_t i = 0) { return de(teclas::Donde::ventana, que, i); }
+std::string z(teclas::Que que, std::size_t i = 0) { return de(teclas::Donde::zonas, que, i); }
+std::string mayus(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
 template <class F>
 teclado::Tecla con(teclado::Tecla t, F f) {
@@ -51,46 +64,46 @@ TEST(Teclado, TablaDelDespachador) {
       {"entrada de texto", con(tecla("m"), entrada), false, true, true, NADA},
       {"flecha en entrada", con(tecla("Left", P), entrada), false, true, true, NADA},
       // The skip button takes Return first, even where the zones would take it.
-      {"return salta intro", con(tecla("Return"), banda), false, true, true, SALTA},
-      {"kp_enter salta intro", con(tecla("KP_Enter"), banda), false, true, true, SALTA},
-      {"return sin banda a zonas", tecla("Return"), false, true, true, USADA, true},
-      {"return que nadie usa", tecla("Return"), false, true, false, NADA, true},
+      {"return salta intro", con(tecla(z(Q::aceptar)), banda), false, true, true, SALTA},
+      {"kp_enter salta intro", con(tecla(z(Q::aceptar, 1)), banda), false, true, true, SALTA},
+      {"return sin banda a zonas", tecla(z(Q::aceptar)), false, true, true, USADA, true},
+      {"return que nadie usa", tecla(z(Q::aceptar)), false, true, false, NADA, true},
       // The picture-in-picture box in its keyboard mode.
-      {"pip usa", con(tecla("Up"), pip), true, true, true, USADA},
-      {"pip no usa", con(tecla("Up"), pip), false, true, true, USADA, true},
-      {"pip sin modo", tecla("space"), true, false, false, hace(Q::play_pausa)},
+      {"pip usa", con(tecla(z(Q::arriba)), pip), true, true, true, USADA},
+      {"pip no usa", con(tecla(z(Q::arriba)), pip), false, true, true, USADA, true},
+      {"pip sin modo", tecla(v(Q::play_pausa)), true, false, false, hace(Q::play_pausa)},
       // The zones: only without Control or Alt, only while they navigate, only when used.
-      {"flecha navega", tecla("Down"), false, true, true, USADA, true},
-      {"flecha sin navegar", tecla("Down"), false, false, false, hace(Q::vol_menos)},
-      {"zona no la usa", tecla("Up", V), false, true, false, hace(Q::vol_mas), true},
-      {"ctrl+arriba volumen", tecla("Up", N, teclado::MOD_CONTROL), false, true, true, hace(Q::vol_mas)},
-      {"alt+abajo volumen", tecla("Down", N, teclado::MOD_ALT), false, true, true, hace(Q::vol_menos)},
-      {"numlock no cambia", tecla("Down", N, 0x10), false, true, true, USADA, true},
-      {"bloq mayus no cambia", tecla("Down", N, 0x2), false, true, true, USADA, true},
-      {"tab a las zonas", tecla("Tab"), false, true, true, USADA, true},
+      {"flecha navega", tecla(z(Q::abajo)), false, true, true, USADA, true},
+      {"flecha sin navegar", tecla(v(Q::vol_menos)), false, false, false, hace(Q::vol_menos)},
+      {"zona no la usa", tecla(v(Q::vol_mas), V), false, true, false, hace(Q::vol_mas), true},
+      {"ctrl+arriba volumen", tecla(v(Q::vol_mas), N, teclado::MOD_CONTROL), false, true, true, hace(Q::vol_mas)},
+      {"alt+abajo volumen", tecla(v(Q::vol_menos), N, teclado::MOD_ALT), false, true, true, hace(Q::vol_menos)},
+      {"numlock no cambia", tecla(z(Q::abajo), N, 0x10), false, true, true, USADA, true},
+      {"bloq mayus no cambia", tecla(z(Q::abajo), N, 0x2), false, true, true, USADA, true},
+      {"tab a las zonas", tecla(z(Q::zona_siguiente)), false, true, true, USADA, true},
       // Player keys, whatever the modifiers.
-      {"espacio", tecla("space"), false, true, true, hace(Q::play_pausa)},
-      {"f", tecla("f"), false, false, false, hace(Q::pantalla_completa)},
-      {"F11", tecla("F11"), false, false, false, hace(Q::pantalla_completa)},
-      {"escape", tecla("Escape"), false, false, false, hace(Q::escape)},
-      {"m", tecla("m"), false, false, false, hace(Q::mudo)},
-      {"M con shift", tecla("M", N, teclado::MOD_SHIFT), false, false, false, hace(Q::mudo)},
-      {"derecha pelicula", tecla("Right", P), false, false, false, hace(Q::adelantar)},
-      {"izquierda pelicula", tecla("Left", P), false, false, false, hace(Q::atrasar)},
-      {"derecha vivo", tecla("Right", V), false, false, false, hace(Q::siguiente)},
-      {"izquierda vivo", tecla("Left", V), false, false, false, hace(Q::anterior)},
-      {"derecha sin nada", tecla("Right", N), false, false, false, hace(Q::siguiente)},
-      {"ctrl+derecha pelicula", tecla("Right", P, teclado::MOD_CONTROL), false, true, true, hace(Q::adelantar)},
-      {"av pag", tecla("Next", P), false, false, false, hace(Q::siguiente)},
-      {"n", tecla("n", P), false, false, false, hace(Q::siguiente)},
-      {"re pag", tecla("Prior"), false, false, false, hace(Q::anterior)},
-      {"p", tecla("p"), false, false, false, hace(Q::anterior)},
-      {"retroceso vivo", tecla("BackSpace", V), false, false, false, hace(Q::canal_previo)},
-      {"retroceso pelicula", tecla("BackSpace", P), false, false, false, NADA},
-      {"a", tecla("a"), false, false, false, hace(Q::aspecto)},
-      {"inicio pelicula", tecla("Home", P), false, false, false, hace(Q::desde_inicio)},
-      {"inicio vivo", tecla("Home", V), false, false, false, NADA},
-      {"t", tecla("t"), false, false, false, hace(Q::paneles)},
+      {"espacio", tecla(v(Q::play_pausa)), false, true, true, hace(Q::play_pausa)},
+      {"f", tecla(v(Q::pantalla_completa)), false, false, false, hace(Q::pantalla_completa)},
+      {"F11", tecla(v(Q::pantalla_completa, 1)), false, false, false, hace(Q::pantalla_completa)},
+      {"escape", tecla(v(Q::escape)), false, false, false, hace(Q::escape)},
+      {"m", tecla(v(Q::mudo)), false, false, false, hace(Q::mudo)},
+      {"M con shift", tecla(mayus(v(Q::mudo)), N, teclado::MOD_SHIFT), false, false, false, hace(Q::mudo)},
+      {"derecha pelicula", tecla(v(Q::adelantar), P), false, false, false, hace(Q::adelantar)},
+      {"izquierda pelicula", tecla(v(Q::atrasar), P), false, false, false, hace(Q::atrasar)},
+      {"derecha vivo", tecla(v(Q::adelantar), V), false, false, false, hace(Q::siguiente)},
+      {"izquierda vivo", tecla(v(Q::atrasar), V), false, false, false, hace(Q::anterior)},
+      {"derecha sin nada", tecla(v(Q::adelantar), N), false, false, false, hace(Q::siguiente)},
+      {"ctrl+derecha pelicula", tecla(v(Q::adelantar), P, teclado::MOD_CONTROL), false, true, true, hace(Q::adelantar)},
+      {"av pag", tecla(v(Q::siguiente, 1), P), false, false, false, hace(Q::siguiente)},
+      {"n", tecla(v(Q::siguiente), P), false, false, false, hace(Q::siguiente)},
+      {"re pag", tecla(v(Q::anterior, 1)), false, false, false, hace(Q::anterior)},
+      {"p", tecla(v(Q::anterior)), false, false, false, hace(Q::anterior)},
+      {"retroceso vivo", tecla(v(Q::canal_previo), V), false, false, false, hace(Q::canal_previo)},
+      {"retroceso pelicula", tecla(v(Q::canal_previo), P), false, false, false, NADA},
+      {"a", tecla(v(Q::aspecto)), false, false, false, hace(Q::aspecto)},
+      {"inicio pelicula", tecla(v(Q::desde_inicio), P), false, false, false, hace(Q::desde_inicio)},
+      {"inicio vivo", tecla(v(Q::desde_inicio), V), false, false, false, NADA},
+      {"t", tecla(v(Q::paneles)), false, false, false, hace(Q::paneles)},
       {"otra", tecla("x"), false, false, false, NADA},
   };
   for (const Caso& c : casos) {

@@ -173,7 +173,7 @@ class Controles {
   bool _nav_tecla(teclas::Que q, const tk::Evento& e);
   void _hint_flechas();
   void _zona_ciclo(int d);
-  void _tab_global(const tk::Evento& e);
+  void _tab_global(const tk::Evento& e, bool atras);
   void _zona_clic(const std::string& w);
   void _flash_video();
   void _contenido_foco();

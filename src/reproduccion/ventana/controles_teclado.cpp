@@ -116,13 +116,15 @@ void Controles::atajos() {
     d.enlazar("all", s, [this](const tk::Evento& e) {
       if (_tecla(e)) e.cortar = true;
     }, false);
+  // Tk's own traversal is off: Tab and Shift+Tab move through a window's controls as the
+  // keyboard contract has it, and in the main window they go to the dispatcher, where the key
+  // table may make them the zones' steps.
   for (const char* s : {"<<NextWindow>>", "<<PrevWindow>>"}) tk::llamar({"bind", "all", s, ""});
-  std::vector<std::string> tab = teclas::patrones(Donde::zonas, Q::zona_siguiente);
-  for (std::string& s : teclas::patrones(Donde::zonas, Q::zona_anterior)) tab.push_back(std::move(s));
-  for (const std::string& s : tab) {
+  for (const auto& [s, atras] : {std::pair{"<KeyPress-Tab>", false}, std::pair{"<Shift-Tab>", true},
+                                 std::pair{"<KeyPress-ISO_Left_Tab>", true}}) {
     try {
-      d.enlazar("all", s, [this](const tk::Evento& e) {
-        _tab_global(e);
+      d.enlazar("all", s, [this, atras](const tk::Evento& e) {
+        _tab_global(e, atras);
         e.cortar = true;
       }, false);
     } catch (const tk::Error&) {
@@ -573,7 +575,7 @@ void Controles::bind_zonas(const std::string& entry, tk::Dueno& d) {
     });
 }
 
-void Controles::_tab_global(const tk::Evento& e) {
+void Controles::_tab_global(const tk::Evento& e, bool atras) {
   const std::string f = foco();
   const std::string c = clase(f);
   const bool estandar = hay_grab() || _evento_ajeno(e) || c == "Entry" || c == "TEntry" || c == "Text" ||
@@ -582,7 +584,6 @@ void Controles::_tab_global(const tk::Evento& e) {
     _tecla(e);
     return;
   }
-  const bool atras = teclado::es(teclado::leer(e.K, e.estado).zonas, Q::zona_anterior);
   try {
     const std::string destino =
         tk::llamar({atras ? "tk_focusPrev" : "tk_focusNext", Obj(f.empty() ? std::string(".") : f)}).str();
