@@ -1,7 +1,7 @@
 // The one table of the program's keys: for each, where it acts, what it does and when, the key
 // symbols that press it and the words the README gives it. The main window's dispatcher, its
-// keyboard zones' moves, the mask's keys, the bindings of Ctrl+K, Ctrl+M, Tab and the search
-// box, the tooltips that name a key, the README's key list and the keyboard tests are all read
+// keyboard zones' moves, the mask's keys, the bindings of Ctrl+K, Ctrl+M and the search box,
+// the tooltips that name a key, the README's key list and the keyboard tests are all read
 // from here, so a key changed here changes in every one of them. Pure data; any thread.
 #pragma once
 
