@@ -84,18 +84,19 @@ Busqueda buscar_izq(std::string_view q, const TablaPosiciones* tabla, const std:
   return r;
 }
 
-Tecla tecla(std::string_view k, bool lista_copa, const std::vector<FilaPosiciones>& fs,
+Tecla tecla(teclas::Que k, bool lista_copa, const std::vector<FilaPosiciones>& fs,
             const std::optional<std::string>& equipo) {
+  using Q = teclas::Que;
   Tecla t;
   if (lista_copa) {
-    const int u = k == "up" ? -1 : k == "down" ? 1 : k == "prior" ? -8 : k == "next" ? 8 : 0;
+    const int u = k == Q::arriba ? -1 : k == Q::abajo ? 1 : k == Q::pagina_arriba ? -8 : k == Q::pagina_abajo ? 8 : 0;
     if (u != 0) {
       t.accion = Tecla::Accion::desplazar;
       t.unidades = u;
       return t;
     }
   }
-  if (!fs.empty() && (k == "return" || k == "kp_enter")) {
+  if (!fs.empty() && k == Q::aceptar) {
     if (equipo) {
       t.accion = Tecla::Accion::panel;
     } else {
@@ -104,7 +105,7 @@ Tecla tecla(std::string_view k, bool lista_copa, const std::vector<FilaPosicione
     }
     return t;
   }
-  if (fs.empty() || (k != "up" && k != "down")) return t;
+  if (fs.empty() || (k != Q::arriba && k != Q::abajo)) return t;
   long i = -1;
   if (equipo) {
     for (std::size_t j = 0; j < fs.size(); ++j)
@@ -114,7 +115,7 @@ Tecla tecla(std::string_view k, bool lista_copa, const std::vector<FilaPosicione
       }
   }
   const long n = static_cast<long>(fs.size());
-  const long p = std::clamp(i + (k == "down" ? 1 : -1), 0L, n - 1);
+  const long p = std::clamp(i + (k == Q::abajo ? 1 : -1), 0L, n - 1);
   t.accion = Tecla::Accion::elegir;
   t.pos = static_cast<std::size_t>(p);
   t.fraccion = std::max(0.0, static_cast<double>(p - 3) / static_cast<double>(std::max(1L, n)));

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "deportes/estadisticas.h"
+#include "reproduccion/teclas.h"
 
 #include <functional>
 #include <optional>
@@ -83,9 +84,9 @@ struct Tecla {
   double fraccion = 0;      // elegir: where the canvas view moves, as a part of its height
 };
 
-// `k` is a lower-case key symbol; `lista_copa` is true while a cup shows its matches;
+// `k` is a move of the key table's zones; `lista_copa` is true while a cup shows its matches;
 // `filas` are the shown table's rows across groups; `equipo` is the chosen team's id.
-Tecla tecla(std::string_view k, bool lista_copa, const std::vector<FilaPosiciones>& filas,
+Tecla tecla(teclas::Que k, bool lista_copa, const std::vector<FilaPosiciones>& filas,
             const std::optional<std::string>& equipo);
 
 // ---- Team panel ----

@@ -223,43 +223,44 @@ std::string texto_estado(std::optional<int> caido) {
 
 // ---------------------------------------------------------------------------------------------
 
-Movimiento tecla(std::string_view k, const EstadoTeclado& e) {
+Movimiento tecla(teclas::Que k, const EstadoTeclado& e) {
+  using Q = teclas::Que;
   const auto enfocar = [&](long f, std::optional<std::size_t> c = std::nullopt) {
     const long tope = static_cast<long>(e.n) - 1;
     return Movimiento{Accion::enfocar, static_cast<std::size_t>(std::clamp(f, 0L, tope)), c, 0};
   };
   if (e.n == 0) return {};
   if (!e.kb || !e.f || *e.f >= e.n) {
-    if (k == "prior") return {Accion::pagina, 0, std::nullopt, -1};
-    if (k == "next") return {Accion::pagina, 0, std::nullopt, 1};
+    if (k == Q::pagina_arriba) return {Accion::pagina, 0, std::nullopt, -1};
+    if (k == Q::pagina_abajo) return {Accion::pagina, 0, std::nullopt, 1};
     return enfocar(static_cast<long>(e.primero));
   }
   const long f = static_cast<long>(*e.f);
-  const bool ver = k == "return" || k == "kp_enter";
+  const bool ver = k == Q::aceptar;
   if (e.abierto && e.c) {
     const std::size_t c = *e.c;
     const std::size_t n = e.tarjetas;
-    if (k == "left") return c % 3 != 0 ? enfocar(f, c - 1) : enfocar(f);
-    if (k == "right") return enfocar(f, std::min(n - 1, c + 1));
-    if (k == "up") return c >= 3 ? enfocar(f, c - 3) : enfocar(f);
-    if (k == "down") {
+    if (k == Q::izquierda) return c % 3 != 0 ? enfocar(f, c - 1) : enfocar(f);
+    if (k == Q::derecha) return enfocar(f, std::min(n - 1, c + 1));
+    if (k == Q::arriba) return c >= 3 ? enfocar(f, c - 3) : enfocar(f);
+    if (k == Q::abajo) {
       if (c + 3 < n) return enfocar(f, c + 3);
       if (static_cast<std::size_t>(f) + 1 < e.n) return enfocar(f + 1);
       return {};
     }
     if (ver) return {Accion::ver, static_cast<std::size_t>(f), c, 0};
-    if (k == "prior" || k == "next" || k == "home" || k == "end") return enfocar(f);
+    if (k == Q::pagina_arriba || k == Q::pagina_abajo || k == Q::primero || k == Q::ultimo) return enfocar(f);
     return {};
   }
-  if (k == "down") return enfocar(f + 1);
-  if (k == "up") return enfocar(f - 1);
-  if (k == "prior") return enfocar(f - 6);
-  if (k == "next") return enfocar(f + 6);
-  if (k == "home") return enfocar(0);
-  if (k == "end") return enfocar(static_cast<long>(e.n) - 1);
-  if (k == "left") return e.abierto ? Movimiento{Accion::plegar, static_cast<std::size_t>(f), std::nullopt, 0} : Movimiento{};
+  if (k == Q::abajo) return enfocar(f + 1);
+  if (k == Q::arriba) return enfocar(f - 1);
+  if (k == Q::pagina_arriba) return enfocar(f - 6);
+  if (k == Q::pagina_abajo) return enfocar(f + 6);
+  if (k == Q::primero) return enfocar(0);
+  if (k == Q::ultimo) return enfocar(static_cast<long>(e.n) - 1);
+  if (k == Q::izquierda) return e.abierto ? Movimiento{Accion::plegar, static_cast<std::size_t>(f), std::nullopt, 0} : Movimiento{};
   if (e.es_boton) return ver ? Movimiento{Accion::boton, static_cast<std::size_t>(f), std::nullopt, 0} : Movimiento{};
-  if ((k == "right" || ver) && e.tiene_panel) return {Accion::abrir, static_cast<std::size_t>(f), 0, 0};
+  if ((k == Q::derecha || ver) && e.tiene_panel) return {Accion::abrir, static_cast<std::size_t>(f), 0, 0};
   return {};
 }
 

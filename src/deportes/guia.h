@@ -33,6 +33,7 @@
 #include "deportes/cartelera_canales.h"
 #include "deportes/cartelera_pagina.h"
 #include "deportes/deportes.h"
+#include "reproduccion/teclas.h"
 
 namespace guia {
 
@@ -163,8 +164,8 @@ struct Movimiento {
   int paginas = 0;
   bool operator==(const Movimiento&) const = default;
 };
-// What a navigation key does; every key is consumed.
-Movimiento tecla(std::string_view k, const EstadoTeclado& e);
+// What a move of the key table's zones does; every move is consumed.
+Movimiento tecla(teclas::Que k, const EstadoTeclado& e);
 
 // Scroll so that the widget at y..y+h (list pixels) shows with a 10-pixel margin in a view of
 // height `ch` whose top is `base`; the result is clamped to the list.

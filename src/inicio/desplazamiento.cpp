@@ -89,11 +89,12 @@ std::optional<std::size_t> fila_pagina(const std::vector<int>& ys, double dest) 
   return ys.size() - 1;
 }
 
-std::optional<Dir> dir_de(std::string_view k) {
-  if (k == "up") return Dir::arriba;
-  if (k == "down") return Dir::abajo;
-  if (k == "left") return Dir::izquierda;
-  if (k == "right") return Dir::derecha;
+std::optional<Dir> dir_de(teclas::Que k) {
+  using Q = teclas::Que;
+  if (k == Q::arriba) return Dir::arriba;
+  if (k == Q::abajo) return Dir::abajo;
+  if (k == Q::izquierda) return Dir::izquierda;
+  if (k == Q::derecha) return Dir::derecha;
   return std::nullopt;
 }
 

@@ -16,6 +16,8 @@
 // skip rows that cannot take the focus. Pure functions; any thread.
 #pragma once
 
+#include "reproduccion/teclas.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -92,7 +94,7 @@ std::optional<std::string> fila_en(const std::vector<BandaFila>& filas, double y
 std::optional<std::size_t> fila_pagina(const std::vector<int>& ys, double dest);
 
 enum class Dir { arriba, abajo, izquierda, derecha };
-std::optional<Dir> dir_de(std::string_view k);
+std::optional<Dir> dir_de(teclas::Que k);
 
 struct Foco {
   std::string fila;  // "hero" or a row key

@@ -3,19 +3,11 @@
 #include "reproduccion/teclas.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <ostream>
 #include <vector>
 
 namespace teclado {
-
-namespace {
-
-constexpr std::array<std::string_view, 12> NAV_TECLAS = {"up",     "down",     "left", "right", "return", "kp_enter",
-                                                         "prior",  "next",     "home", "end",   "tab",    "iso_left_tab"};
-
-}  // namespace
 
 std::string_view nombre(Zona z) {
   switch (z) {
@@ -43,7 +35,11 @@ std::ostream& operator<<(std::ostream& o, Zona z) { return o << nombre(z); }
 
 std::ostream& operator<<(std::ostream& o, ZonaLista z) { return o << nombre(z); }
 
-bool es_nav(std::string_view k) { return std::find(NAV_TECLAS.begin(), NAV_TECLAS.end(), k) != NAV_TECLAS.end(); }
+Pulsada leer(std::string_view k, unsigned estado) {
+  using teclas::Donde;
+  return {teclas::buscar(Donde::ventana, k, estado), teclas::buscar(Donde::zonas, k, estado),
+          teclas::buscar(Donde::boton, k, estado)};
+}
 
 std::string minusculas(std::string_view k) {
   std::string r(k);
@@ -51,44 +47,38 @@ std::string minusculas(std::string_view k) {
   return r;
 }
 
-Accion decidir(const Tecla& t, const Preguntas& p) {
-  if (t.grab || t.ajena || t.en_entrada) return Accion::ninguna;
-  const std::string k = minusculas(t.k);
-  if ((k == "return" || k == "kp_enter") && t.banda_skip) return Accion::saltar_intro;
-  if (t.pip_modo && p.pip && p.pip(k)) return Accion::usada;
-  if (es_nav(k) && (t.estado & (MOD_CONTROL | MOD_ALT)) == 0 && p.nav_activa &&
-      p.nav_activa(k == "tab" || k == "iso_left_tab") && p.nav && p.nav(k))
-    return Accion::usada;
-  const bool vod = t.tipo == Tipo::pelicula;
-  const teclas::Tecla* f = teclas::buscar(teclas::Donde::ventana, k, t.estado);
-  if (!f) return Accion::ninguna;
-  using Q = teclas::Que;
-  switch (f->que) {
-    case Q::play_pausa: return Accion::play_pausa;
-    case Q::pantalla_completa: return Accion::pantalla_completa;
-    case Q::escape: return Accion::escape;
-    case Q::mudo: return Accion::mudo;
-    case Q::vol_mas: return Accion::vol_mas;
-    case Q::vol_menos: return Accion::vol_menos;
-    case Q::adelante: return vod ? Accion::adelantar : Accion::siguiente;
-    case Q::atras: return vod ? Accion::atrasar : Accion::anterior;
-    case Q::siguiente: return Accion::siguiente;
-    case Q::anterior: return Accion::anterior;
-    case Q::canal_previo: return t.tipo == Tipo::vivo ? Accion::canal_previo : Accion::ninguna;
-    case Q::aspecto: return Accion::aspecto;
-    case Q::desde_inicio: return vod ? Accion::desde_inicio : Accion::ninguna;
-    case Q::paneles: return Accion::paneles;
-    case Q::opciones: return t.tipo == Tipo::nada ? Accion::ninguna : Accion::opciones;
-    // Bound on their own, before any key reaches here; the mask's never come.
-    case Q::zonas:
-    case Q::buscar:
-    case Q::mascara:
-    case Q::volver: return Accion::ninguna;
-  }
-  return Accion::ninguna;
+std::optional<teclas::Que> que_hace(const teclas::Tecla& t, Tipo tipo) {
+  using C = teclas::Cuando;
+  const bool vale = t.cuando == C::siempre || (t.cuando == C::algo && tipo != Tipo::nada) ||
+                    (t.cuando == C::vivo && tipo == Tipo::vivo) || (t.cuando == C::vod && tipo == Tipo::pelicula);
+  return vale ? std::optional(t.que) : t.si_no;
 }
 
-bool corta(Accion a) { return a == Accion::saltar_intro || a == Accion::usada; }
+std::ostream& operator<<(std::ostream& o, const Accion& a) {
+  switch (a.paso) {
+    case Paso::ninguna: return o << "ninguna";
+    case Paso::saltar_intro: return o << "saltar_intro";
+    case Paso::usada: return o << "usada";
+    case Paso::tecla: return o << "tecla " << static_cast<int>(a.que);
+  }
+  return o;
+}
+
+Accion decidir(const Tecla& t, const Preguntas& p) {
+  using Q = teclas::Que;
+  if (t.grab || t.ajena || t.en_entrada) return {};
+  const teclas::Tecla* z = t.p.zonas;
+  if (es(z, Q::aceptar) && t.banda_skip) return {Paso::saltar_intro};
+  if (t.pip_modo && p.pip && p.pip()) return {Paso::usada};
+  if (z && (t.estado & (MOD_CONTROL | MOD_ALT)) == 0 && p.nav_activa &&
+      p.nav_activa(es(z, Q::zona_siguiente) || es(z, Q::zona_anterior)) && p.nav && p.nav(z->que))
+    return {Paso::usada};
+  if (!t.p.ventana) return {};
+  const auto q = que_hace(*t.p.ventana, t.tipo);
+  return q ? Accion::hacer(*q) : Accion{};
+}
+
+bool corta(Accion a) { return a.paso == Paso::saltar_intro || a.paso == Paso::usada; }
 
 PasoEscape paso_escape(const EstadoEscape& e) {
   if (e.tooltip) return PasoEscape::tooltip;
@@ -127,12 +117,19 @@ Zona zona_ciclo(Zona zona, int d, bool con_rail, bool con_columna, bool con_cont
   return orden[static_cast<std::size_t>(destino)];
 }
 
-int rail_mover(int i, int n, std::string_view k) {
+std::optional<ZonaLista> lista_ciclo(ZonaLista desde, int d, bool con_cat) {
+  if (desde == ZonaLista::cat && con_cat && d > 0) return ZonaLista::items;
+  if (desde == ZonaLista::items && con_cat && d < 0) return ZonaLista::cat;
+  return std::nullopt;
+}
+
+int rail_mover(int i, int n, teclas::Que k) {
+  using Q = teclas::Que;
   if (n <= 0) return 0;
-  if (k == "up") return std::max(0, i - 1);
-  if (k == "down") return std::min(n - 1, i + 1);
-  if (k == "home") return 0;
-  if (k == "end") return n - 1;
+  if (k == Q::arriba) return std::max(0, i - 1);
+  if (k == Q::abajo) return std::min(n - 1, i + 1);
+  if (k == Q::primero) return 0;
+  if (k == Q::ultimo) return n - 1;
   return i;
 }
 

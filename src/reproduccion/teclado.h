@@ -5,18 +5,20 @@
 //
 // A key press is decided by the first rule that applies: a modal grab, a secondary window or
 // a focused text entry take it away from the main window; Return with the skip button on view
-// skips; the picture-in-picture box in its keyboard mode may take it; a navigation key without
-// Control or Alt goes to the keyboard zones while they navigate and when the zone uses it;
-// anything left is a player key of the key table (reproduccion/teclas.h), whatever modifiers
-// are held. Modifier bits are X11's: Control 0x4, Alt (Mod1) 0x8; Shift, Caps Lock and
+// skips; the picture-in-picture box in its keyboard mode may take it; a key of the zones' rows
+// without Control or Alt goes to the keyboard zones while they navigate and when the zone uses
+// it; anything left is the main window's row of the key table (reproduccion/teclas.h),
+// whatever modifiers are held. Modifier bits are X11's: Control 0x4, Alt (Mod1) 0x8; Shift, Caps Lock and
 // NumLock (Mod2) never matter.
 // Pure functions; any thread.
 #pragma once
 
 #include "catalogo/seccion.h"
+#include "reproduccion/teclas.h"
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,35 +41,40 @@ inline constexpr unsigned MOD_SHIFT = 0x1;
 inline constexpr unsigned MOD_CONTROL = 0x4;
 inline constexpr unsigned MOD_ALT = 0x8;
 
-// The keys the keyboard zones may take, lower case, in the order the window documents them.
-bool es_nav(std::string_view k);
+// A key press as the key table reads it: the row it presses in each place of the main window,
+// null where none.
+struct Pulsada {
+  const teclas::Tecla* ventana = nullptr;
+  const teclas::Tecla* zonas = nullptr;
+  const teclas::Tecla* boton = nullptr;
+};
+// The one converter from Tk's key symbol `k` (any case) and the event's modifier bits.
+Pulsada leer(std::string_view k, unsigned estado);
+// Whether `t` is a row of `que`.
+inline bool es(const teclas::Tecla* t, teclas::Que que) { return t && t->que == que; }
 
 // What plays now, as far as the keys care.
 enum class Tipo { nada, vivo, pelicula };  // pelicula: a film or an episode
 
-enum class Accion {
-  ninguna,        // the key does nothing in the main window
-  saltar_intro,   // the skip button takes Return
-  usada,          // the picture-in-picture box or a keyboard zone used it ("break")
-  play_pausa,
-  pantalla_completa,
-  escape,         // the Escape chain (paso_escape)
-  mudo,
-  vol_mas,
-  vol_menos,
-  adelantar,      // +10 s
-  atrasar,        // -10 s
-  siguiente,      // next entry of the queue
-  anterior,       // previous entry of the queue
-  canal_previo,   // back to the previous live channel
-  aspecto,        // next picture format
-  desde_inicio,
-  paneles,
-  opciones,       // the video's options menu
+// What the main window's row `t` does while `tipo` plays; none: the key does nothing then.
+std::optional<teclas::Que> que_hace(const teclas::Tecla& t, Tipo tipo);
+
+enum class Paso {
+  ninguna,       // the key does nothing in the main window
+  saltar_intro,  // the skip button takes Return
+  usada,         // the picture-in-picture box or a keyboard zone used it ("break")
+  tecla,         // the key table's row does `que`
 };
+struct Accion {
+  Paso paso = Paso::ninguna;
+  teclas::Que que = teclas::Que::play_pausa;  // with Paso::tecla
+  static Accion hacer(teclas::Que q) { return {Paso::tecla, q}; }
+  bool operator==(const Accion&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Accion& a);
 
 struct Tecla {
-  std::string k;           // the key symbol, any case
+  Pulsada p;               // the rows the key presses
   unsigned estado = 0;     // the event's modifier bits
   bool grab = false;       // a modal grab is in force
   bool ajena = false;      // the event belongs to a secondary window
@@ -81,9 +88,9 @@ struct Tecla {
 // it. pip: whether the picture-in-picture box used the key; nav_activa(tab): whether the
 // navigation keys navigate; nav: whether the zones used the key.
 struct Preguntas {
-  std::function<bool(const std::string& k)> pip;
+  std::function<bool()> pip;
   std::function<bool(bool tab)> nav_activa;
-  std::function<bool(const std::string& k)> nav;
+  std::function<bool(teclas::Que zona)> nav;
 };
 
 // The lower-case key symbol ("F11" -> "f11", "Next" -> "next").
@@ -121,9 +128,12 @@ bool nav_activa(const EstadoNav& e, bool tab);
 // the statistics page shows), controles (while something plays), contenido, wrapping; a zone
 // not on screen is left out, and counts as the last when the cycle starts from it.
 Zona zona_ciclo(Zona zona, int d, bool con_rail, bool con_columna = false, bool con_controles = false);
+// Within the content the lists are stops of the cycle too, the categories (when shown) before
+// the items: the list `d` steps from `desde`, or none when the step leaves the content.
+std::optional<ZonaLista> lista_ciclo(ZonaLista desde, int d, bool con_cat);
 
-// The rail cursor after "up", "down", "home" or "end" over `n` buttons (no wrap); other keys
-// leave it.
-int rail_mover(int i, int n, std::string_view k);
+// The rail cursor after the move `k` (arriba, abajo, primero, ultimo) over `n` buttons (no
+// wrap); other moves leave it.
+int rail_mover(int i, int n, teclas::Que k);
 
 }  // namespace teclado

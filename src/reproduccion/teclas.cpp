@@ -11,9 +11,10 @@ namespace {
 
 using D = Donde;
 using Q = Que;
+using C = Cuando;
 
 // The order of each place's rows is the README's.
-constexpr std::array<Tecla, 27> TABLA = {{
+constexpr Tecla TABLA[] = {
     {D::ventana, Q::play_pausa, "space", 0, "", "plays or pauses"},
     {D::ventana, Q::pantalla_completa, "f F11", 0, "", "full screen"},
     {D::ventana, Q::escape, "Escape", 0, "",
@@ -23,21 +24,34 @@ constexpr std::array<Tecla, 27> TABLA = {{
     {D::ventana, Q::vol_mas, "Up", 0, "", ""},
     {D::ventana, Q::vol_menos, "Down", 0, "",
      "change the volume (Ctrl+Up and Ctrl+Down where the arrows move through a list)"},
-    {D::ventana, Q::atras, "Left", 0, "", ""},
-    {D::ventana, Q::adelante, "Right", 0, "",
-     "jump 10 s in a film or episode and change channel on a live one (in the lists they move between the columns)"},
+    {D::ventana, Q::atrasar, "Left", 0, "", "", C::vod, Q::anterior},
+    {D::ventana, Q::adelantar, "Right", 0, "",
+     "jump 10 s in a film or episode and change channel on a live one (in the lists they move between the columns)",
+     C::vod, Q::siguiente},
     {D::ventana, Q::siguiente, "n Next", 0, "", "the next item"},
     {D::ventana, Q::anterior, "p Prior", 0, "", "the previous one"},
-    {D::ventana, Q::canal_previo, "BackSpace", 0, "", "back to the previous live channel"},
+    {D::ventana, Q::canal_previo, "BackSpace", 0, "", "back to the previous live channel", C::vivo},
     {D::ventana, Q::aspecto, "a", 0, "", "the next picture format"},
-    {D::ventana, Q::desde_inicio, "Home", 0, "", "a film from the start"},
+    {D::ventana, Q::desde_inicio, "Home", 0, "", "a film from the start", C::vod},
     {D::ventana, Q::paneles, "t", 0, "", "shows or hides the side columns"},
-    {D::ventana, Q::zonas, "Tab", 0, "ISO_Left_Tab", "moves between the rail, the lists and the player"},
     {D::ventana, Q::buscar, "k", CONTROL, "", "the search box"},
     {D::ventana, Q::mascara, "m", CONTROL, "", "the mask mini-player"},
-    {D::ventana, Q::opciones, "Menu", 0, "", ""},
+    {D::ventana, Q::opciones, "Menu", 0, "", "", C::algo},
     {D::ventana, Q::opciones, "F10", MAYUSCULAS, "",
-     "open the video's options menu, the one a right click on the picture opens"},
+     "open the video's options menu, the one a right click on the picture opens", C::algo},
+    {D::zonas, Q::zona_siguiente, "Tab", 0, "", ""},
+    {D::zonas, Q::zona_anterior, "Tab", MAYUSCULAS, "", "move between the rail, the lists and the player"},
+    {D::zonas, Q::zona_anterior, "", 0, "ISO_Left_Tab", ""},
+    {D::zonas, Q::arriba, "Up", 0, "", ""},
+    {D::zonas, Q::abajo, "Down", 0, "", ""},
+    {D::zonas, Q::izquierda, "Left", 0, "", ""},
+    {D::zonas, Q::derecha, "Right", 0, "", "move the cursor"},
+    {D::zonas, Q::aceptar, "Return", 0, "KP_Enter", "opens or presses what it is on"},
+    {D::zonas, Q::pagina_arriba, "Prior", 0, "", ""},
+    {D::zonas, Q::pagina_abajo, "Next", 0, "", "a page at a time (in the channel list they change channel)"},
+    {D::zonas, Q::primero, "Home", 0, "", ""},
+    {D::zonas, Q::ultimo, "End", 0, "", "the first and the last"},
+    {D::boton, Q::pulsar, "space", 0, "", "presses it, as Return does"},
     {D::mascara, Q::volver, "Escape", 0, "", ""},
     {D::mascara, Q::volver, "m", CONTROL, "", "go back to the main window"},
     {D::mascara, Q::play_pausa, "space", 0, "", "plays or pauses"},
@@ -46,7 +60,7 @@ constexpr std::array<Tecla, 27> TABLA = {{
     {D::mascara, Q::siguiente, "Right n Next", 0, "", "the next item"},
     {D::mascara, Q::anterior, "Left p Prior", 0, "", "the previous one"},
     {D::mascara, Q::pantalla_completa, "f F11", 0, "", "back to the main window in full screen"},
-}};
+};
 
 // How a key symbol is named: in the README, in the program's own words.
 struct Nombre {
@@ -128,6 +142,13 @@ const Tecla& de(Donde donde, Que que) {
   throw std::logic_error("una tecla sin fila en la tabla");
 }
 
+std::vector<const Tecla*> filas(Donde donde, Que que) {
+  std::vector<const Tecla*> r;
+  for (const Tecla& t : TABLA)
+    if (t.donde == donde && t.que == que) r.push_back(&t);
+  return r;
+}
+
 std::vector<std::string> simbolos(const Tecla& t) {
   std::vector<std::string> r = palabras(t.simbolos);
   for (auto& s : palabras(t.tambien)) r.push_back(std::move(s));
@@ -168,15 +189,26 @@ std::vector<std::string> patrones(const Tecla& t) {
   return r;
 }
 
+std::vector<std::string> patrones(Donde donde, Que que) {
+  std::vector<std::string> r;
+  for (const Tecla* t : filas(donde, que))
+    for (std::string& p : patrones(*t)) r.push_back(std::move(p));
+  return r;
+}
+
 std::string readme(std::size_t ancho) {
   std::string r;
-  for (const auto& [donde, inicio] : {std::pair{Donde::ventana, "In the main window, outside a text box:"},
-                                      std::pair{Donde::mascara, "In the mask mini-player:"}}) {
+  for (const auto& [donde, inicio] :
+       {std::pair{Donde::ventana, "In the main window, outside a text box:"},
+        std::pair{Donde::zonas, "In the rail, the top bar, the lists and the control bar:"},
+        std::pair{Donde::boton, "On a ringed button of the top bar, the statistics column, the control bar or the detail card:"},
+        std::pair{Donde::mascara, "In the mask mini-player:"}}) {
     std::string p = inicio;
     std::vector<std::string> juntas;
     bool primero = true;
     for (const Tecla& t : TABLA) {
-      if (t.donde != donde) continue;
+      // A row of unnamed symbols only adds a way to press the row before it.
+      if (t.donde != donde || t.simbolos.empty()) continue;
       std::vector<std::string> nombres;
       for (const std::string& s : palabras(t.simbolos)) nombres.push_back(nombre_simbolo(s, t.mods, true));
       juntas.push_back(enumerar(nombres, "or"));

@@ -1,10 +1,11 @@
-// The one table of the program's keys: for each, where it acts, what it does, the key symbols
-// that press it and the words the README gives it. The main window's dispatcher, the mask's
-// keys, the bindings of Ctrl+K, Ctrl+M and Tab, the tooltips that name a key, the README's key
-// list and the keyboard tests are all read from here, so a key changed here changes in every
-// one of them. Pure data; any thread.
+// The one table of the program's keys: for each, where it acts, what it does and when, the key
+// symbols that press it and the words the README gives it. The main window's dispatcher, its
+// keyboard zones' moves, the mask's keys, the bindings of Ctrl+K, Ctrl+M and the search box,
+// the tooltips that name a key, the README's key list and the keyboard tests are all read
+// from here, so a key changed here changes in every one of them. Pure data; any thread.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,7 +19,17 @@ inline constexpr unsigned CONTROL = 0x4;
 
 enum class Donde : unsigned char {
   ventana,  // the main window, outside a text box
+  zonas,    // the keyboard zones while they navigate (the rail, the top bar, the lists, the control bar)
+  boton,    // a ringed button of the top bar, the statistics column, the control bar or the detail card
   mascara,  // the mask mini-player
+};
+
+// When a row of the main window acts; other times the key does nothing there.
+enum class Cuando : unsigned char {
+  siempre,
+  algo,  // while something is loaded
+  vivo,  // while a live channel plays
+  vod,   // while a film or an episode plays
 };
 
 enum class Que : unsigned char {
@@ -28,19 +39,31 @@ enum class Que : unsigned char {
   mudo,
   vol_mas,
   vol_menos,
-  atras,      // 10 s back in a film or episode, the previous channel on a live one
-  adelante,   // 10 s ahead in a film or episode, the next channel on a live one
+  atrasar,    // 10 s back
+  adelantar,  // 10 s ahead
   siguiente,  // the next entry of the queue
   anterior,
   canal_previo,  // back to the previous live channel
   aspecto,       // the next picture format
   desde_inicio,  // a film from the start
   paneles,       // the side columns shown or hidden
-  zonas,         // the keyboard zones, one step
   buscar,        // the search box
   mascara,       // the mask mini-player opened
   opciones,      // the video's options menu, as a right click on the picture opens it
   volver,        // from the mask back to the main window
+  // The keyboard zones' moves.
+  arriba,
+  abajo,
+  izquierda,
+  derecha,
+  aceptar,  // opens or presses what the cursor is on
+  pagina_arriba,
+  pagina_abajo,
+  primero,
+  ultimo,
+  zona_siguiente,
+  zona_anterior,
+  pulsar,  // a ringed button's press
 };
 
 struct Tecla {
@@ -52,15 +75,21 @@ struct Tecla {
   // What the README says the keys do; empty: the row is named together with the next one
   // ("Up and Down change the volume").
   std::string_view readme;
+  Cuando cuando = Cuando::siempre;
+  // What the key does at the other times, if anything.
+  std::optional<Que> si_no = std::nullopt;
 };
 
 std::span<const Tecla> tabla();
 
 // The row of `que` in `donde`; the first one when there are more.
 const Tecla& de(Donde donde, Que que);
+// The rows of `que` in `donde`.
+std::vector<const Tecla*> filas(Donde donde, Que que);
 
 // The row of `donde` that the key symbol `k` (any case) with the modifier bits `estado`
-// presses: a row that asks for a modifier first; null when none.
+// presses: a row that asks for a modifier first; null when none. The one place where a key
+// symbol's text is read: past it the program compares rows and their `Que`.
 const Tecla* buscar(Donde donde, std::string_view k, unsigned estado);
 // The same over the rows `filas`.
 const Tecla* buscar(std::span<const Tecla> filas, Donde donde, std::string_view k, unsigned estado);
@@ -75,6 +104,8 @@ std::string nombre(Que que);
 
 // Tk's event patterns of a row ("<Control-m>", "<Control-M>" for Ctrl+M).
 std::vector<std::string> patrones(const Tecla& t);
+// The patterns of every row of `que` in `donde`.
+std::vector<std::string> patrones(Donde donde, Que que);
 
 // The README's key list: one paragraph per place, wrapped at `ancho` columns.
 std::string readme(std::size_t ancho = 96);

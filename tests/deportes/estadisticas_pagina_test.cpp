@@ -16,6 +16,7 @@ namespace est = estadisticas;
 namespace pag = estadisticas::pagina;
 using est::FilaPosiciones;
 using est::TablaPosiciones;
+using Q = teclas::Que;
 using prueba::L;
 
 FilaPosiciones fila(std::string id, std::string nombre, std::vector<std::string> valores = {}) {
@@ -146,7 +147,7 @@ TEST(PaginaEstadisticas, FlechasYEnterSobreLasFilas) {
   for (int i = 0; i < 20; ++i) fs.push_back(fila("r" + std::to_string(i), "Equipo"));
   using A = pag::Tecla::Accion;
   struct Caso {
-    const char* k;
+    Q k;
     bool copa;
     std::optional<std::string> equipo;
     bool vacia;
@@ -156,31 +157,31 @@ TEST(PaginaEstadisticas, FlechasYEnterSobreLasFilas) {
     int unidades;
   };
   const Caso casos[] = {
-      {"down", false, std::nullopt, false, A::elegir, 0, 0, 0},
-      {"up", false, std::nullopt, false, A::elegir, 0, 0, 0},
-      {"up", false, "r0", false, A::elegir, 0, 0, 0},          // the first row stays
-      {"down", false, "r19", false, A::elegir, 19, 0.8, 0},    // the last row stays
-      {"down", false, "r9", false, A::elegir, 10, 0.35, 0},
-      {"up", false, "r3", false, A::elegir, 2, 0, 0},
-      {"down", false, "otro", false, A::elegir, 0, 0, 0},      // a team not in the table
-      {"prior", false, "r3", false, A::ninguna, 0, 0, 0},
-      {"next", false, std::nullopt, false, A::ninguna, 0, 0, 0},
-      {"left", false, "r3", false, A::ninguna, 0, 0, 0},
-      {"return", false, std::nullopt, false, A::elegir, 0, 0, 0},
-      {"kp_enter", false, "r5", false, A::panel, 0, 0, 0},
-      {"return", false, std::nullopt, true, A::ninguna, 0, 0, 0},
-      {"down", false, std::nullopt, true, A::ninguna, 0, 0, 0},
+      {Q::abajo, false, std::nullopt, false, A::elegir, 0, 0, 0},
+      {Q::arriba, false, std::nullopt, false, A::elegir, 0, 0, 0},
+      {Q::arriba, false, "r0", false, A::elegir, 0, 0, 0},          // the first row stays
+      {Q::abajo, false, "r19", false, A::elegir, 19, 0.8, 0},    // the last row stays
+      {Q::abajo, false, "r9", false, A::elegir, 10, 0.35, 0},
+      {Q::arriba, false, "r3", false, A::elegir, 2, 0, 0},
+      {Q::abajo, false, "otro", false, A::elegir, 0, 0, 0},      // a team not in the table
+      {Q::pagina_arriba, false, "r3", false, A::ninguna, 0, 0, 0},
+      {Q::pagina_abajo, false, std::nullopt, false, A::ninguna, 0, 0, 0},
+      {Q::izquierda, false, "r3", false, A::ninguna, 0, 0, 0},
+      {Q::aceptar, false, std::nullopt, false, A::elegir, 0, 0, 0},
+      {Q::aceptar, false, "r5", false, A::panel, 0, 0, 0},
+      {Q::aceptar, false, std::nullopt, true, A::ninguna, 0, 0, 0},
+      {Q::abajo, false, std::nullopt, true, A::ninguna, 0, 0, 0},
       // A cup's match list scrolls, with or without rows.
-      {"next", true, std::nullopt, true, A::desplazar, 0, 0, 8},
-      {"prior", true, "r2", false, A::desplazar, 0, 0, -8},
-      {"up", true, std::nullopt, false, A::desplazar, 0, 0, -1},
-      {"down", true, std::nullopt, false, A::desplazar, 0, 0, 1},
-      {"return", true, std::nullopt, false, A::elegir, 0, 0, 0},
-      {"return", true, std::nullopt, true, A::ninguna, 0, 0, 0},
+      {Q::pagina_abajo, true, std::nullopt, true, A::desplazar, 0, 0, 8},
+      {Q::pagina_arriba, true, "r2", false, A::desplazar, 0, 0, -8},
+      {Q::arriba, true, std::nullopt, false, A::desplazar, 0, 0, -1},
+      {Q::abajo, true, std::nullopt, false, A::desplazar, 0, 0, 1},
+      {Q::aceptar, true, std::nullopt, false, A::elegir, 0, 0, 0},
+      {Q::aceptar, true, std::nullopt, true, A::ninguna, 0, 0, 0},
   };
   for (const Caso& c : casos) {
     const auto t = pag::tecla(c.k, c.copa, c.vacia ? std::vector<FilaPosiciones>{} : fs, c.equipo);
-    const std::string que = std::string(c.k) + " " + c.equipo.value_or("-") + (c.copa ? " copa" : "");
+    const std::string que = std::to_string(static_cast<int>(c.k)) + " " + c.equipo.value_or("-") + (c.copa ? " copa" : "");
     EXPECT_EQ(t.accion, c.accion) << que;
     if (c.accion == A::elegir) {
       EXPECT_EQ(t.pos, c.pos) << que;

@@ -14,6 +14,7 @@ namespace {
 using namespace std::chrono;
 using guia::Accion;
 using guia::Movimiento;
+using Q = teclas::Que;
 
 deportes::EntradaGuia entrada(std::string hora, std::string evento, std::string comp, std::string dep,
                               std::string plat = {}) {
@@ -288,27 +289,27 @@ TEST(GuiaTeclado, SieteTarjetas) {
   const Movimiento fila{Accion::enfocar, 1, std::nullopt, 0};
   const Movimiento siguiente{Accion::enfocar, 2, std::nullopt, 0};
   struct Caso {
-    std::string k;
+    Q k;
     std::size_t c;
     Movimiento m;
   };
   const Caso casos[] = {
-      {"left", 0, fila},          {"left", 4, tarjeta(3)},  {"left", 6, fila},       {"right", 2, tarjeta(3)},
-      {"right", 6, tarjeta(6)},   {"up", 4, tarjeta(1)},    {"up", 1, fila},         {"down", 3, tarjeta(6)},
-      {"down", 4, siguiente},     {"down", 6, siguiente},   {"prior", 5, fila},      {"end", 5, fila},
-      {"return", 5, {Accion::ver, 1, 5, 0}},                {"kp_enter", 0, {Accion::ver, 1, 0, 0}},
+      {Q::izquierda, 0, fila},          {Q::izquierda, 4, tarjeta(3)},  {Q::izquierda, 6, fila},       {Q::derecha, 2, tarjeta(3)},
+      {Q::derecha, 6, tarjeta(6)},   {Q::arriba, 4, tarjeta(1)},    {Q::arriba, 1, fila},         {Q::abajo, 3, tarjeta(6)},
+      {Q::abajo, 4, siguiente},     {Q::abajo, 6, siguiente},   {Q::pagina_arriba, 5, fila},      {Q::ultimo, 5, fila},
+      {Q::aceptar, 5, {Accion::ver, 1, 5, 0}},                {Q::aceptar, 0, {Accion::ver, 1, 0, 0}},
   };
-  for (const auto& c : casos) EXPECT_EQ(guia::tecla(c.k, e(c.c)), c.m) << c.k << " " << c.c;
-  EXPECT_EQ(guia::tecla("down", e(4, 2)), Movimiento{}) << "the last entry keeps the focus";
+  for (const auto& c : casos) EXPECT_EQ(guia::tecla(c.k, e(c.c)), c.m) << static_cast<int>(c.k) << " " << c.c;
+  EXPECT_EQ(guia::tecla(Q::abajo, e(4, 2)), Movimiento{}) << "the last entry keeps the focus";
 }
 
 TEST(GuiaTeclado, FilasYBotones) {
   guia::EstadoTeclado apagado;
   apagado.n = 5;
   apagado.primero = 1;
-  EXPECT_EQ(guia::tecla("down", apagado), (Movimiento{Accion::enfocar, 1, std::nullopt, 0}));
-  EXPECT_EQ(guia::tecla("next", apagado), (Movimiento{Accion::pagina, 0, std::nullopt, 1}));
-  EXPECT_EQ(guia::tecla("down", guia::EstadoTeclado{}), Movimiento{}) << "an empty list";
+  EXPECT_EQ(guia::tecla(Q::abajo, apagado), (Movimiento{Accion::enfocar, 1, std::nullopt, 0}));
+  EXPECT_EQ(guia::tecla(Q::pagina_abajo, apagado), (Movimiento{Accion::pagina, 0, std::nullopt, 1}));
+  EXPECT_EQ(guia::tecla(Q::abajo, guia::EstadoTeclado{}), Movimiento{}) << "an empty list";
 
   guia::EstadoTeclado s;
   s.n = 5;
@@ -316,23 +317,23 @@ TEST(GuiaTeclado, FilasYBotones) {
   s.f = 2;
   s.tiene_panel = true;
   const auto en = [](std::size_t f) { return Movimiento{Accion::enfocar, f, std::nullopt, 0}; };
-  EXPECT_EQ(guia::tecla("next", s), en(4));
-  EXPECT_EQ(guia::tecla("prior", s), en(0));
-  EXPECT_EQ(guia::tecla("home", s), en(0));
-  EXPECT_EQ(guia::tecla("end", s), en(4));
-  EXPECT_EQ(guia::tecla("right", s), (Movimiento{Accion::abrir, 2, 0, 0}));
-  EXPECT_EQ(guia::tecla("left", s), Movimiento{}) << "folded";
+  EXPECT_EQ(guia::tecla(Q::pagina_abajo, s), en(4));
+  EXPECT_EQ(guia::tecla(Q::pagina_arriba, s), en(0));
+  EXPECT_EQ(guia::tecla(Q::primero, s), en(0));
+  EXPECT_EQ(guia::tecla(Q::ultimo, s), en(4));
+  EXPECT_EQ(guia::tecla(Q::derecha, s), (Movimiento{Accion::abrir, 2, 0, 0}));
+  EXPECT_EQ(guia::tecla(Q::izquierda, s), Movimiento{}) << "folded";
   s.abierto = true;
-  EXPECT_EQ(guia::tecla("left", s), (Movimiento{Accion::plegar, 2, std::nullopt, 0}));
-  EXPECT_EQ(guia::tecla("down", s), en(3)) << "an open panel is not entered by down";
+  EXPECT_EQ(guia::tecla(Q::izquierda, s), (Movimiento{Accion::plegar, 2, std::nullopt, 0}));
+  EXPECT_EQ(guia::tecla(Q::abajo, s), en(3)) << "an open panel is not entered by down";
   s.tiene_panel = false;
   s.abierto = false;
-  EXPECT_EQ(guia::tecla("return", s), Movimiento{}) << "a row without channels";
+  EXPECT_EQ(guia::tecla(Q::aceptar, s), Movimiento{}) << "a row without channels";
   s.es_boton = true;
-  EXPECT_EQ(guia::tecla("return", s), (Movimiento{Accion::boton, 2, std::nullopt, 0}));
-  EXPECT_EQ(guia::tecla("right", s), Movimiento{});
+  EXPECT_EQ(guia::tecla(Q::aceptar, s), (Movimiento{Accion::boton, 2, std::nullopt, 0}));
+  EXPECT_EQ(guia::tecla(Q::derecha, s), Movimiento{});
   s.f = 9;  // past the registry: starts again at the first row
-  EXPECT_EQ(guia::tecla("up", s), en(0));
+  EXPECT_EQ(guia::tecla(Q::arriba, s), en(0));
 }
 
 TEST(GuiaScroll, ElObjetivoDejaMargenYLaAnimacionTermina) {

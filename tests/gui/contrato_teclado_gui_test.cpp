@@ -268,7 +268,7 @@ class ConContrato : public Base {
   // Tab, a few times at most, until the main window's keyboard is in zone `z`.
   void tab_hasta(teclado::Zona z) {
     for (int i = 0; i < 6 && this->a->controles()->zona() != z; ++i) {
-      tecla("Tab");
+      tecla(teclado_x::tab().c_str());
       nucleo::bombear_durante(150);
     }
   }

@@ -22,6 +22,7 @@
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
+#include "reproduccion/teclas.h"
 #include "tk/tk.h"
 #include "ui/barra_superior.h"
 #include "ui/btn.h"
@@ -96,6 +97,12 @@ class Controles_ : public VentanaMedios {
     tk::llamar({"event", "generate", w, "<KeyPress>", "-keysym", keysym, "-state", static_cast<int>(estado)});
     tk::actualizar();
   }
+  // The first key of the keyboard zones' row `que` in the key table, with the modifiers it asks for.
+  void tecla(teclas::Que que) {
+    const teclas::Tecla& t = teclas::de(teclas::Donde::zonas, que);
+    tecla(teclas::simbolos(t).at(0), (t.mods & teclas::MAYUSCULAS ? teclado::MOD_SHIFT : 0U) |
+                                         (t.mods & teclas::CONTROL ? teclado::MOD_CONTROL : 0U));
+  }
   // A wheel notch (Button-4 up, Button-5 down) with the pointer over the middle of `w`.
   void rueda(const std::string& w, bool arriba) {
     const int x = tk::llamar({"winfo", "width", w}).entero() / 2, y = tk::llamar({"winfo", "height", w}).entero() / 2;
@@ -144,29 +151,29 @@ TEST_F(Controles_, TabRecorreLasZonas) {
   nav().ir(Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   preparar_teclado();
-  tecla("Tab");
+  tecla(teclas::Que::zona_siguiente);
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::rail);
   EXPECT_EQ(a->controles()->cursor_rail(), indice_rail("live"));
   EXPECT_EQ(foco(), ".");
-  tecla("Tab");
+  tecla(teclas::Que::zona_siguiente);
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::search);
   EXPECT_EQ(foco(), e_buscar());
   // Tab in the box belongs to the zones, not to Tk's traversal: next the top bar's chips.
-  tecla("Tab");
+  tecla(teclas::Que::zona_siguiente);
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::barra);
   EXPECT_EQ(a->esqueleto()->barra().cursor(), 0);
   EXPECT_EQ(foco(), ".");
-  tecla("Tab");
+  tecla(teclas::Que::zona_siguiente);
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::contenido);
   EXPECT_EQ(a->esqueleto()->barra().cursor(), -1);
   EXPECT_EQ(foco(), ".");
   EXPECT_TRUE(b().lista_cat()->teclado() || b().lista_items()->teclado()) << "the content shows a cursor";
   // Shift+Tab goes the other way.
-  tecla("ISO_Left_Tab", 0x1);
+  tecla(teclas::Que::zona_anterior);
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::barra);
-  tecla("ISO_Left_Tab", 0x1);
+  tecla(teclas::Que::zona_anterior);
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::search);
-  tecla("ISO_Left_Tab", 0x1);
+  tecla(teclas::Que::zona_anterior);
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::rail);
   EXPECT_FALSE(b().lista_cat()->teclado() || b().lista_items()->teclado()) << "the rail takes the cursor away";
   // Without the rail on screen the search box, the top bar and the content take turns. After a late
@@ -178,7 +185,7 @@ TEST_F(Controles_, TabRecorreLasZonas) {
       nucleo::bombear_durante(300);
       return tk::llamar({"winfo", "manager", rail().marco()}).str().empty();
     })) << "the rail keeps coming back";
-    tecla("Tab");
+    tecla(teclas::Que::zona_siguiente);
   };
   tab_sin_rail();
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::search);
@@ -186,6 +193,12 @@ TEST_F(Controles_, TabRecorreLasZonas) {
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::barra);
   tab_sin_rail();
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::contenido);
+  // The categories, then the channel list, are stops of their own.
+  EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::cat);
+  tab_sin_rail();
+  EXPECT_EQ(a->controles()->zona(), teclado::Zona::contenido);
+  EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
+  EXPECT_TRUE(b().lista_items()->teclado() && !b().lista_cat()->teclado());
   tab_sin_rail();
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::search);
 }
@@ -198,7 +211,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
   preparar_teclado();
   // Into the rail, up to the first button and no further, then down to the films.
-  tecla("Tab");
+  tecla(teclas::Que::zona_siguiente);
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::rail);
   for (int i = 0; i < 12; ++i) tecla("Up");
   EXPECT_EQ(a->controles()->cursor_rail(), 0);
@@ -246,7 +259,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   EXPECT_TRUE(reproduciendo(peli));
 
   // Back through the rail to the channels; a row of the list plays with the list as queue.
-  tecla("Tab");
+  tecla(teclas::Que::zona_siguiente);
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::rail) << "focus on " << foco();
   rail_a("live");
   tecla("Return");
@@ -767,7 +780,7 @@ TEST_F(Controles_, LosBotonesDeLaBarraSeAlcanzanConElTeclado) {
   preparar_teclado();
   BarraCtrl* bar = a->controles()->barra();
   ASSERT_TRUE(bar);
-  tecla("ISO_Left_Tab", 0x1);
+  tecla(teclas::Que::zona_anterior);
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::controles);
   ASSERT_FALSE(a->controles()->boton_teclado().empty()) << "no button ringed";
   // Right or Left until `b` is ringed; false when the ring never reaches it.
@@ -796,7 +809,7 @@ TEST_F(Controles_, LosBotonesDeLaBarraSeAlcanzanConElTeclado) {
   ASSERT_TRUE(bombear_hasta([&] { return !a->emergentes()->menu_abierto(); }));
 
   preparar_teclado();
-  tecla("ISO_Left_Tab", 0x1);
+  tecla(teclas::Que::zona_anterior);
   ASSERT_TRUE(hasta(bar->btn_full()));
   tecla("Return");
   EXPECT_TRUE(bombear_hasta([&] { return a->superficie()->fullscreen(); })) << "Return on ⛶";

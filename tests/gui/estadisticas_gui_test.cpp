@@ -14,6 +14,7 @@
 #include "fakes/servidor_falso.h"
 #include "gui/gestos.h"
 #include "gui/teclado_x.h"
+#include "tecla_tabla.h"
 #include "imagen/imagen.h"
 #include "reproduccion/ventana/controles.h"
 #include "tk/tk.h"
@@ -401,7 +402,7 @@ TEST_F(Estadisticas, LaColumnaDeDeportesYCompeticionesSeRecorreConElTeclado) {
     return s().columna_cursor() == lugar(texto);
   };
 
-  for (int i = 0; i < 6 && c.zona() != teclado::Zona::columna; ++i) pulsar({"Tab"});
+  for (int i = 0; i < 6 && c.zona() != teclado::Zona::columna; ++i) pulsar({teclado_x::tab().c_str()});
   ASSERT_EQ(c.zona(), teclado::Zona::columna) << "Tab reaches the column";
   EXPECT_EQ(s().columna_cursor(), lugar("Primera División · Chile")) << "the ring starts on the open competition";
   EXPECT_TRUE(anillo(s().columna_cursor()));
@@ -445,7 +446,7 @@ TEST_F(Estadisticas, LaColumnaDeDeportesYCompeticionesSeRecorreConElTeclado) {
   EXPECT_FALSE(anillo(lugar("NBA")));
 
   // A team typed in the entry and picked from the results.
-  pulsar({"shift+Tab", "Home"});
+  pulsar({teclado_x::tab_atras().c_str(), "Home"});
   ASSERT_EQ(c.zona(), teclado::Zona::columna);
   procesos::xdotool({"type", "--delay", "60", "Cobre"});
   const std::string encontrado = "Cobreloa  ·  Primera División · Chile";

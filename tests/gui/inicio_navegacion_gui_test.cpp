@@ -207,7 +207,7 @@ TEST_F(NavegacionInicio, EnterSinModoTecladoSoloLoEnciendeYLuegoActua) {
   EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
   // Off the home, the keys are not the home's.
   tk::Evento e;
-  EXPECT_FALSE(ini().tecla("down", e));
+  EXPECT_FALSE(ini().tecla(teclas::Que::abajo, e));
 }
 
 TEST_F(NavegacionInicio, PaginasYExtremos) {

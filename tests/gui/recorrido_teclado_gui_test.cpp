@@ -15,6 +15,7 @@
 #include "reproduccion/ventana/controles.h"
 #include "soporte/procesos.h"
 #include "teclado_x.h"
+#include "tecla_tabla.h"
 #include "gestos.h"
 #include "tk/tk.h"
 #include "ui/ajustes.h"
@@ -90,7 +91,7 @@ class RecorridoTeclado : public VentanaMedios {
   const Controles& c() { return *a->controles(); }
   // Tab until the keyboard zone is `zona`.
   bool tab_hasta(teclado::Zona zona) {
-    for (int i = 0; i < 6 && c().zona() != zona; ++i) pulsar({"Tab"});
+    for (int i = 0; i < 6 && c().zona() != zona; ++i) pulsar({teclado_x::tab().c_str()});
     return c().zona() == zona;
   }
   // The section `clave` opened from the rail, by Tab, Up or Down and Return.

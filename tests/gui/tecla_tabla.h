@@ -9,13 +9,20 @@
 
 namespace teclado_x {
 
-// The row of `que` in `donde`: its first symbol with the modifiers it asks for.
-inline void pulsar(teclas::Donde donde, teclas::Que que) {
+// The row of `que` in `donde` as xdotool names it: its first symbol with the modifiers it asks
+// for ("shift+Tab").
+inline std::string nombre_x(teclas::Donde donde, teclas::Que que) {
   const teclas::Tecla& t = teclas::de(donde, que);
   std::string k = teclas::simbolos(t).at(0);
   if (t.mods & teclas::MAYUSCULAS) k = "shift+" + k;
   if (t.mods & teclas::CONTROL) k = "ctrl+" + k;
-  procesos::xdotool({"key", k});
+  return k;
 }
+
+inline void pulsar(teclas::Donde donde, teclas::Que que) { procesos::xdotool({"key", nombre_x(donde, que)}); }
+
+// The keyboard zones' step forward and back (Tab, Shift+Tab).
+inline std::string tab() { return nombre_x(teclas::Donde::zonas, teclas::Que::zona_siguiente); }
+inline std::string tab_atras() { return nombre_x(teclas::Donde::zonas, teclas::Que::zona_anterior); }
 
 }  // namespace teclado_x

@@ -172,7 +172,7 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
   const Controles& c = *a->controles();
   const BarraSuperior& barra = a->esqueleto()->barra();
   for (int i = 0; i < 4 && c.zona() != teclado::Zona::barra; ++i) {
-    teclear({"Tab"});
+    teclear({teclado_x::tab().c_str()});
     nucleo::bombear_durante(150);
   }
   ASSERT_EQ(c.zona(), teclado::Zona::barra);

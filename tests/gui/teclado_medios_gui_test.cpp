@@ -11,11 +11,13 @@
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/controles.h"
 #include "servicio/ventana/trailer.h"
+#include "ui/barra_superior.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_browse.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/vlc.h"
 #include "ui/lista.h"
+#include "ui/rail.h"
 
 #include "fakes/udp_falso.h"
 #include "gui/emergentes_por_dentro.h"
@@ -23,12 +25,14 @@
 #include "reproduccion/ventana/superficie.h"
 #include "soporte/procesos.h"
 #include "teclado_x.h"
+#include "tecla_tabla.h"
 #include "tv/ventana/envio_tv.h"
 #include "ui/emergentes.h"
 #include "gui/pip_por_dentro.h"
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -347,4 +351,70 @@ TEST_F(TecladoPeliculas, LosBotonesDeLaFichaSeAlcanzanConElTeclado) {
   teclear({"Left", "Left", "Left"});
   EXPECT_TRUE(bombear_hasta([&] { return a->detalle()->cursor_teclado() < 0 && con_texto(card, "▶  REPRODUCIR").empty(); }))
       << "Left from the first button left the card";
+}
+
+// On the live page with a channel playing, Tab goes round the rail, the search box, the top bar,
+// the player's bar, the categories and the channel list, and Shift+Tab the other way; at every
+// stop exactly one ring shows where the keyboard is.
+TEST_F(TecladoMedios, TabRecorreElRailLasListasYElReproductor) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+  Navegacion& nav = *a->navegacion();
+  const PaginaBrowse& b = a->esqueleto()->browse();
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::actualizar(true);
+    return nav.seccion() == Seccion::vivo && nav.datos().at("live").cargado && !b.lista_items()->pendiente() &&
+           tk::mapeado(b.col_cat());
+  }, 30000));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  const Controles& c = *a->controles();
+  const BarraSuperior& barra = a->esqueleto()->barra();
+  const Rail& rail = a->esqueleto()->rail();
+  // Each stop with the ring that shows it; the stops whose ring shows now.
+  const std::vector<std::pair<std::string, std::function<bool()>>> anillos = {
+      {"rail", [&] {
+         for (const auto& [s, btn] : rail.botones())
+           if (tk::llamar({btn.fila, "cget", "-highlightbackground"}).str() == app::C["rojo"]) return true;
+         return false;
+       }},
+      {"buscar", [&] { return tk::llamar({"focus"}).str() == barra.e_buscar(); }},
+      {"barra", [&] { return barra.cursor() >= 0; }},
+      {"reproductor", [&] {
+         const std::string w = c.boton_teclado();
+         return !w.empty() && tk::llamar({w, "cget", "-highlightbackground"}).str() == app::C["blanco"];
+       }},
+      {"categorias", [&] { return b.lista_cat()->teclado() && b.lista_cat()->seleccion() >= 0; }},
+      {"canales", [&] { return b.lista_items()->teclado() && b.lista_items()->seleccion() >= 0; }},
+  };
+  const auto con_anillo = [&] {
+    std::vector<std::string> r;
+    for (const auto& [n, f] : anillos)
+      if (f()) r.push_back(n);
+    return r;
+  };
+  const auto paso = [&](const char* tecla) {
+    teclear({tecla});
+    nucleo::bombear_durante(150);
+    tk::actualizar(true);
+    // Two rings read "a+b", none "-".
+    std::string r;
+    for (const std::string& n : con_anillo()) r += (r.empty() ? "" : "+") + n;
+    return r.empty() ? std::string("-") : r;
+  };
+  for (int i = 0; i < 8 && c.zona() != teclado::Zona::rail; ++i) paso(teclado_x::tab().c_str());
+  ASSERT_EQ(c.zona(), teclado::Zona::rail);
+  ASSERT_EQ(con_anillo(), std::vector<std::string>{"rail"});
+  std::vector<std::string> ida{"rail"};
+  for (int i = 0; i < 8; ++i) {
+    ida.push_back(paso(teclado_x::tab().c_str()));
+    if (ida.back() == "rail") break;
+  }
+  const std::vector<std::string> esperada = {"rail", "buscar", "barra", "reproductor", "categorias", "canales", "rail"};
+  EXPECT_EQ(ida, esperada);
+  std::vector<std::string> vuelta{"rail"};
+  for (int i = 0; i < 8; ++i) {
+    vuelta.push_back(paso(teclado_x::tab_atras().c_str()));
+    if (vuelta.back() == "rail") break;
+  }
+  EXPECT_EQ(vuelta, std::vector<std::string>(esperada.rbegin(), esperada.rend()));
 }

@@ -12,6 +12,7 @@
 #include "gestos.h"
 #include "soporte/procesos.h"
 #include "teclado_x.h"
+#include "tecla_tabla.h"
 #include "ui/ajustes.h"
 #include "ui/btn.h"
 #include "ui/barra_superior.h"
@@ -218,7 +219,7 @@ TEST_F(TecladoVentanas, LaVentanaDePerfilesSeAbreCadaVezSobreLaPrincipal) {
       clic_x(chip);
     } else {
       for (int i = 0; i < 4 && a->controles()->zona() != teclado::Zona::barra; ++i) {
-        tecla("Tab");
+        tecla(teclado_x::tab().c_str());
         nucleo::bombear_durante(150);
       }
       ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
@@ -275,7 +276,7 @@ TEST_F(TecladoVentanas, LosAjustesAbiertosPorTeclasEscribenEnSuBusqueda) {
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   for (int i = 0; i < 6 && a->controles()->zona() != teclado::Zona::barra; ++i) {
-    tecla("Tab");
+    tecla(teclado_x::tab().c_str());
     nucleo::bombear_durante(150);
   }
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);

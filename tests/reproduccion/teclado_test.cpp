@@ -1,7 +1,11 @@
 #include "reproduccion/teclado.h"
+#include "reproduccion/teclas.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,12 +22,22 @@ struct Caso {
   bool pregunta_nav = false;  // the zones were offered the key
 };
 
-teclado::Tecla tecla(std::string k, teclado::Tipo tipo = teclado::Tipo::nada, unsigned estado = 0) {
+teclado::Tecla tecla(const std::string& k, teclado::Tipo tipo = teclado::Tipo::nada, unsigned estado = 0) {
   teclado::Tecla t;
-  t.k = std::move(k);
+  t.p = teclado::leer(k, estado);
   t.tipo = tipo;
   t.estado = estado;
   return t;
+}
+// The `i`-th key symbol of the row of `que` in `donde`: the cases press the table's keys.
+std::string de(teclas::Donde donde, teclas::Que que, std::size_t i = 0) {
+  return teclas::simbolos(teclas::de(donde, que)).at(i);
+}
+std::string v(teclas::Que que, std::size_t i = 0) { return de(teclas::Donde::ventana, que, i); }
+std::string z(teclas::Que que, std::size_t i = 0) { return de(teclas::Donde::zonas, que, i); }
+std::string mayus(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
 template <class F>
 teclado::Tecla con(teclado::Tecla t, F f) {
@@ -40,78 +54,81 @@ TEST(Teclado, TablaDelDespachador) {
   const auto banda = [](teclado::Tecla& t) { t.banda_skip = true; };
   const auto pip = [](teclado::Tecla& t) { t.pip_modo = true; };
   const teclado::Tipo V = teclado::Tipo::vivo, P = teclado::Tipo::pelicula, N = teclado::Tipo::nada;
+  using Q = teclas::Que;
+  const auto hace = teclado::Accion::hacer;
+  const teclado::Accion NADA{}, USADA{teclado::Paso::usada}, SALTA{teclado::Paso::saltar_intro};
   const std::vector<Caso> casos = {
       // What belongs elsewhere never reaches the player or the zones.
-      {"grab", con(tecla("space"), grab), false, true, true, teclado::Accion::ninguna},
-      {"ventana secundaria", con(tecla("Return"), ajena), false, true, true, teclado::Accion::ninguna},
-      {"entrada de texto", con(tecla("m"), entrada), false, true, true, teclado::Accion::ninguna},
-      {"flecha en entrada", con(tecla("Left", P), entrada), false, true, true, teclado::Accion::ninguna},
+      {"grab", con(tecla("space"), grab), false, true, true, NADA},
+      {"ventana secundaria", con(tecla("Return"), ajena), false, true, true, NADA},
+      {"entrada de texto", con(tecla("m"), entrada), false, true, true, NADA},
+      {"flecha en entrada", con(tecla("Left", P), entrada), false, true, true, NADA},
       // The skip button takes Return first, even where the zones would take it.
-      {"return salta intro", con(tecla("Return"), banda), false, true, true, teclado::Accion::saltar_intro},
-      {"kp_enter salta intro", con(tecla("KP_Enter"), banda), false, true, true, teclado::Accion::saltar_intro},
-      {"return sin banda a zonas", tecla("Return"), false, true, true, teclado::Accion::usada, true},
-      {"return que nadie usa", tecla("Return"), false, true, false, teclado::Accion::ninguna, true},
+      {"return salta intro", con(tecla(z(Q::aceptar)), banda), false, true, true, SALTA},
+      {"kp_enter salta intro", con(tecla(z(Q::aceptar, 1)), banda), false, true, true, SALTA},
+      {"return sin banda a zonas", tecla(z(Q::aceptar)), false, true, true, USADA, true},
+      {"return que nadie usa", tecla(z(Q::aceptar)), false, true, false, NADA, true},
       // The picture-in-picture box in its keyboard mode.
-      {"pip usa", con(tecla("Up"), pip), true, true, true, teclado::Accion::usada},
-      {"pip no usa", con(tecla("Up"), pip), false, true, true, teclado::Accion::usada, true},
-      {"pip sin modo", tecla("space"), true, false, false, teclado::Accion::play_pausa},
+      {"pip usa", con(tecla(z(Q::arriba)), pip), true, true, true, USADA},
+      {"pip no usa", con(tecla(z(Q::arriba)), pip), false, true, true, USADA, true},
+      {"pip sin modo", tecla(v(Q::play_pausa)), true, false, false, hace(Q::play_pausa)},
       // The zones: only without Control or Alt, only while they navigate, only when used.
-      {"flecha navega", tecla("Down"), false, true, true, teclado::Accion::usada, true},
-      {"flecha sin navegar", tecla("Down"), false, false, false, teclado::Accion::vol_menos},
-      {"zona no la usa", tecla("Up", V), false, true, false, teclado::Accion::vol_mas, true},
-      {"ctrl+arriba volumen", tecla("Up", N, teclado::MOD_CONTROL), false, true, true, teclado::Accion::vol_mas},
-      {"alt+abajo volumen", tecla("Down", N, teclado::MOD_ALT), false, true, true, teclado::Accion::vol_menos},
-      {"numlock no cambia", tecla("Down", N, 0x10), false, true, true, teclado::Accion::usada, true},
-      {"bloq mayus no cambia", tecla("Down", N, 0x2), false, true, true, teclado::Accion::usada, true},
-      {"tab a las zonas", tecla("Tab"), false, true, true, teclado::Accion::usada, true},
+      {"flecha navega", tecla(z(Q::abajo)), false, true, true, USADA, true},
+      {"flecha sin navegar", tecla(v(Q::vol_menos)), false, false, false, hace(Q::vol_menos)},
+      {"zona no la usa", tecla(v(Q::vol_mas), V), false, true, false, hace(Q::vol_mas), true},
+      {"ctrl+arriba volumen", tecla(v(Q::vol_mas), N, teclado::MOD_CONTROL), false, true, true, hace(Q::vol_mas)},
+      {"alt+abajo volumen", tecla(v(Q::vol_menos), N, teclado::MOD_ALT), false, true, true, hace(Q::vol_menos)},
+      {"numlock no cambia", tecla(z(Q::abajo), N, 0x10), false, true, true, USADA, true},
+      {"bloq mayus no cambia", tecla(z(Q::abajo), N, 0x2), false, true, true, USADA, true},
+      {"tab a las zonas", tecla(z(Q::zona_siguiente)), false, true, true, USADA, true},
       // Player keys, whatever the modifiers.
-      {"espacio", tecla("space"), false, true, true, teclado::Accion::play_pausa},
-      {"f", tecla("f"), false, false, false, teclado::Accion::pantalla_completa},
-      {"F11", tecla("F11"), false, false, false, teclado::Accion::pantalla_completa},
-      {"escape", tecla("Escape"), false, false, false, teclado::Accion::escape},
-      {"m", tecla("m"), false, false, false, teclado::Accion::mudo},
-      {"M con shift", tecla("M", N, teclado::MOD_SHIFT), false, false, false, teclado::Accion::mudo},
-      {"derecha pelicula", tecla("Right", P), false, false, false, teclado::Accion::adelantar},
-      {"izquierda pelicula", tecla("Left", P), false, false, false, teclado::Accion::atrasar},
-      {"derecha vivo", tecla("Right", V), false, false, false, teclado::Accion::siguiente},
-      {"izquierda vivo", tecla("Left", V), false, false, false, teclado::Accion::anterior},
-      {"derecha sin nada", tecla("Right", N), false, false, false, teclado::Accion::siguiente},
-      {"ctrl+derecha pelicula", tecla("Right", P, teclado::MOD_CONTROL), false, true, true, teclado::Accion::adelantar},
-      {"av pag", tecla("Next", P), false, false, false, teclado::Accion::siguiente},
-      {"n", tecla("n", P), false, false, false, teclado::Accion::siguiente},
-      {"re pag", tecla("Prior"), false, false, false, teclado::Accion::anterior},
-      {"p", tecla("p"), false, false, false, teclado::Accion::anterior},
-      {"retroceso vivo", tecla("BackSpace", V), false, false, false, teclado::Accion::canal_previo},
-      {"retroceso pelicula", tecla("BackSpace", P), false, false, false, teclado::Accion::ninguna},
-      {"a", tecla("a"), false, false, false, teclado::Accion::aspecto},
-      {"inicio pelicula", tecla("Home", P), false, false, false, teclado::Accion::desde_inicio},
-      {"inicio vivo", tecla("Home", V), false, false, false, teclado::Accion::ninguna},
-      {"t", tecla("t"), false, false, false, teclado::Accion::paneles},
-      {"otra", tecla("x"), false, false, false, teclado::Accion::ninguna},
+      {"espacio", tecla(v(Q::play_pausa)), false, true, true, hace(Q::play_pausa)},
+      {"f", tecla(v(Q::pantalla_completa)), false, false, false, hace(Q::pantalla_completa)},
+      {"F11", tecla(v(Q::pantalla_completa, 1)), false, false, false, hace(Q::pantalla_completa)},
+      {"escape", tecla(v(Q::escape)), false, false, false, hace(Q::escape)},
+      {"m", tecla(v(Q::mudo)), false, false, false, hace(Q::mudo)},
+      {"M con shift", tecla(mayus(v(Q::mudo)), N, teclado::MOD_SHIFT), false, false, false, hace(Q::mudo)},
+      {"derecha pelicula", tecla(v(Q::adelantar), P), false, false, false, hace(Q::adelantar)},
+      {"izquierda pelicula", tecla(v(Q::atrasar), P), false, false, false, hace(Q::atrasar)},
+      {"derecha vivo", tecla(v(Q::adelantar), V), false, false, false, hace(Q::siguiente)},
+      {"izquierda vivo", tecla(v(Q::atrasar), V), false, false, false, hace(Q::anterior)},
+      {"derecha sin nada", tecla(v(Q::adelantar), N), false, false, false, hace(Q::siguiente)},
+      {"ctrl+derecha pelicula", tecla(v(Q::adelantar), P, teclado::MOD_CONTROL), false, true, true, hace(Q::adelantar)},
+      {"av pag", tecla(v(Q::siguiente, 1), P), false, false, false, hace(Q::siguiente)},
+      {"n", tecla(v(Q::siguiente), P), false, false, false, hace(Q::siguiente)},
+      {"re pag", tecla(v(Q::anterior, 1)), false, false, false, hace(Q::anterior)},
+      {"p", tecla(v(Q::anterior)), false, false, false, hace(Q::anterior)},
+      {"retroceso vivo", tecla(v(Q::canal_previo), V), false, false, false, hace(Q::canal_previo)},
+      {"retroceso pelicula", tecla(v(Q::canal_previo), P), false, false, false, NADA},
+      {"a", tecla(v(Q::aspecto)), false, false, false, hace(Q::aspecto)},
+      {"inicio pelicula", tecla(v(Q::desde_inicio), P), false, false, false, hace(Q::desde_inicio)},
+      {"inicio vivo", tecla(v(Q::desde_inicio), V), false, false, false, NADA},
+      {"t", tecla(v(Q::paneles)), false, false, false, hace(Q::paneles)},
+      {"otra", tecla("x"), false, false, false, NADA},
   };
   for (const Caso& c : casos) {
     bool nav_preguntada = false;
     bool tab_visto = false;
     teclado::Preguntas p;
-    p.pip = [&](const std::string&) { return c.pip_usa; };
+    p.pip = [&] { return c.pip_usa; };
     p.nav_activa = [&](bool tab) {
       tab_visto = tab;
       return c.nav_activa;
     };
-    p.nav = [&](const std::string& k) {
+    p.nav = [&](teclas::Que q) {
       nav_preguntada = true;
-      EXPECT_EQ(k, teclado::minusculas(k)) << c.nombre;
+      EXPECT_TRUE(teclado::es(c.t.p.zonas, q)) << c.nombre;
       return c.nav_usa;
     };
     EXPECT_EQ(teclado::decidir(c.t, p), c.esperada) << c.nombre;
     EXPECT_EQ(nav_preguntada, c.pregunta_nav) << c.nombre;
-    if (teclado::minusculas(c.t.k) == "tab") {
+    if (teclado::es(c.t.p.zonas, Q::zona_siguiente)) {
       EXPECT_TRUE(tab_visto) << c.nombre;
     }
   }
-  EXPECT_TRUE(teclado::corta(teclado::Accion::usada));
-  EXPECT_TRUE(teclado::corta(teclado::Accion::saltar_intro));
-  EXPECT_FALSE(teclado::corta(teclado::Accion::play_pausa));
+  EXPECT_TRUE(teclado::corta(USADA));
+  EXPECT_TRUE(teclado::corta(SALTA));
+  EXPECT_FALSE(teclado::corta(hace(Q::play_pausa)));
 }
 
 TEST(Teclado, CadenaDeEscapeEnOrden) {
@@ -223,12 +240,35 @@ TEST(Teclado, CicloDeZonas) {
   }
 }
 
+// Within the content Tab goes from the categories to the items before it leaves, and Shift+Tab
+// back.
+TEST(Teclado, LasListasDelContenidoSonParadasDelCiclo) {
+  using L = teclado::ZonaLista;
+  struct C {
+    L desde;
+    int d;
+    bool cat;
+    std::optional<L> destino;
+  };
+  for (const C& c : std::vector<C>{{L::cat, 1, true, L::items},
+                                   {L::items, -1, true, L::cat},
+                                   {L::items, 1, true, {}},
+                                   {L::cat, -1, true, {}},
+                                   {L::items, -1, false, {}},
+                                   {L::cat, 1, false, {}},
+                                   {L::eps, 1, true, {}},
+                                   {L::detalle, -1, true, {}}}) {
+    EXPECT_EQ(teclado::lista_ciclo(c.desde, c.d, c.cat), c.destino) << c.desde << " " << c.d << " cat=" << c.cat;
+  }
+}
+
 TEST(Teclado, CursorDelRailSinVuelta) {
-  EXPECT_EQ(teclado::rail_mover(0, 10, "up"), 0);
-  EXPECT_EQ(teclado::rail_mover(9, 10, "down"), 9);
-  EXPECT_EQ(teclado::rail_mover(3, 10, "down"), 4);
-  EXPECT_EQ(teclado::rail_mover(3, 10, "up"), 2);
-  EXPECT_EQ(teclado::rail_mover(3, 10, "end"), 9);
-  EXPECT_EQ(teclado::rail_mover(3, 10, "home"), 0);
-  for (const char* k : {"left", "prior", "next"}) EXPECT_EQ(teclado::rail_mover(3, 10, k), 3) << k;
+  using Q = teclas::Que;
+  EXPECT_EQ(teclado::rail_mover(0, 10, Q::arriba), 0);
+  EXPECT_EQ(teclado::rail_mover(9, 10, Q::abajo), 9);
+  EXPECT_EQ(teclado::rail_mover(3, 10, Q::abajo), 4);
+  EXPECT_EQ(teclado::rail_mover(3, 10, Q::arriba), 2);
+  EXPECT_EQ(teclado::rail_mover(3, 10, Q::ultimo), 9);
+  EXPECT_EQ(teclado::rail_mover(3, 10, Q::primero), 0);
+  for (const Q k : {Q::izquierda, Q::pagina_arriba, Q::pagina_abajo}) EXPECT_EQ(teclado::rail_mover(3, 10, k), 3);
 }

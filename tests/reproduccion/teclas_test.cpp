@@ -6,41 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// What a row of the main window does, by what plays.
-teclado::Accion esperada(teclas::Que q, teclado::Tipo tipo) {
-  using A = teclado::Accion;
-  using Q = teclas::Que;
-  const bool vod = tipo == teclado::Tipo::pelicula;
-  switch (q) {
-    case Q::play_pausa: return A::play_pausa;
-    case Q::pantalla_completa: return A::pantalla_completa;
-    case Q::escape: return A::escape;
-    case Q::mudo: return A::mudo;
-    case Q::vol_mas: return A::vol_mas;
-    case Q::vol_menos: return A::vol_menos;
-    case Q::adelante: return vod ? A::adelantar : A::siguiente;
-    case Q::atras: return vod ? A::atrasar : A::anterior;
-    case Q::siguiente: return A::siguiente;
-    case Q::anterior: return A::anterior;
-    case Q::canal_previo: return tipo == teclado::Tipo::vivo ? A::canal_previo : A::ninguna;
-    case Q::aspecto: return A::aspecto;
-    case Q::desde_inicio: return vod ? A::desde_inicio : A::ninguna;
-    case Q::paneles: return A::paneles;
-    case Q::opciones: return tipo == teclado::Tipo::nada ? A::ninguna : A::opciones;
-    case Q::zonas:
-    case Q::buscar:
-    case Q::mascara:
-    case Q::volver: return A::ninguna;
-  }
-  return A::ninguna;
-}
 
 std::string mayusculas(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -59,14 +31,18 @@ TEST(Teclas, CadaTeclaDeLaTablaHaceLoQueDiceSuFila) {
       EXPECT_TRUE(vistas.insert({static_cast<int>(t.donde), std::to_string(t.mods) + mayusculas(s)}).second)
           << "the key is in two rows";
       EXPECT_EQ(teclas::buscar(t.donde, s, t.mods), &t);
-      EXPECT_EQ(teclas::buscar(t.donde, mayusculas(s), t.mods | teclado::MOD_SHIFT), &t);
-      if (t.donde != teclas::Donde::ventana || t.mods != 0 || teclado::es_nav(teclado::minusculas(s))) continue;
-      // The dispatcher, with the keyboard zones away, as each row says.
+      // Shift and the capital letter change nothing, save where a row asks for Shift.
+      const teclas::Tecla* con_mayus = teclas::buscar(t.donde, mayusculas(s), t.mods | teclado::MOD_SHIFT);
+      EXPECT_TRUE(con_mayus == &t || (con_mayus && (con_mayus->mods & teclas::MAYUSCULAS) && !(t.mods & teclas::MAYUSCULAS)));
+      if (t.donde != teclas::Donde::ventana) continue;
+      // The dispatcher, with the keyboard zones away, does what the row says.
       for (const teclado::Tipo tipo : {teclado::Tipo::nada, teclado::Tipo::vivo, teclado::Tipo::pelicula}) {
         teclado::Tecla k;
-        k.k = s;
+        k.p = teclado::leer(s, t.mods);
+        k.estado = t.mods;
         k.tipo = tipo;
-        EXPECT_EQ(teclado::decidir(k, {}), esperada(t.que, tipo)) << static_cast<int>(tipo);
+        const auto q = teclado::que_hace(t, tipo);
+        EXPECT_EQ(teclado::decidir(k, {}), q ? teclado::Accion::hacer(*q) : teclado::Accion{}) << static_cast<int>(tipo);
       }
     }
   }
@@ -76,6 +52,33 @@ TEST(Teclas, CadaTeclaDeLaTablaHaceLoQueDiceSuFila) {
     for (const std::string& s : teclas::simbolos(t)) EXPECT_NE(teclas::buscar(t.donde, s, 0), &t) << s;
   }
   EXPECT_EQ(teclas::buscar(teclas::Donde::ventana, "F35", 0), nullptr);
+}
+
+// When a row acts, by what plays, and what it does at the other times.
+TEST(Teclas, CadaFilaActuaCuandoDiceSuFila) {
+  using C = teclas::Cuando;
+  using Q = teclas::Que;
+  using T = teclado::Tipo;
+  struct Caso {
+    C cuando;
+    std::optional<Q> si_no;
+    T tipo;
+    std::optional<Q> hace;
+  };
+  for (const Caso& c : std::vector<Caso>{{C::siempre, {}, T::nada, Q::aspecto},
+                                         {C::algo, {}, T::nada, {}},
+                                         {C::algo, {}, T::vivo, Q::aspecto},
+                                         {C::algo, {}, T::pelicula, Q::aspecto},
+                                         {C::vivo, {}, T::vivo, Q::aspecto},
+                                         {C::vivo, {}, T::pelicula, {}},
+                                         {C::vod, {}, T::pelicula, Q::aspecto},
+                                         {C::vod, {}, T::vivo, {}},
+                                         {C::vod, Q::siguiente, T::vivo, Q::siguiente},
+                                         {C::vod, Q::siguiente, T::nada, Q::siguiente},
+                                         {C::vod, Q::siguiente, T::pelicula, Q::aspecto}}) {
+    const teclas::Tecla t{teclas::Donde::ventana, Q::aspecto, "a", 0, "", "", c.cuando, c.si_no};
+    EXPECT_EQ(teclado::que_hace(t, c.tipo), c.hace) << static_cast<int>(c.cuando) << " " << static_cast<int>(c.tipo);
+  }
 }
 
 // Ctrl+M is both a row of its own and the plain M of another: the row that asks for Control
@@ -110,7 +113,7 @@ TEST(Teclas, NombresYPatrones) {
   }
   EXPECT_EQ(teclas::patrones({D::ventana, Q::mascara, "m", teclas::CONTROL, "", ""}),
             (std::vector<std::string>{"<Control-m>", "<Control-M>"}));
-  EXPECT_EQ(teclas::patrones({D::ventana, Q::zonas, "Tab", 0, "ISO_Left_Tab", ""}),
+  EXPECT_EQ(teclas::patrones({D::zonas, Q::zona_siguiente, "Tab", 0, "ISO_Left_Tab", ""}),
             (std::vector<std::string>{"<KeyPress-Tab>", "<KeyPress-ISO_Left_Tab>"}));
   // The README names the keys in its own words, each row once; the names are the table's.
   const std::string r = teclas::readme(96);

@@ -434,7 +434,8 @@ void PaginaEstadisticas::_stats_buscar(const std::string& nombre) {
   }
 }
 
-bool PaginaEstadisticas::stats_tecla(const std::string& k) {
+bool PaginaEstadisticas::stats_tecla(teclas::Que k) {
+  using Q = teclas::Que;
   if (!construida()) return false;
   const bool lista_copa = st_.liga.copa && !st_.grupos;
   const auto fs = est::filas(st_.tabla.get());
@@ -452,7 +453,7 @@ bool PaginaEstadisticas::stats_tecla(const std::string& k) {
     case pag::Tecla::Accion::elegir:
       break;
   }
-  const bool entrar = k == "return" || k == "kp_enter";
+  const bool entrar = k == Q::aceptar;
   _stats_equipo(fs[t.pos]);
   if (!entrar) tk::llamar({Obj(st_cv_), "yview", "moveto", t.fraccion});
   return true;

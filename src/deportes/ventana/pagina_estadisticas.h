@@ -12,6 +12,7 @@
 #pragma once
 
 #include "deportes/estadisticas.h"
+#include "reproduccion/teclas.h"
 
 #include <functional>
 #include <memory>
@@ -69,14 +70,14 @@ class PaginaEstadisticas {
 
   // --- search hand-off and keys
   // A key while the page is on view; true when the page used it.
-  bool stats_tecla(const std::string& k);
+  bool stats_tecla(teclas::Que k);
 
   // --- the left column by keyboard: a cursor over its search entry, the sport chips, the
   // starred team's shortcut and the competitions (or the search results), in that order
-  // A key while the column holds the keyboard ("up", "down", "home", "end", "return",
-  // "kp_enter", "space"); true when used. Return or Space is the place's click; one that opens
+  // A move of the key table's zones (arriba, abajo, primero, ultimo, aceptar, pulsar) while
+  // the column holds the keyboard; true when used. Return or Space is the place's click; one that opens
   // a competition or a team gives the keyboard to the table.
-  bool columna_tecla(const std::string& k);
+  bool columna_tecla(teclas::Que k);
   // The column's cursor shown (on the open competition, else the chosen sport's chip) or
   // hidden.
   void columna_foco(bool si);

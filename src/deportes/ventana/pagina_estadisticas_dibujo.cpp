@@ -342,18 +342,19 @@ void PaginaEstadisticas::_entrada_a_columna() {
   _pintar_cursor();
 }
 
-bool PaginaEstadisticas::columna_tecla(const std::string& k) {
+bool PaginaEstadisticas::columna_tecla(teclas::Que k) {
+  using Q = teclas::Que;
   if (!construida() || puestos_.empty()) return false;
   if (!columna_kb_) columna_foco(true);
   const int n = static_cast<int>(puestos_.size());
   const int i = std::max(0, cursor_i_);
-  if (k == "up" || k == "down" || k == "home" || k == "end") {
-    const int j = k == "up" ? i - 1 : k == "down" ? i + 1 : k == "home" ? 0 : n - 1;
+  if (k == Q::arriba || k == Q::abajo || k == Q::primero || k == Q::ultimo) {
+    const int j = k == Q::arriba ? i - 1 : k == Q::abajo ? i + 1 : k == Q::primero ? 0 : n - 1;
     if (i == 0 && j != 0) tk::llamar({"focus", "."});
     _cursor_a(j);
     return true;
   }
-  if (k != "return" && k != "kp_enter" && k != "space") return false;
+  if (k != Q::aceptar && k != Q::pulsar) return false;
   // The place's command may rebuild the column: it runs from a copy.
   const Puesto p = puestos_[static_cast<std::size_t>(i)];
   if (p.cmd) p.cmd();

@@ -919,7 +919,7 @@ void PaginaGuia::_guia_enfocar(std::size_t f, std::optional<std::size_t> c) {
   }
 }
 
-bool PaginaGuia::guia_tecla(const std::string& k) {
+bool PaginaGuia::guia_tecla(teclas::Que k) {
   // A registry whose widgets are gone (the page was drawn without a list since) is empty.
   if (!guia_reg_.empty() && !tk::existe(guia_lista_)) guia_reg_.clear();
   guia::EstadoTeclado e;

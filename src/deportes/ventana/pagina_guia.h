@@ -12,6 +12,7 @@
 #pragma once
 
 #include "deportes/guia.h"
+#include "reproduccion/teclas.h"
 
 #include <cstdint>
 #include <functional>
@@ -92,7 +93,7 @@ class PaginaGuia {
   void cambio_de_perfil();
 
   // --- keyboard
-  bool guia_tecla(const std::string& k);
+  bool guia_tecla(teclas::Que k);
   void guia_esc();
   void guia_quitar_foco();
   void contenido_foco() { _guia_enfocar(_guia_primero()); }

@@ -701,7 +701,8 @@ void Detalle::_pintar_teclado() {
   }
 }
 
-bool Detalle::tecla(const std::string& k) {
+bool Detalle::tecla(teclas::Que k) {
+  using Q = teclas::Que;
   if (!tarjeta_) return false;
   const auto ps = _paradas();
   const int n = static_cast<int>(ps.size());
@@ -712,23 +713,23 @@ bool Detalle::tecla(const std::string& k) {
     return -1;
   };
   const bool en_tira = kb_i_ >= 0 && kb_i_ < n && !ps[static_cast<std::size_t>(kb_i_)].etiqueta.empty();
-  if (k == "right") {
+  if (k == Q::derecha) {
     kb_i_ = std::min(n - 1, kb_i_ + 1);
-  } else if (k == "left") {
+  } else if (k == Q::izquierda) {
     // From the first button Left leaves the card, as before the buttons took the keyboard.
     if (kb_i_ <= 0) {
       sin_teclado();
       return false;
     }
     --kb_i_;
-  } else if (k == "down") {
+  } else if (k == Q::abajo) {
     const int i = primera_tesela();
     if (i < 0 || en_tira) return true;
     kb_i_ = i;
-  } else if (k == "up") {
+  } else if (k == Q::arriba) {
     if (!en_tira) return kb_i_ >= 0;
     kb_i_ = 0;
-  } else if (k == "return" || k == "kp_enter" || k == "space") {
+  } else if (k == Q::aceptar || k == Q::pulsar) {
     if (kb_i_ < 0) return false;
     auto accion = ps.at(static_cast<std::size_t>(std::min(kb_i_, n - 1))).accion;
     accion();

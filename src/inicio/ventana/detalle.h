@@ -19,6 +19,7 @@
 #include "app/json_valor.h"
 #include "catalogo/item.h"
 #include "inicio/post_play.h"
+#include "reproduccion/teclas.h"
 
 #include <filesystem>
 #include <functional>
@@ -106,7 +107,7 @@ class Detalle {
   // one ringed (a tile opens its title's card). True when the key was used; Left from the first
   // button and Return before any ring are left to the caller (they close the card and play its
   // title).
-  bool tecla(const std::string& k);
+  bool tecla(teclas::Que k);
   // The ring goes; the next Right starts at the first button.
   void sin_teclado();
   // The button or tab ringed, -1 when none.

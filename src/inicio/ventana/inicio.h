@@ -18,6 +18,7 @@
 #include "imagen/imagen.h"
 #include "inicio/inicio_reglas.h"
 #include "inicio/tarjetas_reglas.h"
+#include "reproduccion/teclas.h"
 #include "tk/tk.h"
 
 #include <array>
@@ -154,8 +155,8 @@ class Inicio {
   void sin_teclado();
   void foco_encender();
 
-  // `k`: the lower-case key symbol. True when the key was used.
-  bool tecla(const std::string& k, const tk::Evento& e);
+  // `k`: a move of the key table's zones. True when the key was used.
+  bool tecla(teclas::Que k, const tk::Evento& e);
 
   // False when the pointer is not over the canvas; Shift slides the row under the pointer.
   bool rueda(const tk::Evento& e);
@@ -234,7 +235,7 @@ class Inicio {
   std::optional<ValorFoco> _foco_default();
   void _foco_set(const ValorFoco& f, bool scroll = true);
   void _activar();
-  void _mover(const std::string& d);
+  void _mover(teclas::Que d);
   int _cercana(const std::string& k, double cx);
   void _pagina(int d);
   void _extremo(bool inicio);

@@ -184,9 +184,10 @@ void Inicio::_foco_set(const ValorFoco& f, bool scroll) {
 // ---------------------------------------------------------------------------------------------
 // Keys
 
-bool Inicio::tecla(const std::string& k, const tk::Evento&) {
+bool Inicio::tecla(teclas::Que k, const tk::Evento&) {
+  using Q = teclas::Que;
   if (!_visible()) return false;
-  const bool activar = k == "return" || k == "kp_enter";
+  const bool activar = k == Q::aceptar;
   if (activar || dz::dir_de(k)) {
     if (!con_teclado_ || !foco_) {
       foco_encender();
@@ -197,12 +198,12 @@ bool Inicio::tecla(const std::string& k, const tk::Evento&) {
     }
     return true;
   }
-  if (k == "prior" || k == "next") {
-    _pagina(k == "prior" ? -1 : 1);
+  if (k == Q::pagina_arriba || k == Q::pagina_abajo) {
+    _pagina(k == Q::pagina_arriba ? -1 : 1);
     return true;
   }
-  if (k == "home" || k == "end") {
-    _extremo(k == "home");
+  if (k == Q::primero || k == Q::ultimo) {
+    _extremo(k == Q::primero);
     return true;
   }
   return false;
@@ -235,7 +236,7 @@ int Inicio::_cercana(const std::string& k, double cx) {
   return dz::cercana(cartas, cx);
 }
 
-void Inicio::_mover(const std::string& d) {
+void Inicio::_mover(teclas::Que d) {
   const auto b = _bbox_foco(foco_);
   const double cx = b ? ((*b)[0] + (*b)[2]) / 2 : margen_;
   std::vector<dz::FilaFoco> fs;

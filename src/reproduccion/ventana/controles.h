@@ -170,21 +170,21 @@ class Controles {
   void _escape();
   void _menu_video();
   bool _nav_activa(bool tab = false) const;
-  bool _nav_tecla(const std::string& k, const tk::Evento& e);
+  bool _nav_tecla(teclas::Que q, const tk::Evento& e);
   void _hint_flechas();
   void _zona_ciclo(int d);
-  void _tab_global(const tk::Evento& e);
+  void _tab_global(const tk::Evento& e, bool atras);
   void _zona_clic(const std::string& w);
   void _flash_video();
   void _contenido_foco();
   void _contenido_sin_foco();
   void _foco_lista_inicial();
   std::shared_ptr<ui::Lista> _lista_eps_viva() const;
-  bool _nav_rail(const std::string& k);
-  bool _nav_browse(const std::string& k);
+  bool _nav_rail(teclas::Que q);
+  bool _nav_browse(teclas::Que q);
   std::vector<std::shared_ptr<ui::Btn>> _paradas_barra() const;
   void _pintar_barra();
-  bool _tecla_barra(const std::string& k);
+  bool _tecla_barra(teclas::Que q);
   friend struct ControlesPorDentro;  // the window tests set the activity clocks and the zones
   // The keyboard zones, with their state before the first keyboard use.
   teclado::Zona zona_ = teclado::Zona::contenido;
@@ -198,7 +198,8 @@ class Controles {
   std::optional<variantes::Ronda> ronda_vars_;  // the current fallback round
   void _poner(std::shared_ptr<const ItemCatalogo> v, const variantes::Grupo& g);
   std::string _clave_canal(const ItemCatalogo& it) const;
-  bool _ejecutar_tecla(int accion);
+  void _hacer(teclado::Accion a);
+  bool _con_categorias() const;
   std::shared_ptr<ui::Lista> _lista_de(teclado::ZonaLista z) const;
   bool _mapeado(const std::string& w) const;
   bool _detalle_abierto() const;

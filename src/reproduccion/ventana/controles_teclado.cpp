@@ -39,6 +39,8 @@
 using app::C;
 using teclado::Zona;
 using teclado::ZonaLista;
+using teclas::Donde;
+using Q = teclas::Que;
 using tk::Obj;
 
 namespace {
@@ -98,20 +100,19 @@ void Controles::atajos() {
       if (_tecla(e)) e.cortar = true;
     }, false);
   // Tk's own F10 binding on `all` (menu-bar traversal again) outranks a bare key press there.
-  for (const teclas::Tecla& t : teclas::tabla()) {
-    if (t.donde != teclas::Donde::ventana || t.que != teclas::Que::opciones) continue;
-    for (const std::string& s : teclas::patrones(t))
-      d.enlazar("all", s, [this](const tk::Evento& e) {
-        if (_tecla(e)) e.cortar = true;
-      }, false);
-  }
+  for (const std::string& s : teclas::patrones(Donde::ventana, Q::opciones))
+    d.enlazar("all", s, [this](const tk::Evento& e) {
+      if (_tecla(e)) e.cortar = true;
+    }, false);
+  // Tk's own traversal is off: Tab and Shift+Tab move through a window's controls as the
+  // keyboard contract has it, and in the main window they go to the dispatcher, where the key
+  // table may make them the zones' steps.
   for (const char* s : {"<<NextWindow>>", "<<PrevWindow>>"}) tk::llamar({"bind", "all", s, ""});
-  std::vector<std::string> tab = teclas::patrones(teclas::de(teclas::Donde::ventana, teclas::Que::zonas));
-  tab.emplace_back("<Shift-Tab>");
-  for (const std::string& s : tab) {
+  for (const auto& [s, atras] : {std::pair{"<KeyPress-Tab>", false}, std::pair{"<Shift-Tab>", true},
+                                 std::pair{"<KeyPress-ISO_Left_Tab>", true}}) {
     try {
-      d.enlazar("all", s, [this](const tk::Evento& e) {
-        _tab_global(e);
+      d.enlazar("all", s, [this, atras](const tk::Evento& e) {
+        _tab_global(e, atras);
         e.cortar = true;
       }, false);
     } catch (const tk::Error&) {
@@ -124,7 +125,7 @@ void Controles::atajos() {
     if (auto r = tk::llamar_si_vive({"winfo", "toplevel", Obj(e.W)})) top = r->str() == e.W;
     if (top) dueno_->despues(40, [this] { _recuperar_teclado(); });
   });
-  for (const std::string& s : teclas::patrones(teclas::de(teclas::Donde::ventana, teclas::Que::mascara)))
+  for (const std::string& s : teclas::patrones(Donde::ventana, Q::mascara))
     d.enlazar("all", s, [this](const tk::Evento& e) {
       if (!en_ingreso()) app_.superficie()->toggle_mascara();
       e.cortar = true;
@@ -132,7 +133,7 @@ void Controles::atajos() {
   // Ctrl+K also on the entry classes, in place of their own Ctrl+K (delete to the end of the
   // line), which would run first and lose the typed text.
   for (const char* destino : {"all", "Entry", "TEntry"})
-    for (const std::string& s : teclas::patrones(teclas::de(teclas::Donde::ventana, teclas::Que::buscar)))
+    for (const std::string& s : teclas::patrones(Donde::ventana, Q::buscar))
       d.enlazar(destino, s, [this](const tk::Evento& e) {
         if (!en_ingreso()) _foco_buscar();
         e.cortar = true;
@@ -144,7 +145,7 @@ void Controles::atajos() {
 bool Controles::_tecla(const tk::Evento& e) {
   ultima_tecla_ = ultima_actividad_ = plataforma::segundos_epoca();
   teclado::Tecla t;
-  t.k = e.K;
+  t.p = teclado::leer(e.K, e.estado);
   t.estado = e.estado;
   t.grab = hay_grab();
   t.ajena = !t.grab && _evento_ajeno(e);
@@ -152,25 +153,23 @@ bool Controles::_tecla(const tk::Evento& e) {
   // The sign-in page has one key of its own, Return anywhere on it; the shortcuts of the
   // signed-in pages do nothing there.
   if (en_ingreso() && !t.grab && !t.ajena) {
-    if (e.K != "Return" && e.K != "KP_Enter") return false;
+    if (!teclado::es(t.p.zonas, Q::aceptar)) return false;
     app_.sesion()->conectar();
     return true;
   }
   // Space on a place of the top bar or the statistics column is its click, as Return is.
-  if (zona_ == Zona::barra && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" && app_.esqueleto()->construido()) {
+  const bool pulsar = teclado::es(t.p.boton, Q::pulsar) && !t.grab && !t.ajena && !t.en_entrada;
+  if (zona_ == Zona::barra && pulsar && app_.esqueleto()->construido()) {
     app_.esqueleto()->barra().activar(app_.esqueleto()->barra().cursor());
     return true;
   }
-  if (zona_ == Zona::columna && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
-      app_.navegacion()->seccion() == Seccion::estadisticas)
-    return app_.stats()->columna_tecla("space");
-  if (zona_ == Zona::controles && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" && ctrl_i_ >= 0 &&
-      _nav_activa())
-    return _tecla_barra("space");
+  if (zona_ == Zona::columna && pulsar && app_.navegacion()->seccion() == Seccion::estadisticas)
+    return app_.stats()->columna_tecla(Q::pulsar);
+  if (zona_ == Zona::controles && pulsar && ctrl_i_ >= 0 && _nav_activa()) return _tecla_barra(Q::pulsar);
   // Space on a ringed button of the detail card is its press, as Return is.
-  if (zona_ == Zona::contenido && zona_lista_ == ZonaLista::detalle && !t.grab && !t.ajena && !t.en_entrada && e.K == "space" &&
-      app_.detalle()->cursor_teclado() >= 0 && _detalle_abierto())
-    return app_.detalle()->tecla("space");
+  if (zona_ == Zona::contenido && zona_lista_ == ZonaLista::detalle && pulsar && app_.detalle()->cursor_teclado() >= 0 &&
+      _detalle_abierto())
+    return app_.detalle()->tecla(Q::pulsar);
   t.banda_skip = app_.reproductor()->intro_mia();
   t.pip_modo = app_.pip() && app_.pip()->modo_mover();
   const auto& act = app_.reproductor()->actual();
@@ -180,39 +179,53 @@ bool Controles::_tecla(const tk::Evento& e) {
                                                  : teclado::Tipo::nada;
   teclado::Preguntas p;
   p.nav_activa = [this](bool tab) { return _nav_activa(tab); };
-  p.nav = [this, &e](const std::string& k) { return _nav_tecla(k, e); };
-  p.pip = [this](const std::string& k) { return app_.pip()->pip_tecla_mover(k); };
+  p.nav = [this, &e](Q q) { return _nav_tecla(q, e); };
+  // The box in its keyboard mode reads keys of its own (+ and − size it).
+  p.pip = [this, &e] { return app_.pip()->pip_tecla_mover(teclado::minusculas(e.K)); };
   const teclado::Accion a = teclado::decidir(t, p);
-  _ejecutar_tecla(static_cast<int>(a));
+  _hacer(a);
   return teclado::corta(a);
 }
 
-bool Controles::_ejecutar_tecla(int accion) {
-  using A = teclado::Accion;
+void Controles::_hacer(teclado::Accion a) {
   Reproductor& r = *app_.reproductor();
   Superficie& s = *app_.superficie();
-  switch (static_cast<A>(accion)) {
-    case A::ninguna:
-    case A::usada:
-      return false;
-    case A::saltar_intro: r.intro_saltar(); break;
-    case A::play_pausa: r.play_pausa(); break;
-    case A::pantalla_completa: s.toggle_fullscreen(); break;
-    case A::escape: _escape(); break;
-    case A::mudo: s.toggle_mute(); break;
-    case A::vol_mas: s.cambiar_vol(5); break;
-    case A::vol_menos: s.cambiar_vol(-5); break;
-    case A::adelantar: app_.supervision()->saltar(10); break;
-    case A::atrasar: app_.supervision()->saltar(-10); break;
-    case A::siguiente: r.siguiente(1); break;
-    case A::anterior: r.siguiente(-1); break;
-    case A::canal_previo: app_.senal()->canal_anterior(); break;
-    case A::aspecto: s.ciclar_aspecto(); break;
-    case A::desde_inicio: r.desde_inicio(); break;
-    case A::paneles: app_.navegacion()->toggle_paneles(); break;
-    case A::opciones: _menu_video(); break;
+  if (a.paso == teclado::Paso::saltar_intro) r.intro_saltar();
+  if (a.paso != teclado::Paso::tecla) return;
+  switch (a.que) {
+    case Q::play_pausa: r.play_pausa(); break;
+    case Q::pantalla_completa: s.toggle_fullscreen(); break;
+    case Q::escape: _escape(); break;
+    case Q::mudo: s.toggle_mute(); break;
+    case Q::vol_mas: s.cambiar_vol(5); break;
+    case Q::vol_menos: s.cambiar_vol(-5); break;
+    case Q::adelantar: app_.supervision()->saltar(10); break;
+    case Q::atrasar: app_.supervision()->saltar(-10); break;
+    case Q::siguiente: r.siguiente(1); break;
+    case Q::anterior: r.siguiente(-1); break;
+    case Q::canal_previo: app_.senal()->canal_anterior(); break;
+    case Q::aspecto: s.ciclar_aspecto(); break;
+    case Q::desde_inicio: r.desde_inicio(); break;
+    case Q::paneles: app_.navegacion()->toggle_paneles(); break;
+    case Q::opciones: _menu_video(); break;
+    // Bound on their own (atajos), or rows of the zones, the buttons and the mask, which are
+    // never the main window's.
+    case Q::buscar:
+    case Q::mascara:
+    case Q::volver:
+    case Q::arriba:
+    case Q::abajo:
+    case Q::izquierda:
+    case Q::derecha:
+    case Q::aceptar:
+    case Q::pagina_arriba:
+    case Q::pagina_abajo:
+    case Q::primero:
+    case Q::ultimo:
+    case Q::zona_siguiente:
+    case Q::zona_anterior:
+    case Q::pulsar: break;
   }
-  return true;
 }
 
 // Where a right click in the middle of the picture opens it; the middle of the window when the
@@ -379,43 +392,43 @@ bool Controles::_nav_activa(bool tab) const {
   return teclado::nav_activa(e, tab);
 }
 
-bool Controles::_nav_tecla(const std::string& k, const tk::Evento& e) {
-  if (k == "tab" || k == "iso_left_tab") {
+bool Controles::_nav_tecla(Q q, const tk::Evento& e) {
+  if (q == Q::zona_siguiente || q == Q::zona_anterior) {
     _hint_flechas();
-    _zona_ciclo(k == "iso_left_tab" || (e.estado & teclado::MOD_SHIFT) ? -1 : 1);
+    _zona_ciclo(q == Q::zona_anterior ? -1 : 1);
     return true;
   }
-  if (k == "up" || k == "down" || k == "left" || k == "right") _hint_flechas();
-  if (zona_ == Zona::rail) return _nav_rail(k);
-  if (zona_ == Zona::controles) return _tecla_barra(k);
+  if (q == Q::arriba || q == Q::abajo || q == Q::izquierda || q == Q::derecha) _hint_flechas();
+  if (zona_ == Zona::rail) return _nav_rail(q);
+  if (zona_ == Zona::controles) return _tecla_barra(q);
   if (zona_ == Zona::barra) {
     if (!app_.esqueleto()->construido()) return true;
     const BarraSuperior& barra = app_.esqueleto()->barra();
     const int i = std::max(0, barra.cursor());
-    if (k == "left" || k == "right")
-      barra.marcar_teclado(std::clamp(i + (k == "left" ? -1 : 1), 0, BarraSuperior::PUESTOS - 1));
-    else if (k == "return" || k == "kp_enter") barra.activar(i);
-    else if (k == "down") zona_ir(Zona::contenido);
+    if (q == Q::izquierda || q == Q::derecha)
+      barra.marcar_teclado(std::clamp(i + (q == Q::izquierda ? -1 : 1), 0, BarraSuperior::PUESTOS - 1));
+    else if (q == Q::aceptar) barra.activar(i);
+    else if (q == Q::abajo) zona_ir(Zona::contenido);
     return true;
   }
   const Seccion s = app_.navegacion()->seccion();
   if (zona_ == Zona::columna && s == Seccion::estadisticas) {
-    if (k == "right") zona_ir(Zona::contenido);
-    else app_.stats()->columna_tecla(k);
+    if (q == Q::derecha) zona_ir(Zona::contenido);
+    else app_.stats()->columna_tecla(q);
     return true;
   }
   if (zona_ == Zona::search || zona_ == Zona::columna) zona_ = Zona::contenido;
-  if (s == Seccion::inicio) return app_.inicio() && app_.inicio()->tecla(k, e);
+  if (s == Seccion::inicio) return app_.inicio() && app_.inicio()->tecla(q, e);
   if (s == Seccion::estadisticas) {
     // Left from the table goes to the column, as from the items to the categories.
-    if (k == "left") {
+    if (q == Q::izquierda) {
       zona_ir(Zona::columna);
       return true;
     }
-    return app_.stats()->stats_tecla(k);
+    return app_.stats()->stats_tecla(q);
   }
-  if (s == Seccion::guia) return app_.guia()->guia_tecla(k);
-  return _nav_browse(k);
+  if (s == Seccion::guia) return app_.guia()->guia_tecla(q);
+  return _nav_browse(q);
 }
 
 void Controles::_hint_flechas() {
@@ -428,11 +441,34 @@ void Controles::_hint_flechas() {
 }
 
 void Controles::_zona_ciclo(int d) {
+  // From a list that shows the keyboard, Tab goes on to the content's next list first.
+  const auto lista = _lista_de(zona_lista_);
+  const bool con_cat = _con_categorias();
+  if (zona_ == Zona::contenido && !zona_player_ && lista && lista->teclado()) {
+    if (const auto z = teclado::lista_ciclo(zona_lista_, d, con_cat)) {
+      set_zona_lista(*z);
+      _foco_lista_inicial();
+      return;
+    }
+  }
   const bool con_rail = app_.esqueleto()->construido() && _mapeado(app_.esqueleto()->rail().marco());
   const bool con_columna = app_.navegacion()->seccion() == Seccion::estadisticas && _mapeado(app_.stats()->izquierda());
   // The bar's buttons act on what plays: without it they are no stop of the keyboard.
   const bool con_controles = app_.reproductor()->actual() && !_paradas_barra().empty();
-  zona_ir(teclado::zona_ciclo(zona_, d, con_rail, con_columna, con_controles));
+  const Zona destino = teclado::zona_ciclo(zona_, d, con_rail, con_columna, con_controles);
+  zona_ir(destino);
+  // Back into the content by Shift+Tab, the keyboard lands on its last list.
+  if (destino == Zona::contenido && d < 0 && zona_lista_ == ZonaLista::cat) {
+    if (const auto cat = _lista_de(ZonaLista::cat); cat && cat->teclado()) {
+      set_zona_lista(ZonaLista::items);
+      _foco_lista_inicial();
+    }
+  }
+}
+
+bool Controles::_con_categorias() const {
+  return app_.esqueleto()->construido() && es_media(app_.navegacion()->seccion()) &&
+         _mapeado(app_.esqueleto()->browse().col_cat());
 }
 
 void Controles::ciclo_desde(Zona desde, int d) {
@@ -497,33 +533,34 @@ void Controles::zona_pagina() {
 }
 
 void Controles::bind_zonas(const std::string& entry, tk::Dueno& d) {
-  const auto ligar = [&](const char* s, std::function<void()> f) {
-    try {
-      d.enlazar(entry, s, [f = std::move(f)](const tk::Evento& e) {
-        f();
-        e.cortar = true;
-      });
-    } catch (const tk::Error&) {
-      // The box went with a rebuild: nothing to bind.
+  const auto ligar = [&](Q q, const std::function<void()>& f) {
+    for (const std::string& s : teclas::patrones(Donde::zonas, q)) {
+      try {
+        d.enlazar(entry, s, [f](const tk::Evento& e) {
+          f();
+          e.cortar = true;
+        });
+      } catch (const tk::Error&) {
+        // The box went with a rebuild: nothing to bind.
+      }
     }
   };
-  ligar("<Tab>", [this] {
+  ligar(Q::zona_siguiente, [this] {
     zona_ = Zona::search;
     _zona_ciclo(1);
   });
-  for (const char* s : {"<ISO_Left_Tab>", "<Shift-Tab>"})
-    ligar(s, [this] {
-      zona_ = Zona::search;
-      _zona_ciclo(-1);
-    });
-  for (const char* s : {"<Down>", "<Return>"})
-    ligar(s, [this] {
+  ligar(Q::zona_anterior, [this] {
+    zona_ = Zona::search;
+    _zona_ciclo(-1);
+  });
+  for (const Q q : {Q::abajo, Q::aceptar})
+    ligar(q, [this] {
       zona_ = Zona::search;
       zona_ir(Zona::contenido);
     });
 }
 
-void Controles::_tab_global(const tk::Evento& e) {
+void Controles::_tab_global(const tk::Evento& e, bool atras) {
   const std::string f = foco();
   const std::string c = clase(f);
   const bool estandar = hay_grab() || _evento_ajeno(e) || c == "Entry" || c == "TEntry" || c == "Text" ||
@@ -532,7 +569,6 @@ void Controles::_tab_global(const tk::Evento& e) {
     _tecla(e);
     return;
   }
-  const bool atras = e.K == "ISO_Left_Tab" || (e.estado & teclado::MOD_SHIFT);
   try {
     const std::string destino =
         tk::llamar({atras ? "tk_focusPrev" : "tk_focusNext", Obj(f.empty() ? std::string(".") : f)}).str();
@@ -669,10 +705,10 @@ void Controles::_foco_lista_inicial() {
   }
 }
 
-bool Controles::_nav_rail(const std::string& k) {
+bool Controles::_nav_rail(Q q) {
   Rail& rail = app_.esqueleto()->rail();
   const int n = static_cast<int>(rail.botones().size());
-  if (k == "return" || k == "kp_enter") {
+  if (q == Q::aceptar) {
     if (n > 0) {
       const Seccion clave = rail.botones()[static_cast<std::size_t>(std::clamp(rail_i_, 0, n - 1))].first;
       zona_ = Zona::contenido;
@@ -688,16 +724,16 @@ bool Controles::_nav_rail(const std::string& k) {
         _contenido_foco();
       }
     }
-  } else if (k == "right") {
+  } else if (q == Q::derecha) {
     zona_ir(Zona::contenido);
   } else {
-    rail_i_ = teclado::rail_mover(rail_i_, n, k);
+    rail_i_ = teclado::rail_mover(rail_i_, n, q);
   }
   if (app_.esqueleto()->construido()) app_.esqueleto()->rail().rail_bordes();
   return true;
 }
 
-bool Controles::_nav_browse(const std::string& k) {
+bool Controles::_nav_browse(Q q) {
   if (!app_.esqueleto()->construido()) return true;
   const PaginaBrowse& b = app_.esqueleto()->browse();
   const Seccion s = app_.navegacion()->seccion();
@@ -707,16 +743,16 @@ bool Controles::_nav_browse(const std::string& k) {
   if (z == ZonaLista::cat && !hay_cat) z = ZonaLista::items;
   if ((z == ZonaLista::eps || z == ZonaLista::detalle) && !card) z = ZonaLista::items;
   if (z == ZonaLista::eps && !_lista_eps_viva()) z = ZonaLista::detalle;
-  const bool activar = k == "return" || k == "kp_enter";
+  const bool activar = q == Q::aceptar;
 
   if (z == ZonaLista::detalle) {
     // The card's buttons and tabs first: Right and Left through them, Return on the one ringed.
-    if (app_.detalle()->tecla(k)) return true;
+    if (app_.detalle()->tecla(q)) return true;
     if (activar && app_.detalle()->item_abierto()) {
       auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(*app_.detalle()->item_abierto()));
       const ColaItems cola{it};
       app_.reproductor()->reproducir(it, &cola);
-    } else if (k == "left") {
+    } else if (q == Q::izquierda) {
       app_.detalle()->ocultar_detalle();
       set_zona_lista(ZonaLista::items);
       _foco_lista_inicial();
@@ -727,20 +763,21 @@ bool Controles::_nav_browse(const std::string& k) {
   if (!l) return true;
   const auto& items = b.lista_items();
   const bool muro = items->en_muro();
-  if (k == "up" || k == "down") {
+  const bool pagina = q == Q::pagina_arriba || q == Q::pagina_abajo;
+  if (q == Q::arriba || q == Q::abajo) {
     set_zona_lista(z);
-    l->mover(k == "up" ? -1 : 1);
-  } else if ((k == "prior" || k == "next") && s == Seccion::vivo && z == ZonaLista::items) {
+    l->mover(q == Q::arriba ? -1 : 1);
+  } else if (pagina && s == Seccion::vivo && z == ZonaLista::items) {
     // In the channel list Page Down and Page Up change channel, as they do in the rest of the
     // window: the dispatcher gives them their row of the key table.
     return false;
-  } else if (k == "prior" || k == "next") {
+  } else if (pagina) {
     set_zona_lista(z);
-    l->pagina(k == "prior" ? -1 : 1);
-  } else if (k == "home" || k == "end") {
+    l->pagina(q == Q::pagina_arriba ? -1 : 1);
+  } else if (q == Q::primero || q == Q::ultimo) {
     set_zona_lista(z);
-    if (l->cuantos() > 0) l->sel_a(k == "home" ? 0 : l->cuantos() - 1);
-  } else if (k == "left") {
+    if (l->cuantos() > 0) l->sel_a(q == Q::primero ? 0 : l->cuantos() - 1);
+  } else if (q == Q::izquierda) {
     if (z == ZonaLista::items && muro && items->seleccion() >= 0 && items->seleccion() % items->cols() > 0) {
       items->lado(-1);
     } else if (z == ZonaLista::items && hay_cat) {
@@ -751,7 +788,7 @@ bool Controles::_nav_browse(const std::string& k) {
       set_zona_lista(ZonaLista::items);
       _foco_lista_inicial();
     }
-  } else if (k == "right") {
+  } else if (q == Q::derecha) {
     if (z == ZonaLista::cat) {
       set_zona_lista(ZonaLista::items);
       items->sel_a(std::max(0L, items->seleccion()));
@@ -811,20 +848,20 @@ std::string Controles::boton_teclado() const {
   return ctrl_i_ < static_cast<int>(ps.size()) ? ps[static_cast<std::size_t>(ctrl_i_)]->ruta() : std::string();
 }
 
-bool Controles::_tecla_barra(const std::string& k) {
+bool Controles::_tecla_barra(Q q) {
   const auto ps = _paradas_barra();
   const int n = static_cast<int>(ps.size());
-  if (k == "up") {
+  if (q == Q::arriba) {
     // Up from the bar to the picture: the arrows are the player's again.
     zona_reproductor();
     return true;
   }
   if (n == 0) return true;
-  if (k == "left" || k == "right" || k == "home" || k == "end") {
-    ctrl_i_ = k == "home" ? 0
-              : k == "end" ? n - 1
-                           : std::clamp(ctrl_i_ + (k == "left" ? -1 : 1), 0, n - 1);
-  } else if (k == "return" || k == "kp_enter" || k == "space") {
+  if (q == Q::izquierda || q == Q::derecha || q == Q::primero || q == Q::ultimo) {
+    ctrl_i_ = q == Q::primero  ? 0
+              : q == Q::ultimo ? n - 1
+                               : std::clamp(ctrl_i_ + (q == Q::izquierda ? -1 : 1), 0, n - 1);
+  } else if (q == Q::aceptar || q == Q::pulsar) {
     auto btn = ps.at(static_cast<std::size_t>(std::clamp(ctrl_i_, 0, n - 1)));
     if (btn->command) btn->command();
     return true;

@@ -238,17 +238,14 @@ void Multivista::_construir(const std::shared_ptr<Vista>& v, ItemPtr primero, in
     // By keys: each cell's name line is a stop of Tab; Return or Space does its click, and the
     // key table's keys of the video's options menu open its menu over it.
     ui::hacer_accesible(c.nom, [this, i] { clic(i, tk::Evento{}); });
-    for (const teclas::Tecla& t : teclas::tabla()) {
-      if (t.donde != teclas::Donde::ventana || t.que != teclas::Que::opciones) continue;
-      for (const std::string& s : teclas::patrones(t))
-        v->d->enlazar(c.nom, s, [this, i, nom = c.nom](const tk::Evento& e) {
-          e.cortar = true;
-          tk::Evento donde;
-          donde.X = tk::llamar({"winfo", "rootx", Obj(nom)}).entero() + app::dp(12);
-          donde.Y = tk::llamar({"winfo", "rooty", Obj(nom)}).entero();
-          menu(i, donde);
-        });
-    }
+    for (const std::string& s : teclas::patrones(teclas::Donde::ventana, teclas::Que::opciones))
+      v->d->enlazar(c.nom, s, [this, i, nom = c.nom](const tk::Evento& e) {
+        e.cortar = true;
+        tk::Evento donde;
+        donde.X = tk::llamar({"winfo", "rootx", Obj(nom)}).entero() + app::dp(12);
+        donde.Y = tk::llamar({"winfo", "rooty", Obj(nom)}).entero();
+        menu(i, donde);
+      });
   }
   if (n == 3) {
     const std::string relleno = rejilla + ".relleno";
