@@ -102,10 +102,13 @@ const ItemCatalogo& registro(const ItemCatalogo* c) { return *c; }
 
 template <class Lista>
 IndicePlataforma indexar_de(const Lista& items) {
+  // Keys are looked up by the listings' platform texts and their aliases, of 60 characters at
+  // most: a longer key is never asked for, and kept it would hold a list of long names again.
+  constexpr std::size_t MAX_CLAVE = 60 * 4;
   IndicePlataforma idx;
   for (const auto& x : items) {
     const ItemCatalogo& c = registro(x);
-    idx[base_canal(c.nombre())].push_back(&c);
+    if (std::string k = base_canal(c.nombre()); k.size() <= MAX_CLAVE) idx[std::move(k)].push_back(&c);
   }
   return idx;
 }

@@ -19,6 +19,23 @@ extern char** environ;
 
 namespace plataforma {
 
+namespace {
+
+// The child starts with no signal blocked and SIGPIPE and SIGCHLD as the system has them,
+// whatever this thread had; `banderas` adds other spawn flags.
+void senales_limpias(posix_spawnattr_t& attr, short banderas) {
+  sigset_t vacio, por_defecto;
+  sigemptyset(&vacio);
+  sigemptyset(&por_defecto);
+  sigaddset(&por_defecto, SIGPIPE);
+  sigaddset(&por_defecto, SIGCHLD);
+  posix_spawnattr_setsigmask(&attr, &vacio);
+  posix_spawnattr_setsigdefault(&attr, &por_defecto);
+  posix_spawnattr_setflags(&attr, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | banderas));
+}
+
+}  // namespace
+
 std::optional<std::string> en_ruta(std::string_view nombre) {
   auto ejecutable = [](const std::string& p) {
     struct stat st {};
@@ -76,14 +93,7 @@ int lanzar(const std::string& programa, const std::vector<std::string>& argument
     posix_spawn_file_actions_addopen(&acciones, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
   // Our sockets (the page server's, the X connection) must not live on in the child.
   posix_spawn_file_actions_addclosefrom_np(&acciones, 3);
-  sigset_t vacio, por_defecto;
-  sigemptyset(&vacio);
-  sigemptyset(&por_defecto);
-  sigaddset(&por_defecto, SIGPIPE);
-  sigaddset(&por_defecto, SIGCHLD);
-  posix_spawnattr_setsigmask(&attr, &vacio);
-  posix_spawnattr_setsigdefault(&attr, &por_defecto);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  senales_limpias(attr, 0);
   pid_t pid = 0;
   const int r = ::posix_spawnp(&pid, programa.c_str(), &acciones, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&acciones);
@@ -106,16 +116,9 @@ Salida correr(const std::vector<std::string>& argv, std::chrono::milliseconds pl
   posix_spawn_file_actions_adddup2(&acciones, tubo[1], 1);
   posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclosefrom_np(&acciones, 3);
-  sigset_t vacio, por_defecto;
-  sigemptyset(&vacio);
-  sigemptyset(&por_defecto);
-  sigaddset(&por_defecto, SIGPIPE);
-  sigaddset(&por_defecto, SIGCHLD);
-  posix_spawnattr_setsigmask(&attr, &vacio);
-  posix_spawnattr_setsigdefault(&attr, &por_defecto);
   // Its own group, so that a stuck program goes with whatever it started.
   posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  senales_limpias(attr, POSIX_SPAWN_SETPGROUP);
   std::vector<char*> a;
   for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
   a.push_back(nullptr);
