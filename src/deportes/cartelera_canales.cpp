@@ -102,9 +102,10 @@ const ItemCatalogo& registro(const ItemCatalogo* c) { return *c; }
 
 template <class Lista>
 IndicePlataforma indexar_de(const Lista& items) {
-  // Keys are looked up by the listings' platform texts and their aliases, of 60 characters at
-  // most: a longer key is never asked for, and kept it would hold a list of long names again.
-  constexpr std::size_t MAX_CLAVE = 60 * 4;
+  // Keys are looked up by the listings' platform texts and their aliases (60 characters at
+  // most), none a kilobyte long: such a key is never asked for, and kept it would hold a list
+  // of long names again for the whole session.
+  constexpr std::size_t MAX_CLAVE = 1024;
   IndicePlataforma idx;
   for (const auto& x : items) {
     const ItemCatalogo& c = registro(x);

@@ -153,7 +153,8 @@ Salida correr(const std::vector<std::string>& argv, std::chrono::milliseconds pl
       ::poll(nullptr, 0, static_cast<int>(std::min<long long>(resto, 10)));
     }
     if (::waitpid(pid, &st, WNOHANG) == pid) {
-      // What it wrote before it ended is still in the pipe, unless a process it left holds it.
+      // What it wrote before it ended may still be in the pipe: read without waiting on a
+      // process it left behind that holds the pipe open.
       if (abierto) {
         for (char b[512];;) {
           pollfd p{tubo[0], POLLIN, 0};

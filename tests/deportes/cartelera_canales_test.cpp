@@ -94,8 +94,8 @@ TEST_F(Canales, CanalesDeUnaPlataforma) {
 }
 
 TEST_F(Canales, UnNombreMasLargoQueCualquierPlataformaQuedaFueraDelIndice) {
-  // The index is asked by platform texts of 60 characters at most: a channel of a longer name
-  // could never be found, and its key would hold the name again for the whole session.
+  // The index is asked by platform texts and aliases, all short: a channel of a name kilobytes
+  // long could never be found, and its key would hold the name again for the whole session.
   const std::string sesenta = "Canal " + std::string(54, 'x');
   std::vector<ItemCatalogo> items{canal("1", "ESPN"), canal("2", sesenta)};
   for (int i = 0; i < 300; ++i) items.push_back(canal(std::to_string(i + 3), "Canal " + std::to_string(i) + std::string(8192, 'x')));
