@@ -9,8 +9,10 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "catalogo/en_paralelo.h"
 #include "texto/cartelera_norm.h"
