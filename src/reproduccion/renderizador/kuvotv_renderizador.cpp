@@ -88,6 +88,7 @@ int main() {
   try {
     r = preguntar(d, lib);
   } catch (...) {
+    // A probe that fails is no answer: the program then leaves libVLC its own choice.
     r.reset();
   }
   if (!r || r->find('\n') != std::string::npos) ::_exit(1);
