@@ -277,15 +277,15 @@ int main(int argc, char** argv) {
   std::printf("respuestas_a_registros_ms %.1f ms\n", ms_desde(t));
   {
     // The films answer as a download leaves it, read the program's way and in one plain pass.
-    const xtream::TextoDescargado descargado(respuestas[1].second);
     std::vector<double> repartido, piso;
     std::size_t iguales = 0;
     for (int vez = 0; vez < 5; ++vez) {
+      xtream::TextoDescargado descargado(respuestas[1].second);
       auto t0 = Reloj::now();
-      const auto a = catalogo::items_de_xtream("vod", descargado);
+      const auto a = catalogo::items_de_xtream("vod", std::move(descargado));
       repartido.push_back(ms_desde(t0));
       t0 = Reloj::now();
-      const auto b = catalogo::items_de_xtream_un_paso("vod", descargado.texto());
+      const auto b = catalogo::items_de_xtream_un_paso("vod", respuestas[1].second);
       piso.push_back(ms_desde(t0));
       iguales += a && b && *a == *b;
     }

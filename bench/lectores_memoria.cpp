@@ -19,9 +19,11 @@
 #include "cifras.h"
 #include "app/almacen_config.h"
 #include "catalogo/cache.h"
+#include "catalogo/catalogo.h"
 #include "catalogo/conexion.h"
 #include "catalogo/item.h"
 #include "catalogo/xtream.h"
+#include "deportes/cartelera.h"
 #include "deportes/cartelera_pagina.h"
 #include "deportes/epg_web.h"
 #include "deportes/espn.h"
@@ -293,8 +295,9 @@ int main(int argc, char** argv) {
                 "[", "]"),
         [](const std::string& t) { (void)catalogo::items_de_xtream("vod", t); });
   // Near the list's cap: 24,000 entries with names of 10 KB, taken the way sign-in takes the
-  // live list: downloaded from a panel into its buffer, repaired, read into records and
-  // written to the list cache. The peak is everything that path holds at once.
+  // live list: downloaded from a panel into its buffer, repaired, read into records, written
+  // to the list cache, and its channels grouped for the live page. The peak is everything that
+  // path holds at once.
   {
     const fs::path lista = tmp / "casi_tope.json";
     {
@@ -317,6 +320,14 @@ int main(int argc, char** argv) {
             const xtream::Cliente cli(http, agente);
             const auto l = sesion::descargar(cli, cuenta, "live", tmp / "cache", {});
             if (l.items->size() < 20000) std::abort();
+            std::vector<const ItemCatalogo*> canales;
+            canales.reserve(l.items->size());
+            for (const ItemCatalogo& it : *l.items) canales.push_back(&it);
+            const auto filas = catalogo::agrupar_canales(
+                canales, [](std::string_view n) { return cartelera::nombre_corto(n); },
+                [](std::string_view n) { return cartelera::calidad(n); },
+                [](std::string_view n) { return cartelera::es_evento(n); });
+            if (filas.empty()) std::abort();
           }));
     fs::remove(lista);
   }

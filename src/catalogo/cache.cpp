@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -569,8 +570,10 @@ class Ventanas {
 // Records of an entry answer, window by window, each window's entries split across the
 // cores: a window is walked once to find its entries, then each worker opens its entries one
 // by one with a parser of its own. An entry that nests too deep, or lacks a usable id, is
-// dropped at once; text that is not JSON costs the list.
-std::optional<std::vector<ItemCatalogo>> entradas(TipoItem tipo, std::string_view json) {
+// dropped at once; text that is not JSON costs the list. `leido`, when given, hears after each
+// window how many bytes of the text are behind the reading.
+std::optional<std::vector<ItemCatalogo>> entradas(TipoItem tipo, std::string_view json,
+                                                  const std::function<void(std::size_t)>& leido = {}) {
   constexpr std::size_t HONDURA = texto::PROFUNDIDAD_MAX - 1;
   Ventanas ventanas(json);
   std::string ventana;
@@ -578,6 +581,7 @@ std::optional<std::vector<ItemCatalogo>> entradas(TipoItem tipo, std::string_vie
   std::vector<ItemCatalogo> out, ronda;
   bool llana = false;
   while (ventanas.siguiente(ventana, HONDURA, llana)) {
+    if (leido) leido(ventanas.leidos());
     std::size_t legibles = ventana.capacity();
     // Raw control characters or a bad escape in a name (which simdjson refuses) cost only
     // those characters: the window is mended once and read again.
@@ -842,9 +846,12 @@ std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, 
   }
 }
 
-std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, const xtream::TextoDescargado& json) {
+std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, xtream::TextoDescargado&& json) {
+  xtream::TextoDescargado texto = std::move(json);
   try {
-    return entradas(tipo_de_texto(tipo), json.texto());
+    // Each window is copied before it is read, so the text behind it is given back at once:
+    // the text and the records are not held whole together.
+    return entradas(tipo_de_texto(tipo), texto.texto(), [&](std::size_t n) { texto.soltar_antes(n); });
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }

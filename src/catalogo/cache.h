@@ -31,11 +31,12 @@ namespace catalogo {
 // entries, then they are read across the cores, each worker with a parser of its own; an
 // entry nesting deeper than texto::PROFUNDIDAD_MAX levels (counting the list's) is dropped
 // like one without a usable id, and members the records do not use are skipped unread.
-// Memory: the text (copied once, unless it comes downloaded with room past its end), the
-// parser's index of it while the entries are found, and the records made. Any thread.
+// Memory beyond the text: one window of it at a time with the parser's index of that window,
+// and the records made. Any thread.
 //
-// The same over a download's own buffer, without a copy.
-std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, const xtream::TextoDescargado& json);
+// The same over a download's own buffer, which it takes: the text behind the reading is given
+// back as the reading goes, so a long list is not held twice, as text and as records.
+std::optional<std::vector<ItemCatalogo>> items_de_xtream(std::string_view tipo, xtream::TextoDescargado&& json);
 // The same records of a list (not a map), read in one pass on the calling thread with no entry
 // dropped for its depth: the floor the reading above is measured against.
 std::optional<std::vector<ItemCatalogo>> items_de_xtream_un_paso(std::string_view tipo, std::string_view json);

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <numeric>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "catalogo/en_paralelo.h"
 #include "texto/cartelera_norm.h"
@@ -471,7 +474,16 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
                                    const std::map<std::string, std::string>& preferidas) {
   // The names' keys are the costly part: made on several threads, each record's in its place.
   constexpr std::size_t POR_PIEZA = 2048;
-  std::vector<std::string> claves(items.size());
+  // A key that starts or ends the record's own folded name (a quality tag or a prefix cut off)
+  // is read there, not held twice: a list of long names would otherwise hold all of them
+  // again while it is grouped.
+  constexpr std::uint32_t APARTE = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::string> propias(items.size());
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> en_registro(items.size(), {APARTE, 0});  // place, length
+  auto clave = [&](std::size_t i) -> std::string_view {
+    const auto [desde, largo] = en_registro[i];
+    return desde == APARTE ? std::string_view(propias[i]) : items[i]->clave().substr(desde, largo);
+  };
   std::vector<std::size_t> hashes(items.size());
   std::vector<char> eventos(items.size());
   const std::size_t piezas = piezas_para(items.size(), POR_PIEZA);
@@ -479,8 +491,13 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
     for (std::size_t i = pieza_desde(items.size(), piezas, p), fin = pieza_desde(items.size(), piezas, p + 1); i < fin; ++i) {
       eventos[i] = es_evento(items[i]->nombre());
       if (!eventos[i]) {
-        claves[i] = clave_canal(items[i]->nombre(), corto);
-        hashes[i] = std::hash<std::string>{}(claves[i]);
+        std::string k = clave_canal(items[i]->nombre(), corto);
+        const std::string_view suya = items[i]->clave();
+        const auto largo = static_cast<std::uint32_t>(k.size());
+        if (suya.size() < APARTE && suya.starts_with(k)) en_registro[i] = {0, largo};
+        else if (suya.size() < APARTE && suya.ends_with(k)) en_registro[i] = {static_cast<std::uint32_t>(suya.size() - k.size()), largo};
+        else propias[i] = std::move(k);
+        hashes[i] = std::hash<std::string_view>{}(clave(i));
       }
     }
   });
@@ -507,7 +524,7 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
         primero.push_back(i);
         break;
       }
-      if (claves[primero[tabla[k]]] == claves[i]) {
+      if (clave(primero[tabla[k]]) == clave(i)) {
         fila_de[i] = tabla[k];
         break;
       }
@@ -544,7 +561,7 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
         std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 0; i < m.size(); ++i) m[i] = r[i].second;
         if (!preferidas.empty()) {
-          if (const auto pr = preferidas.find(claves[primero[g]]); pr != preferidas.end()) {
+          if (const auto pr = preferidas.find(std::string(clave(primero[g]))); pr != preferidas.end()) {
             const auto elegido =
                 std::find_if(m.begin(), m.end(), [&](const ItemCatalogo* it) { return it->id() == pr->second; });
             if (elegido != m.end()) std::rotate(m.begin(), elegido, elegido + 1);

@@ -23,14 +23,14 @@ Listas descargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
   std::string cats = cli.texto(cuenta, {{"action", std::string(a->categorias)}});
   Listas l;
   {
-    // The downloaded text is let go once its records are made, before the copy is written.
-    const xtream::TextoDescargado streams = cli.lista(cuenta, {{"action", std::string(a->items)}});
+    // The downloaded text goes to the reader, which gives it back as it makes the records.
+    xtream::TextoDescargado streams = cli.lista(cuenta, {{"action", std::string(a->items)}});
     l.cats = secciones::leer_categorias(cats);
     if (l.cats.is_discarded()) throw app::ApiError(std::string(xtream::SIN_DATOS));
-    auto items = catalogo::items_de_xtream(seccion, streams);
+    l.huella = cache::huella_lista(streams.texto());
+    auto items = catalogo::items_de_xtream(seccion, std::move(streams));
     if (!items) throw app::ApiError(std::string(xtream::SIN_DATOS));
     l.items = std::make_shared<const std::vector<ItemCatalogo>>(std::move(*items));
-    l.huella = cache::huella_lista(streams.texto());
   }
   if (!guardar || guardar()) cache::guardar(cache_dir, cuenta.base, cuenta.user, seccion, cats, *l.items, l.huella);
   return l;

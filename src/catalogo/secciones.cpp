@@ -242,16 +242,16 @@ Respuestas bajar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta, std::
     r.huella = fuera->huella();
     r.como_previo = !r.huella.empty() && r.huella == huella_previa;
     if (!r.como_previo) {
-      if (const auto texto = fuera->texto()) r.items = catalogo::items_de_xtream(seccion, *texto);
+      if (auto texto = fuera->texto()) r.items = catalogo::items_de_xtream(seccion, std::move(*texto));
     }
     return r;
   }
-  const xtream::TextoDescargado streams = cli.lista(cuenta, {{"action", std::string(a->items)}});
+  xtream::TextoDescargado streams = cli.lista(cuenta, {{"action", std::string(a->items)}});
   r.cats = leer_categorias(r.cats_txt);
   r.huella = cache::huella_lista(streams.texto());
   // The usual quiet refresh: the same list as the copy shown, whose records need no twin.
   r.como_previo = !huella_previa.empty() && r.huella == huella_previa;
-  if (!r.como_previo) r.items = catalogo::items_de_xtream(seccion, streams);
+  if (!r.como_previo) r.items = catalogo::items_de_xtream(seccion, std::move(streams));
   return r;
 }
 

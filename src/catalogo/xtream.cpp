@@ -7,10 +7,14 @@
 #include "texto/json.h"
 #include "texto/unicode.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -98,6 +102,7 @@ void TextoDescargado::reservar(std::size_t n) {
   if (largo_) std::memcpy(nuevos.get(), datos_.get(), largo_);
   datos_ = std::move(nuevos);
   capacidad_ = n + RELLENO;
+  soltados_ = 0;
 }
 
 void TextoDescargado::agregar(std::string_view trozo, std::size_t tope) {
@@ -116,6 +121,17 @@ void TextoDescargado::quitar_inicio(std::size_t n) {
   n = std::min(n, largo_);
   std::memmove(datos_.get(), datos_.get() + n, largo_ - n);
   largo_ -= n;
+  soltados_ = 0;
+}
+
+void TextoDescargado::soltar_antes(std::size_t n) {
+  static const auto PAGINA = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto inicio = reinterpret_cast<std::uintptr_t>(datos_.get());
+  const std::uintptr_t desde = std::max((inicio + PAGINA - 1) / PAGINA * PAGINA, inicio + soltados_);
+  const std::uintptr_t hasta = (inicio + std::min(n, largo_)) / PAGINA * PAGINA;
+  if (!datos_ || hasta <= desde) return;
+  // The pages lie wholly inside this buffer, so nothing else of the heap shares them.
+  if (::madvise(reinterpret_cast<void*>(desde), hasta - desde, MADV_DONTNEED) == 0) soltados_ = hasta - inicio;
 }
 
 red::Peticion Cliente::_peticion(const Cuenta& cuenta, const red::Parametros& extra, std::uint64_t tope,

@@ -115,6 +115,9 @@ class TextoDescargado {
   void agregar(std::string_view trozo, std::size_t tope);
   // Drops the first n bytes (a byte-order mark).
   void quitar_inicio(std::size_t n);
+  // Gives the memory of the text's first n bytes back to the system, for a reader that is past
+  // them: they read as zeros from then on (whole pages only; the rest stays as it was).
+  void soltar_antes(std::size_t n);
 
   std::string_view texto() const { return {datos_.get(), largo_}; }
   // Bytes readable from the start of texto(): its length plus at least RELLENO.
@@ -123,7 +126,7 @@ class TextoDescargado {
  private:
   // Its own buffer rather than a std::string, whose growth would double past the cap.
   std::unique_ptr<char[]> datos_;
-  std::size_t largo_ = 0, capacidad_ = 0;
+  std::size_t largo_ = 0, capacidad_ = 0, soltados_ = 0;
 };
 
 // Where a big list's answer goes as it arrives: empezar() once the answer 200 comes, with the

@@ -102,10 +102,14 @@ const ItemCatalogo& registro(const ItemCatalogo* c) { return *c; }
 
 template <class Lista>
 IndicePlataforma indexar_de(const Lista& items) {
+  // Keys are looked up by the listings' platform texts and their aliases (60 characters at
+  // most), none a kilobyte long: such a key is never asked for, and kept it would hold a list
+  // of long names again for the whole session.
+  constexpr std::size_t MAX_CLAVE = 1024;
   IndicePlataforma idx;
   for (const auto& x : items) {
     const ItemCatalogo& c = registro(x);
-    idx[base_canal(c.nombre())].push_back(&c);
+    if (std::string k = base_canal(c.nombre()); k.size() <= MAX_CLAVE) idx[std::move(k)].push_back(&c);
   }
   return idx;
 }

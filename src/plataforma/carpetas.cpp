@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -124,6 +125,18 @@ fs::path carpeta_generados() {
   if (programa == fs::path(KUVO_FUENTES) && fs::is_directory(fs::path(KUVO_CONSTRUCCION), ec)) return KUVO_CONSTRUCCION;
 #endif
   return programa;
+}
+
+fs::path ayudante(std::string_view nombre) {
+  std::error_code ec;
+  const fs::path exe = ejecutable();
+  const fs::path junto = exe.empty() ? fs::path(nombre) : exe.parent_path() / nombre;
+#ifdef KUVO_CONSTRUCCION
+  const fs::path construccion(KUVO_CONSTRUCCION);
+  const bool dentro = std::mismatch(construccion.begin(), construccion.end(), exe.begin(), exe.end()).first == construccion.end();
+  if (!fs::exists(junto, ec) && !exe.empty() && dentro) return construccion / nombre;
+#endif
+  return junto;
 }
 
 bool crear_carpeta(const fs::path& carpeta, bool privada) {

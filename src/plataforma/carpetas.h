@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 namespace plataforma {
 
@@ -21,6 +22,10 @@ std::filesystem::path carpeta_programa();
 // folder when the program runs from its build, else carpeta_programa() (installed, or
 // $KUVO_PROGRAMA), which holds both kinds.
 std::filesystem::path carpeta_generados();
+
+// A helper program that goes with the program: beside the running executable, else, when the
+// executable runs from inside its build folder (a test program), that build's.
+std::filesystem::path ayudante(std::string_view nombre);
 
 // Creates the folder with its missing parents; true when it exists as a folder afterwards.
 // With privada (run-time folders) the folder itself gets mode 0700, and an existing one must

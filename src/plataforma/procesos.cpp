@@ -1,6 +1,7 @@
 #include "plataforma/procesos.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -17,6 +18,23 @@
 extern char** environ;
 
 namespace plataforma {
+
+namespace {
+
+// The child starts with no signal blocked and SIGPIPE and SIGCHLD as the system has them,
+// whatever this thread had; `banderas` adds other spawn flags.
+void senales_limpias(posix_spawnattr_t& attr, short banderas) {
+  sigset_t vacio, por_defecto;
+  sigemptyset(&vacio);
+  sigemptyset(&por_defecto);
+  sigaddset(&por_defecto, SIGPIPE);
+  sigaddset(&por_defecto, SIGCHLD);
+  posix_spawnattr_setsigmask(&attr, &vacio);
+  posix_spawnattr_setsigdefault(&attr, &por_defecto);
+  posix_spawnattr_setflags(&attr, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | banderas));
+}
+
+}  // namespace
 
 std::optional<std::string> en_ruta(std::string_view nombre) {
   auto ejecutable = [](const std::string& p) {
@@ -75,20 +93,91 @@ int lanzar(const std::string& programa, const std::vector<std::string>& argument
     posix_spawn_file_actions_addopen(&acciones, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
   // Our sockets (the page server's, the X connection) must not live on in the child.
   posix_spawn_file_actions_addclosefrom_np(&acciones, 3);
-  sigset_t vacio, por_defecto;
-  sigemptyset(&vacio);
-  sigemptyset(&por_defecto);
-  sigaddset(&por_defecto, SIGPIPE);
-  sigaddset(&por_defecto, SIGCHLD);
-  posix_spawnattr_setsigmask(&attr, &vacio);
-  posix_spawnattr_setsigdefault(&attr, &por_defecto);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  senales_limpias(attr, 0);
   pid_t pid = 0;
   const int r = ::posix_spawnp(&pid, programa.c_str(), &acciones, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&acciones);
   posix_spawnattr_destroy(&attr);
   if (r != 0) throw std::runtime_error("No se pudo iniciar " + programa + ": " + std::strerror(r));
   return pid;
+}
+
+Salida correr(const std::vector<std::string>& argv, std::chrono::milliseconds plazo, std::size_t tope) {
+  using std::chrono::steady_clock;
+  Salida r;
+  if (argv.empty()) return r;
+  int tubo[2];
+  if (::pipe2(tubo, O_CLOEXEC) != 0) return r;
+  posix_spawn_file_actions_t acciones;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&acciones);
+  posix_spawnattr_init(&attr);
+  posix_spawn_file_actions_addopen(&acciones, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&acciones, tubo[1], 1);
+  posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&acciones, 3);
+  // Its own group, so that a stuck program goes with whatever it started.
+  posix_spawnattr_setpgroup(&attr, 0);
+  senales_limpias(attr, POSIX_SPAWN_SETPGROUP);
+  std::vector<char*> a;
+  for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  pid_t pid = -1;
+  const int e = argv[0].find('/') == std::string::npos
+                    ? ::posix_spawnp(&pid, argv[0].c_str(), &acciones, &attr, a.data(), environ)
+                    : ::posix_spawn(&pid, argv[0].c_str(), &acciones, &attr, a.data(), environ);
+  posix_spawn_file_actions_destroy(&acciones);
+  posix_spawnattr_destroy(&attr);
+  ::close(tubo[1]);
+  if (e != 0) {
+    ::close(tubo[0]);
+    return r;
+  }
+  const auto fin = steady_clock::now() + plazo;
+  // Read until the output closes, then wait for the program; both within the one time.
+  bool abierto = true;
+  int st = 0;
+  for (;;) {
+    const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(fin - steady_clock::now()).count();
+    if (abierto) {
+      pollfd p{tubo[0], POLLIN, 0};
+      const int listo = ::poll(&p, 1, static_cast<int>(std::clamp<long long>(resto, 0, 50)));
+      if (listo > 0) {
+        char b[512];
+        const ssize_t n = ::read(tubo[0], b, sizeof b);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) abierto = false;
+        else if (n > 0 && r.texto.size() < tope)
+          r.texto.append(b, std::min(static_cast<std::size_t>(n), tope - r.texto.size()));
+      }
+    } else if (resto > 0) {
+      ::poll(nullptr, 0, static_cast<int>(std::min<long long>(resto, 10)));
+    }
+    if (::waitpid(pid, &st, WNOHANG) == pid) {
+      // What it wrote before it ended may still be in the pipe: read without waiting on a
+      // process it left behind that holds the pipe open.
+      if (abierto) {
+        for (char b[512];;) {
+          pollfd p{tubo[0], POLLIN, 0};
+          if (::poll(&p, 1, 0) <= 0) break;
+          const ssize_t n = ::read(tubo[0], b, sizeof b);
+          if (n <= 0) break;
+          if (r.texto.size() < tope) r.texto.append(b, std::min(static_cast<std::size_t>(n), tope - r.texto.size()));
+        }
+      }
+      r.fin = Salida::Fin::terminado;
+      r.codigo = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+      break;
+    }
+    if (steady_clock::now() >= fin) {
+      ::kill(-pid, SIGKILL);
+      while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+      }
+      r.fin = Salida::Fin::plazo;
+      break;
+    }
+  }
+  ::close(tubo[0]);
+  return r;
 }
 
 bool hijo_vivo(int pid) {

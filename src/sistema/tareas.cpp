@@ -3,16 +3,13 @@
 #include "perfiles/recordatorios.h"
 #include "plataforma/archivos.h"
 #include "plataforma/carpetas.h"
+#include "plataforma/procesos.h"
 #include "texto/json.h"
 
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,8 +21,6 @@
 #include <set>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
 
 namespace tareas {
 
@@ -91,54 +86,10 @@ class EjecutorProcesos : public Ejecutor {
     if (argv0.empty()) return r;
     std::vector<std::string> argv = argv0;
     if (const char* f = std::getenv(SYSTEMD_DE_PRUEBA); f && *f) argv.insert(argv.begin(), f);
-    int tubo[2];
-    if (::pipe2(tubo, O_CLOEXEC) != 0) return r;
-    posix_spawn_file_actions_t acc;
-    posix_spawn_file_actions_init(&acc);
-    posix_spawn_file_actions_addopen(&acc, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&acc, tubo[1], 1);
-    posix_spawn_file_actions_addopen(&acc, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> a;
-    for (auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    pid_t pid = -1;
-    const int e = argv[0].find('/') == std::string::npos
-                      ? posix_spawnp(&pid, argv[0].c_str(), &acc, nullptr, a.data(), environ)
-                      : posix_spawn(&pid, argv[0].c_str(), &acc, nullptr, a.data(), environ);
-    posix_spawn_file_actions_destroy(&acc);
-    ::close(tubo[1]);
-    if (e != 0) {
-      ::close(tubo[0]);
-      return r;
-    }
-    const auto fin = steady_clock::now() + limite;
-    bool abierto = true;
-    int st = 0;
-    for (;;) {
-      if (abierto) {
-        pollfd p{tubo[0], POLLIN, 0};
-        const auto resto = duration_cast<milliseconds>(fin - steady_clock::now()).count();
-        if (::poll(&p, 1, static_cast<int>(std::clamp<long long>(resto, 0, 50))) > 0) {
-          char b[512];
-          const ssize_t n = ::read(tubo[0], b, sizeof b);
-          if (n <= 0) abierto = false;
-          else if (r.salida.size() < 4096) r.salida.append(b, static_cast<std::size_t>(n));
-        }
-      } else {
-        std::this_thread::sleep_for(10ms);
-      }
-      const pid_t w = ::waitpid(pid, &st, WNOHANG);
-      if (w == pid) break;
-      if (steady_clock::now() >= fin) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &st, 0);
-        ::close(tubo[0]);
-        return r;
-      }
-    }
-    ::close(tubo[0]);
-    r.corrio = WIFEXITED(st);
-    r.codigo = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    auto s = plataforma::correr(argv, limite);
+    r.corrio = s.fin == plataforma::Salida::Fin::terminado && s.codigo >= 0;
+    r.codigo = s.codigo;
+    r.salida = std::move(s.texto);
     return r;
   }
 };

@@ -1,9 +1,13 @@
 #include "catalogo/catalogo.h"
 #include "texto/cartelera_norm.h"
+#include "texto/unicode.h"
+
+#include "soporte/memoria_pico.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -263,6 +267,33 @@ TEST(AgruparCanales, UnaFilaPorCanalMejorCalidadPrimero) {
   const auto otra = catalogo::agrupar_canales(items, sin_prefijo, etiqueta_calidad, evento, {{"canal", "99"}});
   EXPECT_EQ(ids(otra[0]), ids(filas[0]));
   EXPECT_TRUE(std::equal(copia.begin(), copia.end(), c.registros.begin()));  // records untouched
+}
+
+TEST(AgruparCanales, LosNombresLargosNoSeGuardanOtraVez) {
+  // Keys that start the records' own folded names are read there: grouping a list of long names
+  // holds a small part of them, not a second copy.
+  std::deque<ItemCatalogo> registros;
+  std::vector<const ItemCatalogo*> items;
+  std::size_t bytes_nombres = 0;
+  for (int i = 0; i < 300; ++i) {
+    const std::string nombre = "Canal " + std::to_string(i / 2) + " " + std::string(8192, char('a' + (i / 2) % 26)) +
+                               (i % 2 ? " HD" : "");
+    const std::string id = std::to_string(i), clave = texto::plegar(nombre);
+    // As the list reader makes them: the name's folded form beside it.
+    registros.emplace_back(ItemCatalogo::Datos{.tipo = TipoItem::vivo, .id = id, .nombre = nombre, .clave = clave});
+    items.push_back(&registros.back());
+    bytes_nombres += nombre.size();
+  }
+  std::optional<soporte::MemoriaPico> pico;
+  if (soporte::MemoriaPico::disponible()) pico.emplace();
+  const auto filas = catalogo::agrupar_canales(items, sin_prefijo, etiqueta_calidad, evento);
+  const auto bytes = pico ? pico->bytes() : 0;
+  ASSERT_EQ(filas.size(), 150u);
+  EXPECT_EQ(filas[3].item->nombre(), items[7]->nombre()) << "the HD one first";
+  EXPECT_EQ(filas[3].vars->size(), 2u);
+  if (!soporte::MemoriaPico::disponible()) GTEST_SKIP() << "sin contador de memoria fuera del sanitizador";
+  EXPECT_GT(bytes, 0) << "el contador no vio nada";
+  EXPECT_LT(bytes, bytes_nombres / 3) << "pico " << bytes << " para " << bytes_nombres << " bytes de nombres";
 }
 
 }  // namespace

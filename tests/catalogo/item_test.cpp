@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -330,7 +333,7 @@ TEST(ItemsDeXtream, MemoriaAcordeAlTexto) {
     const auto tamano = static_cast<std::int64_t>(s.size());
     s = {};
     soporte::MemoriaPico pico;
-    const auto items = catalogo::items_de_xtream("live", texto);
+    const auto items = catalogo::items_de_xtream("live", std::move(texto));
     ASSERT_TRUE(items);
     EXPECT_GT(items->size(), 50000u);
     EXPECT_LT(pico.bytes(), tamano * 8) << "pico " << pico.bytes() << " para " << tamano;
@@ -417,6 +420,30 @@ TEST(TextoDescargado, CreceSinPasarElTopeYDejaRelleno) {
   bom.quitar_inicio(3);
   EXPECT_EQ(bom.texto(), "[1]");
   EXPECT_GE(bom.legibles(), bom.texto().size() + xtream::TextoDescargado::RELLENO);
+}
+
+TEST(TextoDescargado, LoYaLeidoVuelveAlSistemaYElRestoQueda) {
+  // The pages wholly before the point are no longer resident; from the first page the point
+  // touches on, the text is as it was.
+  const auto pagina = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::string lista;
+  for (std::size_t i = 0; lista.size() < 64 * pagina; ++i) lista += std::to_string(i) + ",";
+  xtream::TextoDescargado t(lista);
+  for (const std::size_t punto : {std::size_t{10}, 5 * pagina + 7, 40 * pagina, lista.size() + 100}) {
+    SCOPED_TRACE(punto);
+    t.soltar_antes(punto);
+    const auto inicio = reinterpret_cast<std::uintptr_t>(t.texto().data());
+    const std::uintptr_t desde = (inicio + pagina - 1) / pagina * pagina;
+    const std::uintptr_t hasta = (inicio + std::min(punto, lista.size())) / pagina * pagina;
+    if (hasta > desde) {
+      std::vector<unsigned char> residentes((hasta - desde) / pagina);
+      ASSERT_EQ(::mincore(reinterpret_cast<void*>(desde), hasta - desde, residentes.data()), 0);
+      EXPECT_TRUE(std::none_of(residentes.begin(), residentes.end(), [](unsigned char r) { return r & 1; }));
+    }
+    const std::size_t queda = std::max<std::uintptr_t>(hasta, inicio) - inicio;
+    EXPECT_EQ(t.texto().substr(queda), std::string_view(lista).substr(queda));
+    EXPECT_EQ(t.texto().size(), lista.size());
+  }
 }
 
 }  // namespace

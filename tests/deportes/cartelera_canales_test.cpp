@@ -93,6 +93,18 @@ TEST_F(Canales, CanalesDeUnaPlataforma) {
   EXPECT_TRUE(cartelera::canales_para(" / ", idx).empty());
 }
 
+TEST_F(Canales, UnNombreMasLargoQueCualquierPlataformaQuedaFueraDelIndice) {
+  // The index is asked by platform texts and aliases, all short: a channel of a name kilobytes
+  // long could never be found, and its key would hold the name again for the whole session.
+  const std::string sesenta = "Canal " + std::string(54, 'x');
+  std::vector<ItemCatalogo> items{canal("1", "ESPN"), canal("2", sesenta)};
+  for (int i = 0; i < 300; ++i) items.push_back(canal(std::to_string(i + 3), "Canal " + std::to_string(i) + std::string(8192, 'x')));
+  const auto idx = cartelera::indexar(items);
+  EXPECT_EQ(idx.size(), 2u);
+  EXPECT_EQ(nombres(cartelera::canales_para("ESPN", idx)), (std::vector<std::string>{"ESPN"}));
+  EXPECT_EQ(nombres(cartelera::canales_para(sesenta, idx)), (std::vector<std::string>{sesenta}));
+}
+
 TEST_F(Canales, ElTopeSeAplicaDespuesDeOrdenar) {
   std::vector<ItemCatalogo> items;
   for (int i = 0; i < 7; ++i) items.push_back(canal("a" + std::to_string(i), "Canal A"));

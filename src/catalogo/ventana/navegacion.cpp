@@ -170,6 +170,10 @@ namespace {
 // from several threads at once.
 catalogo::Lector cortos_recordados(std::unordered_map<std::string, std::string>& m) {
   return [m = &m, cerrojo = std::make_shared<std::mutex>()](std::string_view n) {
+    // A name longer than any real channel's is shortened again each time: remembered, a list of
+    // such names would be held twice more for the whole session.
+    constexpr std::size_t MAX_RECORDADO = 512;
+    if (n.size() > MAX_RECORDADO) return cartelera::nombre_corto(n);
     {
       const std::lock_guard bloqueo(*cerrojo);
       if (const auto it = m->find(std::string(n)); it != m->end()) return it->second;
