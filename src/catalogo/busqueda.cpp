@@ -28,11 +28,12 @@ constexpr std::uint8_t EXACTO = 6, PREFIJO = 4, DENTRO = 2, APROX = 1;
 // Runs fn(ini, fin) over [0, n) in a few blocks, on threads that live only for the call: the
 // index is built once per set of lists, off the UI thread. Searches run on their caller's
 // thread alone, so a loaded machine never leaves one waiting for a preempted helper.
+// Each block holds at least `por_bloque` of the n.
 template <class Fn>
-void en_bloques(std::size_t n, Fn&& fn) {
+void en_bloques(std::size_t n, Fn&& fn, std::size_t por_bloque = 4096) {
   const std::size_t hilos =
       std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 4), 1,
-                              std::max<std::size_t>(1, n / 4096));
+                              std::max<std::size_t>(1, n / por_bloque));
   if (hilos == 1) {
     fn(std::size_t{0}, n);
     return;
@@ -702,17 +703,25 @@ struct Indice::Tabla final : Fuente {
   static constexpr std::size_t UN_SIGNO = 512;
   std::array<std::pair<std::vector<Hallado>, std::size_t>, SIGNOS> de_un_signo;
 
+  // Each character is a pass over every record of its own: they share the building's helpers.
   void preparar_un_signo() {
-    for (char c : std::string_view("abcdefghijklmnopqrstuvwxyz0123456789")) {
-      const Consulta q(std::string(1, c));
-      std::vector<Hallado> h = hallar(q, false, 0, false);
-      const std::size_t todos = h.size(), tope = std::min(todos, UN_SIGNO);
-      std::nth_element(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(tope), h.end(), mejor);
-      h.resize(tope);
-      std::sort(h.begin(), h.end(), mejor);
-      h.shrink_to_fit();
-      de_un_signo[signo(c)] = {std::move(h), todos};
-    }
+    static constexpr std::string_view UNO = "abcdefghijklmnopqrstuvwxyz0123456789";
+    en_bloques(
+        UNO.size(),
+        [&](std::size_t a, std::size_t b) {
+          for (std::size_t k = a; k < b; ++k) {
+            const char c = UNO[k];
+            const Consulta q(std::string(1, c));
+            std::vector<Hallado> h = hallar(q, false, 0, false);
+            const std::size_t todos = h.size(), tope = std::min(todos, UN_SIGNO);
+            std::nth_element(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(tope), h.end(), mejor);
+            h.resize(tope);
+            std::sort(h.begin(), h.end(), mejor);
+            h.shrink_to_fit();
+            de_un_signo[signo(c)] = {std::move(h), todos};
+          }
+        },
+        1);
   }
 };
 

@@ -256,6 +256,19 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Conéctate para continuar.");
 }
 
+// The pointer reaching the search box has the lists' index made before the click and the
+// first key: on a big catalogue that key would otherwise wait for it.
+TEST_F(NavegacionApp, ElPunteroSobreLaBusquedaPreparaSuIndice) {
+  entrar();
+  nav().ir(Seccion::peliculas);
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; }));
+  const std::string e = a->esqueleto()->barra().e_buscar();
+  ASSERT_FALSE(NavegacionPorDentro::indice_listo(nav()));
+  tk::llamar({"event", "generate", e, "<Enter>"});
+  EXPECT_TRUE(bombear_hasta([&] { return NavegacionPorDentro::indice_listo(nav()); }));
+  EXPECT_NE(tk::llamar({"focus"}).str(), e);
+}
+
 // A whole page pasted into the box: the no-results text echoes its start on one line.
 TEST_F(NavegacionApp, UnaBusquedaPegadaMuyLargaSeMuestraAcortada) {
   entrar();

@@ -623,10 +623,14 @@ void Navegacion::ph_poner() {
   ph_on_ = true;
 }
 
+void Navegacion::anticipar_busqueda() {
+  if (app_.sesion()->conectado()) _indice_busqueda();
+}
+
 void Navegacion::ph_in() {
   const std::string e = _e_buscar();
   // The box is about to be typed in: the index of the lists is made meanwhile.
-  if (app_.sesion()->conectado() && !e.empty()) _indice_busqueda();
+  if (!e.empty()) anticipar_busqueda();
   if (!ph_on_ || e.empty()) return;
   tk::llamar({Obj(e), "delete", 0, "end"});
   tk::llamar({Obj(e), "configure", "-foreground", C["blanco"]});

@@ -101,6 +101,8 @@ class Navegacion {
   // --- the search box
   void ph_poner();
   void ph_in();
+  // The pointer is on its way to the search box: its index is made meanwhile.
+  void anticipar_busqueda();
   void ph_out();
   std::string txt_buscar() const;
   void limpiar_buscar(bool refrescar);
