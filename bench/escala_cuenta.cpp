@@ -16,6 +16,8 @@
 //   busqueda_muro_primera_ms_<n>k typist's pace, the first key soon after the click: each key
 //   busqueda_muro_max_ms_<n>k     to its narrowed list drawn, less the box's pause (120 ms);
 //                                 median, first and slowest key
+//   busqueda_muro_primera_teclado_ms_<n>k  the first key, in another warm sign-in, when the
+//                                 keyboard took the box (no pointer on its way there)
 // and, over the sizes measured, rss_por_titulo: the resident memory's growth per title between
 // the two largest, with every list loaded, viewed and searched. The load average closes.
 // Medians of --veces rounds (1 by default). Needs an X display (xvfb-run -a
@@ -68,14 +70,17 @@ double bytes_por_titulo(const App& a) {
 constexpr auto HASTA_EL_CLIC = std::chrono::milliseconds(250);
 constexpr auto HASTA_LA_TECLA = std::chrono::milliseconds(150);
 
-// `texto` typed into the films wall's search box: the pointer goes to the box and clicks it,
-// the first key follows soon, then each key comes once the list shows the one before. Per
-// key, the time until the list holds its narrowing and is drawn, less the box's pause.
-std::vector<double> teclear_en_muro(App& a, const std::string& texto) {
+// `texto` typed into the films wall's search box: the pointer goes to the box and clicks it
+// (with `puntero`; else the keyboard takes the box at once), the first key follows soon, then
+// each key comes once the list shows the one before. Per key, the time until the list holds
+// its narrowing and is drawn, less the box's pause.
+std::vector<double> teclear_en_muro(App& a, const std::string& texto, bool puntero) {
   using reloj = std::chrono::steady_clock;
   const std::string e = a.esqueleto()->barra().e_buscar();
-  tk::llamar({"event", "generate", e, "<Enter>"});
-  bombeo::hasta([] { return false; }, HASTA_EL_CLIC);
+  if (puntero) {
+    tk::llamar({"event", "generate", e, "<Enter>"});
+    bombeo::hasta([] { return false; }, HASTA_EL_CLIC);
+  }
   ventana_demo::exigir(ventana_demo::hasta([&] {
                          tk::llamar({"focus", "-force", e});
                          tk::actualizar();
@@ -136,14 +141,18 @@ int entrar(const std::string& como, const std::filesystem::path& datos, const st
   const CarpetaTemporal tmp;
   ventana_demo::preparar_programa(d, tmp / "previo");
   std::ofstream out(salida);
-  const bool tibio = como == "tibio";
+  const bool tibio = como != "frio";
   // The welcome belongs to a first sign-in: a user signing in again has met it.
   const auto e = ventana_demo::entrar_hasta_el_muro(d, datos, tibio, [&](App& a) {
     if (!tibio) {
       out << "bytes " << bytes_por_titulo(a) << "\n";
       return;
     }
-    const auto ms = teclear_en_muro(a, "operacion faro");
+    if (como == "teclado") {
+      out << "primera_teclado " << teclear_en_muro(a, "operacion faro", false).front() << "\n";
+      return;
+    }
+    const auto ms = teclear_en_muro(a, "operacion faro", true);
     for (const double m : ms) out << "tecla " << m << "\n";
     out << "primera " << ms.front() << "\n";
     out << "lenta " << *std::max_element(ms.begin(), ms.end()) << "\n";
@@ -187,7 +196,8 @@ int medir(int mil, int veces, const std::string& rss) {
   // Before any thread: the demo forks off first.
   const ventana_demo::DemoAparte d(o);
   const CarpetaTemporal tmp;
-  std::vector<double> frio, tibio, pico, pico_tibio, bytes, bytes_todo, teclas, primeras, lentas, rss_todo;
+  std::vector<double> frio, tibio, pico, pico_tibio, bytes, bytes_todo, teclas, primeras, primeras_teclado, lentas,
+      rss_todo;
   auto sumar = [](std::vector<double>& a, const std::vector<double>& b) { a.insert(a.end(), b.begin(), b.end()); };
   for (int i = 0; i < veces; ++i) {
     const auto datos = tmp / ("KuvoTV" + std::to_string(i));
@@ -203,6 +213,8 @@ int medir(int mil, int veces, const std::string& rss) {
     sumar(lentas, cifras_de(t, "lenta"));
     sumar(rss_todo, cifras_de(t, "rss_todo"));
     sumar(bytes_todo, cifras_de(t, "bytes_todo"));
+    const auto k = entrada_aparte(d, "teclado", datos, tmp / ("teclado" + std::to_string(i)));
+    sumar(primeras_teclado, cifras_de(k, "primera_teclado"));
   }
   std::printf("retorno_a_muro_frio_ms_%dk %.0f ms\n", mil, cifras::mediana(frio));
   std::printf("retorno_a_muro_tibio_ms_%dk %.0f ms\n", mil, cifras::mediana(tibio));
@@ -212,6 +224,7 @@ int medir(int mil, int veces, const std::string& rss) {
   std::printf("bytes_por_titulo_todo_%dk %.0f B\n", mil, cifras::mediana(bytes_todo));
   std::printf("busqueda_muro_ms_%dk %.0f ms\n", mil, cifras::mediana(teclas));
   std::printf("busqueda_muro_primera_ms_%dk %.0f ms\n", mil, cifras::mediana(primeras));
+  std::printf("busqueda_muro_primera_teclado_ms_%dk %.0f ms\n", mil, cifras::mediana(primeras_teclado));
   std::printf("busqueda_muro_max_ms_%dk %.0f ms\n", mil, cifras::mediana(lentas));
   std::fflush(stdout);
   if (!rss.empty()) std::ofstream(rss) << cifras::mediana(rss_todo) << "\n";
@@ -250,6 +263,7 @@ int main(int argc, char** argv) {
                           "  bytes_por_titulo_todo_<n>k    lo mismo en todo el catálogo\n"
                           "  busqueda_muro_ms_<n>k         tecla a lista estrechada en el muro, sin la pausa (mediana)\n"
                           "  busqueda_muro_primera_ms_<n>k lo mismo, la primera tecla, poco después del clic\n"
+                          "  busqueda_muro_primera_teclado_ms_<n>k  la primera tecla si la caja se tomó con el teclado\n"
                           "  busqueda_muro_max_ms_<n>k     lo mismo, la tecla más lenta\n"
                           "  rss_por_titulo                crecimiento de la memoria residente por título\n"
                           "                                entre los dos tamaños mayores, todo cargado\n"

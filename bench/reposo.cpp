@@ -3,11 +3,11 @@
 // its own) with the account remembered in its settings, and is left alone on the home. Once
 // it is at rest as a user leaves it (the lists and every picture fetched and stored, nothing
 // more written for 10 s, no thread started or ended for 20 s, and under 3 % of a core for the
-// last 5 s), the context switches of all its threads are counted over a few seconds (each one is the
-// kernel waking a thread, or taking the core from it): "despertares_reposo_por_s value /s", and how long it took from the
-// sign-in to get there, "tiempo_hasta_reposo_s value s". The threads that woke are listed on
-// stderr. Needs an X display (xvfb-run -a bench_reposo); writes only into a temporary folder
-// of its own.
+// last 5 s), the context switches of all its threads are counted over 30 s, a whole period of
+// the home's slowest timer (each one is the kernel waking a thread, or taking the core from
+// it): "despertares_reposo_por_s value /s", and how long it took from the sign-in to get there,
+// "tiempo_hasta_reposo_s value s". The threads that woke are listed on stderr. Needs an X
+// display (xvfb-run -a bench_reposo); writes only into a temporary folder of its own.
 #include "ventana_demo.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/procesos.h"
@@ -122,15 +122,15 @@ double cpu_s(pid_t p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int segundos = 10, reposo_s = 0;
+  int segundos = 30, reposo_s = 0;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help")) {
       std::fputs("uso: bench_reposo [--segundos N] [--reposo S]\n"
                  "El programa de esta compilación ingresa solo a la demostración y queda quieto en el Inicio;\n"
                  "en reposo (listas e imágenes guardadas, 10 s sin escribir nada, 20 s sin empezar ni\n"
                  "acabar un hilo y menos del 3 % de un núcleo los últimos 5 s) y S segundos más (0 por\n"
-                 "omisión), cuenta durante N segundos\n"
-                 "(10 por omisión) los cambios de contexto de todos sus hilos:\n"
+                 "omisión), cuenta durante N segundos (30 por omisión) los cambios de contexto de todos\n"
+                 "sus hilos:\n"
                  "  despertares_reposo_por_s  despertares por segundo del programa en reposo\n"
                  "  tiempo_hasta_reposo_s     desde el ingreso hasta el reposo\n"
                  "Los hilos que despertaron van a stderr. Necesita una pantalla X (xvfb-run -a).\n"
