@@ -750,20 +750,37 @@ std::string clave_plegada(const ItemCatalogo& it, const ClaveItem& clave) { retu
 std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatalogo*>& items, const ClaveItem& clave) {
   auto t = std::make_unique<Indice::Tabla>();
   const std::size_t n = items.size();
-  std::vector<std::string> normales(n);
+  // Each block's texts go one after another into a buffer of its own: a string per record
+  // would hold tens of megabytes more at the peak of the build.
+  struct Tramo {
+    std::size_t desde = 0;
+    std::string texto;
+    std::vector<std::uint32_t> fines;
+  };
+  std::vector<Tramo> tramos;
+  std::mutex cerrojo;
   en_bloques(n, [&](std::size_t a, std::size_t b) {
-    for (std::size_t i = a; i < b; ++i) normales[i] = clave_plegada(*items[i], clave);
+    Tramo tr{a, {}, {}};
+    tr.fines.reserve(b - a);
+    for (std::size_t i = a; i < b; ++i) {
+      tr.texto += clave_plegada(*items[i], clave);
+      tr.fines.push_back(static_cast<std::uint32_t>(tr.texto.size()));
+    }
+    const std::lock_guard l(cerrojo);
+    tramos.push_back(std::move(tr));
   });
+  std::sort(tramos.begin(), tramos.end(), [](const Tramo& x, const Tramo& y) { return x.desde < y.desde; });
 
   std::size_t total = 0;
-  for (const auto& s : normales) total += s.size();
+  for (const auto& tr : tramos) total += tr.texto.size();
   t->claves.reserve(total);
   t->ini.reserve(n + 1);
   t->ini.push_back(0);
-  for (auto& s : normales) {
-    t->claves += s;
-    t->ini.push_back(static_cast<std::uint32_t>(t->claves.size()));
-    std::string().swap(s);
+  for (auto& tr : tramos) {
+    const auto base = static_cast<std::uint32_t>(t->claves.size());
+    t->claves += tr.texto;
+    for (const std::uint32_t f : tr.fines) t->ini.push_back(base + f);
+    tr = {};
   }
 
   // Words numbered as met, then renumbered in byte order.

@@ -269,6 +269,22 @@ TEST_F(NavegacionApp, ElPunteroSobreLaBusquedaPreparaSuIndice) {
   EXPECT_NE(tk::llamar({"focus"}).str(), e);
 }
 
+// A wall of a big film list shown and left alone: its index is made while the window is
+// idle, without the pointer near the box nor the keyboard in it, so a first key by keyboard
+// does not wait for it.
+TEST_F(NavegacionApp, UnMuroGrandeEnReposoPreparaElIndice) {
+  std::string cuerpo = "[";
+  for (int i = 1; i <= 60000; ++i)
+    cuerpo += (i > 1 ? "," : "") + std::string(R"({"stream_id": )") + std::to_string(i) + R"(, "name": "Película )" +
+              std::to_string(i) + R"(", "category_id": "1", "added": ")" + std::to_string(i) + R"("})";
+  x.programar("get_vod_streams", {.cuerpo = cuerpo + "]"}, fakes::Vez::siempre);
+  entrar();
+  nav().ir(Seccion::peliculas);
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; }, 60000));
+  EXPECT_TRUE(bombear_hasta([&] { return NavegacionPorDentro::indice_listo(nav()); }, 60000));
+  EXPECT_NE(tk::llamar({"focus"}).str(), a->esqueleto()->barra().e_buscar());
+}
+
 // A whole page pasted into the box: the no-results text echoes its start on one line.
 TEST_F(NavegacionApp, UnaBusquedaPegadaMuyLargaSeMuestraAcortada) {
   entrar();

@@ -1030,6 +1030,14 @@ void Navegacion::refrescar_lista() {
   }
   _alias_programar(e.seccion, txt, shown_items());
   _mirar_primera_vista();
+  // A big list shown without a text: its index is made once the window is idle, so the
+  // first key, by keyboard too, finds it ready.
+  if (txt.empty() && es_media(seccion_) &&
+      columna::base_seccion(estado(clave_seccion(seccion_)), e.cat_sel).size() > GRANDE_SIN_INDICE)
+    anticipo_job_ = dueno_->en_reposo([this] {
+      anticipo_job_ = {};
+      anticipar_busqueda();
+    });
 }
 
 std::map<std::string, std::string> Navegacion::_senales_pref() const {

@@ -202,6 +202,7 @@ class Navegacion {
   bool ph_on_ = false;
   tk::Temporizador buscar_job_;
   tk::Temporizador alias_job_;
+  tk::Temporizador anticipo_job_;  // the index of a big list shown, made once idle
   std::shared_ptr<const IndiceCatalogo> ix_;
   std::optional<IndiceCatalogo::Clave> ix_armando_;
   std::optional<IndiceCatalogo::Clave> ix_fallido_;  // lists whose index could not be made
