@@ -13,8 +13,11 @@
 //                                 sections the sign-in loads (live and films)
 //   bytes_por_titulo_todo_<n>k    the same over the whole catalogue (series loaded too)
 //   busqueda_muro_ms_<n>k         "operacion faro" typed into the films wall's search box at a
-//   busqueda_muro_max_ms_<n>k     typist's pace: each key to its narrowed list drawn, less the
-//                                 box's pause (120 ms); median and slowest key
+//   busqueda_muro_primera_ms_<n>k typist's pace, the first key soon after the click: each key
+//   busqueda_muro_max_ms_<n>k     to its narrowed list drawn, less the box's pause (120 ms);
+//                                 median, first and slowest key
+//   busqueda_muro_primera_teclado_ms_<n>k  the first key, in another warm sign-in, when the
+//                                 keyboard took the box (no pointer on its way there)
 // and, over the sizes measured, rss_por_titulo: the resident memory's growth per title between
 // the two largest, with every list loaded, viewed and searched. The load average closes.
 // Medians of --veces rounds (1 by default). Needs an X display (xvfb-run -a
@@ -62,19 +65,29 @@ double bytes_por_titulo(const App& a) {
   return titulos ? static_cast<double>(bytes) / static_cast<double>(titulos) : -1;
 }
 
-// `texto` typed into the films wall's search box: the box is clicked, the hand goes to the
-// keys, then each key comes once the list shows the one before. Per key, the time until the
-// list holds its narrowing and is drawn, less the box's pause.
-std::vector<double> teclear_en_muro(App& a, const std::string& texto) {
+// A quick hand: the pointer reaches the box and clicks it this long after, and the first key
+// comes this long after the click.
+constexpr auto HASTA_EL_CLIC = std::chrono::milliseconds(250);
+constexpr auto HASTA_LA_TECLA = std::chrono::milliseconds(150);
+
+// `texto` typed into the films wall's search box: the pointer goes to the box and clicks it
+// (with `puntero`; else the keyboard takes the box at once), the first key follows soon, then
+// each key comes once the list shows the one before. Per key, the time until the list holds
+// its narrowing and is drawn, less the box's pause.
+std::vector<double> teclear_en_muro(App& a, const std::string& texto, bool puntero) {
   using reloj = std::chrono::steady_clock;
   const std::string e = a.esqueleto()->barra().e_buscar();
+  if (puntero) {
+    tk::llamar({"event", "generate", e, "<Enter>"});
+    bombeo::hasta([] { return false; }, HASTA_EL_CLIC);
+  }
   ventana_demo::exigir(ventana_demo::hasta([&] {
                          tk::llamar({"focus", "-force", e});
                          tk::actualizar();
                          return tk::llamar({"focus"}).str() == e;
                        }, 10),
                        "la caja de búsqueda no tomó el teclado");
-  bombeo::hasta([] { return false; }, std::chrono::milliseconds(400));
+  bombeo::hasta([] { return false; }, HASTA_LA_TECLA);
   auto& lista = *a.esqueleto()->browse().lista_items();
   // Each filtering writes the list's title again: a mark left there says when it has run.
   const std::string titulo = a.esqueleto()->browse().lbl_items_t();
@@ -128,15 +141,20 @@ int entrar(const std::string& como, const std::filesystem::path& datos, const st
   const CarpetaTemporal tmp;
   ventana_demo::preparar_programa(d, tmp / "previo");
   std::ofstream out(salida);
-  const bool tibio = como == "tibio";
+  const bool tibio = como != "frio";
   // The welcome belongs to a first sign-in: a user signing in again has met it.
   const auto e = ventana_demo::entrar_hasta_el_muro(d, datos, tibio, [&](App& a) {
     if (!tibio) {
       out << "bytes " << bytes_por_titulo(a) << "\n";
       return;
     }
-    const auto ms = teclear_en_muro(a, "operacion faro");
+    if (como == "teclado") {
+      out << "primera_teclado " << teclear_en_muro(a, "operacion faro", false).front() << "\n";
+      return;
+    }
+    const auto ms = teclear_en_muro(a, "operacion faro", true);
     for (const double m : ms) out << "tecla " << m << "\n";
+    out << "primera " << ms.front() << "\n";
     out << "lenta " << *std::max_element(ms.begin(), ms.end()) << "\n";
     const auto [mb, b] = todo_cargado(a);
     out << "rss_todo " << mb << "\n"
@@ -178,7 +196,8 @@ int medir(int mil, int veces, const std::string& rss) {
   // Before any thread: the demo forks off first.
   const ventana_demo::DemoAparte d(o);
   const CarpetaTemporal tmp;
-  std::vector<double> frio, tibio, pico, pico_tibio, bytes, bytes_todo, teclas, lentas, rss_todo;
+  std::vector<double> frio, tibio, pico, pico_tibio, bytes, bytes_todo, teclas, primeras, primeras_teclado, lentas,
+      rss_todo;
   auto sumar = [](std::vector<double>& a, const std::vector<double>& b) { a.insert(a.end(), b.begin(), b.end()); };
   for (int i = 0; i < veces; ++i) {
     const auto datos = tmp / ("KuvoTV" + std::to_string(i));
@@ -190,9 +209,12 @@ int medir(int mil, int veces, const std::string& rss) {
     sumar(tibio, cifras_de(t, "ms"));
     sumar(pico_tibio, cifras_de(t, "pico"));
     sumar(teclas, cifras_de(t, "tecla"));
+    sumar(primeras, cifras_de(t, "primera"));
     sumar(lentas, cifras_de(t, "lenta"));
     sumar(rss_todo, cifras_de(t, "rss_todo"));
     sumar(bytes_todo, cifras_de(t, "bytes_todo"));
+    const auto k = entrada_aparte(d, "teclado", datos, tmp / ("teclado" + std::to_string(i)));
+    sumar(primeras_teclado, cifras_de(k, "primera_teclado"));
   }
   std::printf("retorno_a_muro_frio_ms_%dk %.0f ms\n", mil, cifras::mediana(frio));
   std::printf("retorno_a_muro_tibio_ms_%dk %.0f ms\n", mil, cifras::mediana(tibio));
@@ -201,6 +223,8 @@ int medir(int mil, int veces, const std::string& rss) {
   std::printf("bytes_por_titulo_%dk %.0f B\n", mil, cifras::mediana(bytes));
   std::printf("bytes_por_titulo_todo_%dk %.0f B\n", mil, cifras::mediana(bytes_todo));
   std::printf("busqueda_muro_ms_%dk %.0f ms\n", mil, cifras::mediana(teclas));
+  std::printf("busqueda_muro_primera_ms_%dk %.0f ms\n", mil, cifras::mediana(primeras));
+  std::printf("busqueda_muro_primera_teclado_ms_%dk %.0f ms\n", mil, cifras::mediana(primeras_teclado));
   std::printf("busqueda_muro_max_ms_%dk %.0f ms\n", mil, cifras::mediana(lentas));
   std::fflush(stdout);
   if (!rss.empty()) std::ofstream(rss) << cifras::mediana(rss_todo) << "\n";
@@ -238,6 +262,8 @@ int main(int argc, char** argv) {
                           "  bytes_por_titulo_<n>k         lo que ocupan los registros, por título (vivo y películas)\n"
                           "  bytes_por_titulo_todo_<n>k    lo mismo en todo el catálogo\n"
                           "  busqueda_muro_ms_<n>k         tecla a lista estrechada en el muro, sin la pausa (mediana)\n"
+                          "  busqueda_muro_primera_ms_<n>k lo mismo, la primera tecla, poco después del clic\n"
+                          "  busqueda_muro_primera_teclado_ms_<n>k  la primera tecla si la caja se tomó con el teclado\n"
                           "  busqueda_muro_max_ms_<n>k     lo mismo, la tecla más lenta\n"
                           "  rss_por_titulo                crecimiento de la memoria residente por título\n"
                           "                                entre los dos tamaños mayores, todo cargado\n"

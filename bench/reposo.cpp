@@ -2,12 +2,12 @@
 // itself to the demo (the panel and every other service on 127.0.0.1, from a child process of
 // its own) with the account remembered in its settings, and is left alone on the home. Once
 // it is at rest as a user leaves it (the lists and every picture fetched and stored, nothing
-// more written for 10 s, and under 3 % of a core for the last 5 s), the context switches of all
-// its threads are counted over a few seconds (each one is the kernel waking a thread, or taking
-// the core from it): "despertares_reposo_por_s value /s", and how long it took from the
-// sign-in to get there, "tiempo_hasta_reposo_s value s". The threads that woke are listed on
-// stderr. Needs an X display (xvfb-run -a bench_reposo); writes only into a temporary folder
-// of its own.
+// more written for 10 s, no thread started or ended for 20 s, and under 3 % of a core for the
+// last 5 s), the context switches of all its threads are counted over 30 s, a whole period of
+// the home's slowest timer (each one is the kernel waking a thread, or taking the core from
+// it): "despertares_reposo_por_s value /s", and how long it took from the sign-in to get there,
+// "tiempo_hasta_reposo_s value s". The threads that woke are listed on stderr. Needs an X
+// display (xvfb-run -a bench_reposo); writes only into a temporary folder of its own.
 #include "ventana_demo.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/procesos.h"
@@ -57,6 +57,13 @@ std::map<std::string, std::pair<std::string, long>> cambios(pid_t pid) {
   return r;
 }
 
+// The ids of the process's threads.
+std::vector<std::string> ids_de_hilos(pid_t pid) {
+  std::vector<std::string> r;
+  for (const auto& [tid, v] : cambios(pid)) r.push_back(tid);
+  return r;
+}
+
 int listas_en_cache(const fs::path& cache) {
   int n = 0;
   std::error_code ec;
@@ -64,6 +71,9 @@ int listas_en_cache(const fs::path& cache) {
     if (e.path().filename().string().starts_with("lista_")) ++n;
   return n;
 }
+
+// Longer than the picture decoders' idle workers live after their last picture (about 15 s).
+constexpr auto HILOS_QUIETOS = std::chrono::seconds(20);
 
 bool vivo(pid_t p) { return ::waitpid(p, nullptr, WNOHANG) == 0; }
 
@@ -112,14 +122,15 @@ double cpu_s(pid_t p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int segundos = 10, reposo_s = 0;
+  int segundos = 30, reposo_s = 0;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help")) {
       std::fputs("uso: bench_reposo [--segundos N] [--reposo S]\n"
                  "El programa de esta compilación ingresa solo a la demostración y queda quieto en el Inicio;\n"
-                 "en reposo (listas e imágenes guardadas, 10 s sin escribir nada y menos del 3 % de un\n"
-                 "núcleo los últimos 5 s) y S segundos más (0 por omisión), cuenta durante N segundos\n"
-                 "(10 por omisión) los cambios de contexto de todos sus hilos:\n"
+                 "en reposo (listas e imágenes guardadas, 10 s sin escribir nada, 20 s sin empezar ni\n"
+                 "acabar un hilo y menos del 3 % de un núcleo los últimos 5 s) y S segundos más (0 por\n"
+                 "omisión), cuenta durante N segundos (30 por omisión) los cambios de contexto de todos\n"
+                 "sus hilos:\n"
                  "  despertares_reposo_por_s  despertares por segundo del programa en reposo\n"
                  "  tiempo_hasta_reposo_s     desde el ingreso hasta el reposo\n"
                  "Los hilos que despertaron van a stderr. Necesita una pantalla X (xvfb-run -a).\n"
@@ -169,11 +180,14 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  // At rest once nothing more is stored for 10 s and the last 5 s took under 3 % of a core.
+  // At rest once nothing more is stored for 10 s, no thread has started or ended for longer
+  // than an idle picture worker lives (they wake until they end), and the last 5 s took under
+  // 3 % of a core.
   const auto ingreso = reloj::now();
   const auto fin_reposo = ingreso + std::chrono::seconds(300);
   auto huella = guardado(dir);
-  auto quieto_desde = reloj::now();
+  auto hilos_vistos = ids_de_hilos(p);
+  auto quieto_desde = reloj::now(), hilos_desde = reloj::now();
   std::vector<double> cpu{cpu_s(p)};
   for (;;) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -188,8 +202,14 @@ int main(int argc, char** argv) {
       huella = ahora;
       quieto_desde = reloj::now();
     }
+    if (auto hilos_ahora = ids_de_hilos(p); hilos_ahora != hilos_vistos) {
+      hilos_vistos = std::move(hilos_ahora);
+      hilos_desde = reloj::now();
+    }
     const bool poca_cpu = cpu.size() > 5 && (cpu.back() - cpu[cpu.size() - 6]) / 5.0 < 0.03;
-    if (poca_cpu && reloj::now() - quieto_desde >= std::chrono::seconds(10)) break;
+    if (poca_cpu && reloj::now() - quieto_desde >= std::chrono::seconds(10) &&
+        reloj::now() - hilos_desde >= HILOS_QUIETOS)
+      break;
   }
   const double hasta_reposo = std::chrono::duration<double>(reloj::now() - ingreso).count();
   std::this_thread::sleep_for(std::chrono::seconds(reposo_s));

@@ -28,11 +28,12 @@ constexpr std::uint8_t EXACTO = 6, PREFIJO = 4, DENTRO = 2, APROX = 1;
 // Runs fn(ini, fin) over [0, n) in a few blocks, on threads that live only for the call: the
 // index is built once per set of lists, off the UI thread. Searches run on their caller's
 // thread alone, so a loaded machine never leaves one waiting for a preempted helper.
+// Each block holds at least `por_bloque` of the n.
 template <class Fn>
-void en_bloques(std::size_t n, Fn&& fn) {
+void en_bloques(std::size_t n, Fn&& fn, std::size_t por_bloque = 4096) {
   const std::size_t hilos =
       std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 4), 1,
-                              std::max<std::size_t>(1, n / 4096));
+                              std::max<std::size_t>(1, n / por_bloque));
   if (hilos == 1) {
     fn(std::size_t{0}, n);
     return;
@@ -702,17 +703,25 @@ struct Indice::Tabla final : Fuente {
   static constexpr std::size_t UN_SIGNO = 512;
   std::array<std::pair<std::vector<Hallado>, std::size_t>, SIGNOS> de_un_signo;
 
+  // Each character is a pass over every record of its own: they share the building's helpers.
   void preparar_un_signo() {
-    for (char c : std::string_view("abcdefghijklmnopqrstuvwxyz0123456789")) {
-      const Consulta q(std::string(1, c));
-      std::vector<Hallado> h = hallar(q, false, 0, false);
-      const std::size_t todos = h.size(), tope = std::min(todos, UN_SIGNO);
-      std::nth_element(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(tope), h.end(), mejor);
-      h.resize(tope);
-      std::sort(h.begin(), h.end(), mejor);
-      h.shrink_to_fit();
-      de_un_signo[signo(c)] = {std::move(h), todos};
-    }
+    static constexpr std::string_view UNO = "abcdefghijklmnopqrstuvwxyz0123456789";
+    en_bloques(
+        UNO.size(),
+        [&](std::size_t a, std::size_t b) {
+          for (std::size_t k = a; k < b; ++k) {
+            const char c = UNO[k];
+            const Consulta q(std::string(1, c));
+            std::vector<Hallado> h = hallar(q, false, 0, false);
+            const std::size_t todos = h.size(), tope = std::min(todos, UN_SIGNO);
+            std::nth_element(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(tope), h.end(), mejor);
+            h.resize(tope);
+            std::sort(h.begin(), h.end(), mejor);
+            h.shrink_to_fit();
+            de_un_signo[signo(c)] = {std::move(h), todos};
+          }
+        },
+        1);
   }
 };
 
@@ -741,20 +750,37 @@ std::string clave_plegada(const ItemCatalogo& it, const ClaveItem& clave) { retu
 std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatalogo*>& items, const ClaveItem& clave) {
   auto t = std::make_unique<Indice::Tabla>();
   const std::size_t n = items.size();
-  std::vector<std::string> normales(n);
+  // Each block's texts go one after another into a buffer of its own: a string per record
+  // would hold tens of megabytes more at the peak of the build.
+  struct Tramo {
+    std::size_t desde = 0;
+    std::string texto;
+    std::vector<std::uint32_t> fines;
+  };
+  std::vector<Tramo> tramos;
+  std::mutex cerrojo;
   en_bloques(n, [&](std::size_t a, std::size_t b) {
-    for (std::size_t i = a; i < b; ++i) normales[i] = clave_plegada(*items[i], clave);
+    Tramo tr{a, {}, {}};
+    tr.fines.reserve(b - a);
+    for (std::size_t i = a; i < b; ++i) {
+      tr.texto += clave_plegada(*items[i], clave);
+      tr.fines.push_back(static_cast<std::uint32_t>(tr.texto.size()));
+    }
+    const std::lock_guard l(cerrojo);
+    tramos.push_back(std::move(tr));
   });
+  std::sort(tramos.begin(), tramos.end(), [](const Tramo& x, const Tramo& y) { return x.desde < y.desde; });
 
   std::size_t total = 0;
-  for (const auto& s : normales) total += s.size();
+  for (const auto& tr : tramos) total += tr.texto.size();
   t->claves.reserve(total);
   t->ini.reserve(n + 1);
   t->ini.push_back(0);
-  for (auto& s : normales) {
-    t->claves += s;
-    t->ini.push_back(static_cast<std::uint32_t>(t->claves.size()));
-    std::string().swap(s);
+  for (auto& tr : tramos) {
+    const auto base = static_cast<std::uint32_t>(t->claves.size());
+    t->claves += tr.texto;
+    for (const std::uint32_t f : tr.fines) t->ini.push_back(base + f);
+    tr = {};
   }
 
   // Words numbered as met, then renumbered in byte order.

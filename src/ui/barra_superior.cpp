@@ -134,6 +134,8 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
   tk::llamar({"entry", Obj(e_buscar_), "-relief", "flat", "-borderwidth", 0, "-highlightthickness", 0, "-width", 46,
               "-foreground", C["t3"], "-background", C["bg2"], "-insertbackground", C["blanco"], "-font", F["ui"]});
   tk::llamar({"pack", Obj(e_buscar_), "-side", "left", "-fill", "y", "-ipady", 4});
+  for (const std::string& w : {fb, e_buscar_})
+    d.enlazar(w, "<Enter>", [this](const tk::Evento&) { app_.navegacion()->anticipar_busqueda(); });
   d.enlazar(e_buscar_, "<FocusIn>", [this](const tk::Evento&) { app_.navegacion()->ph_in(); });
   d.enlazar(e_buscar_, "<FocusOut>", [this](const tk::Evento&) { app_.navegacion()->ph_out(); });
   d.enlazar(e_buscar_, "<KeyRelease>", [this](const tk::Evento& e) { app_.navegacion()->buscar_cambio(e); });

@@ -256,6 +256,35 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Conéctate para continuar.");
 }
 
+// The pointer reaching the search box has the lists' index made before the click and the
+// first key: on a big catalogue that key would otherwise wait for it.
+TEST_F(NavegacionApp, ElPunteroSobreLaBusquedaPreparaSuIndice) {
+  entrar();
+  nav().ir(Seccion::peliculas);
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; }));
+  const std::string e = a->esqueleto()->barra().e_buscar();
+  ASSERT_FALSE(NavegacionPorDentro::indice_listo(nav()));
+  tk::llamar({"event", "generate", e, "<Enter>"});
+  EXPECT_TRUE(bombear_hasta([&] { return NavegacionPorDentro::indice_listo(nav()); }));
+  EXPECT_NE(tk::llamar({"focus"}).str(), e);
+}
+
+// A wall of a big film list shown and left alone: its index is made while the window is
+// idle, without the pointer near the box nor the keyboard in it, so a first key by keyboard
+// does not wait for it.
+TEST_F(NavegacionApp, UnMuroGrandeEnReposoPreparaElIndice) {
+  std::string cuerpo = "[";
+  for (int i = 1; i <= 60000; ++i)
+    cuerpo += (i > 1 ? "," : "") + std::string(R"({"stream_id": )") + std::to_string(i) + R"(, "name": "Película )" +
+              std::to_string(i) + R"(", "category_id": "1", "added": ")" + std::to_string(i) + R"("})";
+  x.programar("get_vod_streams", {.cuerpo = cuerpo + "]"}, fakes::Vez::siempre);
+  entrar();
+  nav().ir(Seccion::peliculas);
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; }, 60000));
+  EXPECT_TRUE(bombear_hasta([&] { return NavegacionPorDentro::indice_listo(nav()); }, 60000));
+  EXPECT_NE(tk::llamar({"focus"}).str(), a->esqueleto()->barra().e_buscar());
+}
+
 // A whole page pasted into the box: the no-results text echoes its start on one line.
 TEST_F(NavegacionApp, UnaBusquedaPegadaMuyLargaSeMuestraAcortada) {
   entrar();

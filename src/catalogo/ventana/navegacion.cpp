@@ -627,10 +627,14 @@ void Navegacion::ph_poner() {
   ph_on_ = true;
 }
 
+void Navegacion::anticipar_busqueda() {
+  if (app_.sesion()->conectado()) _indice_busqueda();
+}
+
 void Navegacion::ph_in() {
   const std::string e = _e_buscar();
   // The box is about to be typed in: the index of the lists is made meanwhile.
-  if (app_.sesion()->conectado() && !e.empty()) _indice_busqueda();
+  if (!e.empty()) anticipar_busqueda();
   if (!ph_on_ || e.empty()) return;
   tk::llamar({Obj(e), "delete", 0, "end"});
   tk::llamar({Obj(e), "configure", "-foreground", C["blanco"]});
@@ -1030,6 +1034,14 @@ void Navegacion::refrescar_lista() {
   }
   _alias_programar(e.seccion, txt, shown_items());
   _mirar_primera_vista();
+  // A big list shown without a text: its index is made once the window is idle, so the
+  // first key, by keyboard too, finds it ready.
+  if (txt.empty() && es_media(seccion_) &&
+      columna::base_seccion(estado(clave_seccion(seccion_)), e.cat_sel).size() > GRANDE_SIN_INDICE)
+    anticipo_job_ = dueno_->en_reposo([this] {
+      anticipo_job_ = {};
+      anticipar_busqueda();
+    });
 }
 
 std::map<std::string, std::string> Navegacion::_senales_pref() const {

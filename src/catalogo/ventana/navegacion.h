@@ -101,6 +101,8 @@ class Navegacion {
   // --- the search box
   void ph_poner();
   void ph_in();
+  // The pointer is on its way to the search box: its index is made meanwhile.
+  void anticipar_busqueda();
   void ph_out();
   std::string txt_buscar() const;
   void limpiar_buscar(bool refrescar);
@@ -200,6 +202,7 @@ class Navegacion {
   bool ph_on_ = false;
   tk::Temporizador buscar_job_;
   tk::Temporizador alias_job_;
+  tk::Temporizador anticipo_job_;  // the index of a big list shown, made once idle
   std::shared_ptr<const IndiceCatalogo> ix_;
   std::optional<IndiceCatalogo::Clave> ix_armando_;
   std::optional<IndiceCatalogo::Clave> ix_fallido_;  // lists whose index could not be made
