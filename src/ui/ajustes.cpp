@@ -72,6 +72,8 @@ struct Ajustes::Abierta {
 Ajustes::Ajustes(App& app) : app_(app) {
   // The profile row names the profile in use: a switch made from the open window shows in it.
   app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { refrescar(); });
+  // The sync row follows the exchanges while the window is open.
+  app.eventos().sync_cambiado.escuchar([this] { refrescar(); });
 }
 
 Ajustes::~Ajustes() {
