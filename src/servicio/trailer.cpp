@@ -287,7 +287,7 @@ std::optional<Navegador> navegador_del_sistema() {
 }
 
 std::string fin_sin_ventana(std::string_view programa, const std::vector<std::string>& salida_error) {
-  std::string m = "Tráiler: el navegador " + std::string(programa) + " terminó antes de mostrar su ventana";
+  std::string m = "Tráiler: el navegador " + app::sanear_error(programa) + " terminó antes de mostrar su ventana";
   if (salida_error.empty()) return m + "; no dejó salida de error.";
   m += ". Su salida de error termina así:";
   for (const auto& linea : salida_error) m += "\n  " + app::sanear_error(linea);
@@ -526,10 +526,10 @@ bool Reproductor::_vigilar_ventana(int n, std::unique_lock<std::mutex>& l) {
   }
   if (!w || n != gen_ || parar_) return false;
   ventana_ = w;
-  // The browser remembers the profile's last window size: our place is forced after it maps,
-  // and again while a window manager's frame shifts it.
   // Its keys (Escape, Space) are the page's: the keyboard goes to it once it is on screen.
   bool con_teclado = false;
+  // The browser remembers the profile's last window size: our place is forced after it maps,
+  // and again while a window manager's frame shifts it.
   Encaje encaje;
   while (n == gen_ && !parar_) {
     const Rect pedido = rect_;
@@ -603,14 +603,19 @@ void Reproductor::cerrar(const std::string& motivo) {
 }
 
 // A browser whose window went ends soon after: it is reaped then, not left a zombie until the
-// next trailer. One that outlives its window by RECOGER is left to that next one.
+// next trailer. One that outlives its window by RECOGER is left to that next one, and its error
+// output, no longer read, is let go so that it never waits on it.
 void Reproductor::_recoger() {
   const auto limite = std::chrono::steady_clock::now() + RECOGER;
   std::unique_lock l(cerrojo_);
   const int n = gen_;
-  while (n == gen_ && !parar_ && !activo_ && std::chrono::steady_clock::now() < limite) {
+  while (n == gen_ && !parar_ && !activo_) {
     salida_error_.leer();
     if (!_alguno_vivo()) return;
+    if (std::chrono::steady_clock::now() >= limite) {
+      salida_error_ = plataforma::SalidaDeError();
+      return;
+    }
     aviso_.wait_for(l, std::chrono::milliseconds(200));
   }
 }

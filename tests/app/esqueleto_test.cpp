@@ -408,6 +408,7 @@ TEST_F(EsqueletoApp, OyentesEnElOrdenEscrito) {
       {"tema_saliendo", ev.tema_saliendo.quienes()},
       {"tema_cambiado", ev.tema_cambiado.quienes()},
       {"titulo_empezado", ev.titulo_empezado.quienes()},
+      {"sync_cambiado", ev.sync_cambiado.quienes()},
   };
   ASSERT_EQ(reales.size(), ORDEN_OYENTES.size());
   for (const OrdenOyentes& o : ORDEN_OYENTES) {

@@ -240,6 +240,45 @@ TEST(Trailer, SinElReproductorDeFueraLaPaginaLoDiceConPalabras) {
   }
 }
 
+// The window's own area kept on the place asked: a frame's offset, once seen still, is taken
+// off the next ask and kept for a new place; a window still on its way is left alone.
+TEST(Trailer, ElEncajeQuitaElDesvioDelMarco) {
+  using L = plataforma::LugarVentana;
+  using R = trailer::Rect;
+  struct Paso {
+    R pedido;
+    std::optional<L> visto;
+    std::optional<R> pide;
+  };
+  struct Caso {
+    const char* nombre;
+    std::vector<Paso> pasos;
+  };
+  const R aqui{64, 81, 800, 450}, alla{100, 200, 800, 450};
+  const std::vector<Caso> casos = {
+      {"no frame", {{aqui, std::nullopt, aqui}, {aqui, L{64, 81, 800, 450}, std::nullopt}, {aqui, L{64, 81, 800, 450}, std::nullopt}}},
+      {"a frame's offset",
+       {{aqui, std::nullopt, aqui},
+        {aqui, L{65, 103, 800, 450}, std::nullopt},
+        {aqui, L{65, 103, 800, 450}, R{63, 59, 800, 450}},
+        {aqui, L{64, 81, 800, 450}, std::nullopt},
+        {alla, L{64, 81, 800, 450}, R{99, 178, 800, 450}}}},
+      {"still moving", {{aqui, std::nullopt, aqui}, {aqui, L{10, 10, 800, 450}, std::nullopt}, {aqui, L{30, 40, 800, 450}, std::nullopt}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    trailer::Encaje e;
+    for (std::size_t i = 0; i < c.pasos.size(); ++i) {
+      const auto r = e.corregir(c.pasos[i].pedido, c.pasos[i].visto);
+      ASSERT_EQ(r.has_value(), c.pasos[i].pide.has_value()) << "step " << i;
+      if (r) {
+        EXPECT_TRUE(r->x == c.pasos[i].pide->x && r->y == c.pasos[i].pide->y && r->w == c.pasos[i].pide->w)
+            << "step " << i << ": " << r->x << "," << r->y;
+      }
+    }
+  }
+}
+
 TEST(Trailer, CerrojoDelPerfilSoloSiSuProcesoMurio) {
   const auto vivo = [](int pid) { return pid == 100; };
   struct Caso {

@@ -220,7 +220,7 @@ struct OrdenOyentes {
   std::string_view evento;
   std::array<std::string_view, 10> archivos;  // the first empty one ends the list
 };
-inline constexpr std::array<OrdenOyentes, 9> ORDEN_OYENTES = {{
+inline constexpr std::array<OrdenOyentes, 10> ORDEN_OYENTES = {{
     {"entrando", {"reproductor", "detalle", "barra_tv"}},
     {"sesion_abierta", {"memoria", "esqueleto", "barra_tv", "actualizacion"}},
     {"saliendo", {"reproductor", "barra_tv", "perfiles"}},
@@ -231,6 +231,7 @@ inline constexpr std::array<OrdenOyentes, 9> ORDEN_OYENTES = {{
     {"tema_saliendo", {"supervision", "detalle", "emergentes", "barra_tv"}},
     {"tema_cambiado", {"supervision", "recordatorios", "barra_tv"}},
     {"titulo_empezado", {"mascota"}},
+    {"sync_cambiado", {"ajustes"}},
 }};
 
 struct EventosVentana {
