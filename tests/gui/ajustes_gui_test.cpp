@@ -343,14 +343,25 @@ TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
   EXPECT_FALSE(por_dentro().filas.at("live").vis);
 }
 
-TEST_F(AjustesGui, LaSincronizacionSeEnciendeYSeApagaConSuPregunta) {
+// The back end of profile sync, the program pointed at it and its certificate trusted while
+// the case runs.
+struct ConSync {
   fakes::BackEndFalso be;
-  const std::string url = be.url_sync();
-  app::BACKEND = url.substr(0, url.find("/functions/"));
-  red::poner_bundle(be.ca_pem());
-  struct Quitar {
-    ~Quitar() { red::poner_bundle({}); }
-  } quitar;
+  std::string base;
+  ConSync() {
+    const std::string url = be.url_sync();
+    base = url.substr(0, url.find("/functions/"));
+    app::BACKEND = base;
+    red::poner_bundle(be.ca_pem());
+  }
+  ~ConSync() { red::poner_bundle({}); }
+  ConSync(const ConSync&) = delete;
+  ConSync& operator=(const ConSync&) = delete;
+};
+
+TEST_F(AjustesGui, LaSincronizacionSeEnciendeYSeApagaConSuPregunta) {
+  ConSync sync;
+  fakes::BackEndFalso& be = sync.be;
   ASSERT_NO_FATAL_FAILURE(entrar());
   ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
   const std::string fila_sync = "Perfiles en todos mis equipos";
@@ -391,14 +402,8 @@ TEST_F(AjustesGui, LaSincronizacionSeEnciendeYSeApagaConSuPregunta) {
 // The sync row of the open window follows the exchanges as they happen: the first one done,
 // one that finds no back end, and the next one that reaches it again.
 TEST_F(AjustesGui, LaFilaDeLaSincronizacionSigueLosIntercambiosConLaVentanaAbierta) {
-  fakes::BackEndFalso be;
-  const std::string url = be.url_sync();
-  const std::string con_servicio = url.substr(0, url.find("/functions/"));
-  app::BACKEND = con_servicio;
-  red::poner_bundle(be.ca_pem());
-  struct Quitar {
-    ~Quitar() { red::poner_bundle({}); }
-  } quitar;
+  ConSync sync;
+  const std::string con_servicio = sync.base;
   ASSERT_NO_FATAL_FAILURE(entrar());
   ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
   const std::string fila_sync = "Perfiles en todos mis equipos";
