@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     const bool ok = hasta([&] {
       if (!a->sesion()->conectado() || a->navegacion()->seccion() != Seccion::inicio || !a->inicio()) return false;
       const InicioPorDentro h(*a->inicio());
-      return h.estado_hero == "datos" && !h.filas.at("vod").cards.empty() && !h.filas.at("series").cards.empty();
+      return h.estado_hero == inicio::EstadoHero::partido && !h.filas.at("vod").cards.empty() && !h.filas.at("series").cards.empty();
     });
     if (!ok) {
       std::fprintf(stderr, "el Inicio no llegó a pintarse entero\n");
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
       !hasta([&] {
         if (!a->sesion()->conectado() || a->navegacion()->seccion() != Seccion::inicio || !a->inicio()) return false;
         const InicioPorDentro i(*a->inicio());
-        return i.estado_hero == "datos" && i.filas.at("vod").cards.size() >= 20 && !i.filas.at("live").cards.empty() &&
+        return i.estado_hero == inicio::EstadoHero::partido && i.filas.at("vod").cards.size() >= 20 && !i.filas.at("live").cards.empty() &&
                !i.corridas.trabajando;
       })) {
     std::fprintf(stderr, "el Inicio no llegó a pintarse entero\n");

@@ -145,7 +145,7 @@ class Ruta {
   static bool lleno(App& a) {
     if (!a.sesion()->conectado() || a.navegacion()->seccion() != Seccion::inicio || !a.inicio()) return false;
     const InicioPorDentro h(*a.inicio());
-    if (h.estado_hero == "esqueleto" || h.corridas.trabajando) return false;
+    if (h.estado_hero == inicio::EstadoHero::cargando || h.corridas.trabajando) return false;
     for (const char* f : {"vod", "series"}) {
       const auto& cards = h.filas.at(f).cards;
       if (cards.empty()) return false;

@@ -42,7 +42,7 @@ trap 'rm -rf "$tmp"' EXIT
   sort -u) >"$tmp/archivos"
 
 estado=0
-awk -v src="$src/" -v lista="$tmp/archivos" -v mapa="$tmp/mapa" '
+printf '%s\n' '
   function fallo(msg) { print msg; fallos++ }
   function patron(g,    r) {
     r = g
@@ -64,49 +64,6 @@ awk -v src="$src/" -v lista="$tmp/archivos" -v mapa="$tmp/mapa" '
     }
     return r linea "\n"
   }
-  # The text of a file as the compiler reads its tokens: comments and string and character
-  # literals become blanks (a literal keeps its quotes), and every line break stays, so that the line of a
-  # match can be counted.
-  function leer(archivo,    l, fuera, c, p, q, d, n) {
-    texto = ""
-    modo = ""
-    while ((getline l < archivo) > 0) {
-      fuera = ""
-      while (l != "") {
-        if (modo == "bloque") {
-          if (!(p = index(l, "*/"))) { l = ""; break }
-          l = substr(l, p + 2); modo = ""; fuera = fuera " "; continue
-        }
-        if (modo == "crudo") {
-          if (!(p = index(l, cierre))) { l = ""; break }
-          l = substr(l, p + length(cierre)); modo = ""; fuera = fuera "\"\""; continue
-        }
-        if (!match(l, /\/\/|\/\*|R"|"|'\''/)) { fuera = fuera l; break }
-        p = RSTART; c = substr(l, p, RLENGTH)
-        if (c == "R\"" && p > 1 && substr(l, p - 1, 1) ~ /[A-Za-z0-9_]/) { fuera = fuera substr(l, 1, p + 1); l = substr(l, p + 2); continue }
-        if (c == "'\''" && p > 1 && substr(l, p - 1, 1) ~ /[0-9A-Fa-f]/) { fuera = fuera substr(l, 1, p); l = substr(l, p + 1); continue }
-        fuera = fuera substr(l, 1, p - 1)
-        if (c == "//") { l = ""; break }
-        if (c == "/*") { modo = "bloque"; l = substr(l, p + 2); continue }
-        if (c == "R\"") {
-          q = index(substr(l, p + 2), "(")
-          cierre = ")" substr(l, p + 2, q - 1) "\""
-          modo = "crudo"; l = substr(l, p + 2 + q); fuera = fuera " "; continue
-        }
-        # A quoted literal, escapes and all.
-        n = length(l)
-        for (q = p + 1; q <= n; q++) {
-          d = substr(l, q, 1)
-          if (d == "\\") { q++; continue }
-          if (d == c) break
-        }
-        fuera = fuera c c
-        l = substr(l, q + 1)
-      }
-      texto = texto fuera "\n"
-    }
-    close(archivo)
-  }
   # The items of a capture list, split at the commas outside brackets and parentheses.
   function partir(l, piezas,    i, c, hondo, n, t) {
     n = 0; hondo = 0; t = ""
@@ -119,11 +76,6 @@ awk -v src="$src/" -v lista="$tmp/archivos" -v mapa="$tmp/mapa" '
     }
     if (t ~ /[^[:space:]]/) piezas[++n] = t
     return n
-  }
-  # The line of the character at `pos` of texto.
-  function linea_de(pos,    t) {
-    t = substr(texto, 1, pos)
-    return gsub(/\n/, "", t) + 1
   }
   # Where statements end in texto: every ";", "{" or "}" outside parentheses (the body of a
   # lambda inside a call is part of the statement of that call).
@@ -294,7 +246,9 @@ awk -v src="$src/" -v lista="$tmp/archivos" -v mapa="$tmp/mapa" '
     close(mapa)
     exit (fallos ? 1 : 0)
   }
-' "$tabla" || estado=1
+' >"$tmp/programa.awk"
+awk -v src="$src/" -v lista="$tmp/archivos" -v mapa="$tmp/mapa" -v NOTA=" " -f "$(dirname "$0")/lector_cpp.awk" \
+  -f "$tmp/programa.awk" "$tabla" || estado=1
 
 # The map between the markers of app.h.
 inicio='^// <mapa>$'

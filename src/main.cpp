@@ -102,6 +102,7 @@ int principal(const std::vector<std::string>& args, bool reiniciada) {
       try {
         ventana.reset();
       } catch (...) {
+        // A window that fails to go is left to the process's end, a moment away.
         ventana.release();
       }
     }

@@ -260,12 +260,23 @@ bool deportista_chileno(const Tablas& t, std::string_view txt, const std::vector
   return false;
 }
 
-std::string ronda(std::string_view txt) {
+Ronda ronda(std::string_view txt) {
   const std::string t = norm(txt);
-  if (hallado(t, "semi ?final|semifinal")) return "semi";
-  if (hallado(t, "cuartos|quarter ?final|quarterfinal")) return "cuartos";
-  if (hallado(t, "octavos|round of 16|1 8 de final|fourth round|4th round")) return "octavos";
-  if (tras_no_letra(t, "finals?(?![a-z])") || hallado(t, R"(\bfinales\b)")) return "final";
+  if (hallado(t, "semi ?final|semifinal")) return Ronda::semi;
+  if (hallado(t, "cuartos|quarter ?final|quarterfinal")) return Ronda::cuartos;
+  if (hallado(t, "octavos|round of 16|1 8 de final|fourth round|4th round")) return Ronda::octavos;
+  if (tras_no_letra(t, "finals?(?![a-z])") || hallado(t, R"(\bfinales\b)")) return Ronda::final;
+  return Ronda::ninguna;
+}
+
+std::string_view motivo_de(Ronda r) {
+  switch (r) {
+    case Ronda::final: return "final";
+    case Ronda::semi: return "semi";
+    case Ronda::cuartos: return "cuartos";
+    case Ronda::octavos: return "octavos";
+    case Ronda::ninguna: break;
+  }
   return "";
 }
 
@@ -295,8 +306,7 @@ Nivel nivel_deporte(const Tablas& t, const EventoDeportivo& e) {
   return nivel_deporte(t, e, tx, ronda(e.ronda + " " + e.competencia + " " + e.evento));
 }
 
-Nivel nivel_deporte(const Tablas& t, const EventoDeportivo& e, std::string_view texto_sv,
-                    std::string_view ctx_ronda) {
+Nivel nivel_deporte(const Tablas& t, const EventoDeportivo& e, std::string_view texto_sv, Ronda ctx_ronda) {
   const std::string tx(texto_sv);
   const std::string dep = e.deporte.empty() ? "futbol" : e.deporte;
   const auto ls = lados(e.evento);
@@ -316,7 +326,7 @@ Nivel nivel_deporte(const Tablas& t, const EventoDeportivo& e, std::string_view 
     auto it = niveles.find(n);
     return it == niveles.end() ? nada : it->second;
   };
-  const bool es_final = ctx_ronda == "final", es_semi = ctx_ronda == "semi", es_cuartos = ctx_ronda == "cuartos";
+  const bool es_final = ctx_ronda == Ronda::final, es_semi = ctx_ronda == Ronda::semi, es_cuartos = ctx_ronda == Ronda::cuartos;
 
   if (dep == "futbol") {
     if (lado_chile && !tras_no_letra(txt_ev, R"(sub ?[0-9]+(?![0-9]))")) return {1, "seleccion"};
@@ -344,7 +354,7 @@ Nivel nivel_deporte(const Tablas& t, const EventoDeportivo& e, std::string_view 
       return {1, "davis chile"};
     if (alguna(tx, t.grand_slam)) {
       if (es_final) return {1, "final slam"};
-      if (es_semi || es_cuartos || ctx_ronda == "octavos") return {2, "slam"};
+      if (es_semi || es_cuartos || ctx_ronda == Ronda::octavos) return {2, "slam"};
       return {3, "slam"};
     }
     if (alguna(tx, lista("tenis", 2))) return {2, "finals"};

@@ -69,7 +69,11 @@ std::optional<std::string> alguna(std::string_view texto, const std::vector<std:
 std::vector<std::string> lados(std::string_view evento);
 bool es_chile(std::string_view lado);
 bool deportista_chileno(const Tablas& t, std::string_view texto, const std::vector<std::string>& paises = {});
-std::string ronda(std::string_view txt);  // "final", "semi", "cuartos", "octavos" or ""
+// The stage of a cup that an event's texts name; ninguna when they name none.
+enum class Ronda { ninguna, octavos, cuartos, semi, final };
+Ronda ronda(std::string_view txt);
+// The stage as a ranking's reasons name it: "final", "semi", "cuartos", "octavos"; "" for none.
+std::string_view motivo_de(Ronda r);
 std::optional<int> minutos(std::string_view h);
 std::string texto(const EventoDeportivo& e);
 
@@ -78,8 +82,7 @@ struct Nivel {
   std::string motivo;
   bool operator==(const Nivel&) const = default;
 };
-Nivel nivel_deporte(const Tablas& t, const EventoDeportivo& e, std::string_view texto,
-                    std::string_view ctx_ronda);
+Nivel nivel_deporte(const Tablas& t, const EventoDeportivo& e, std::string_view texto, Ronda ctx_ronda);
 // With the stage and text computed as the evaluation does.
 Nivel nivel_deporte(const Tablas& t, const EventoDeportivo& e);
 
@@ -116,7 +119,7 @@ struct Bonos {
 };
 // `ls` the sides of a head-to-head (or empty), `ctx_ronda` the stage, `falta` minutes to the
 // start (negative once it has passed; none without a start time).
-Bonos bonos(const Tablas& t, const std::vector<std::string>& ls, std::string_view ctx_ronda, Estado estado,
+Bonos bonos(const Tablas& t, const std::vector<std::string>& ls, Ronda ctx_ronda, Estado estado,
             std::optional<int> falta);
 
 struct ContextoRelevancia {

@@ -43,7 +43,7 @@ std::string_view nombre(Fase f) {
   return "";
 }
 
-Bonos bonos(const Tablas& t, const std::vector<std::string>& ls, std::string_view ctx_ronda, Estado estado,
+Bonos bonos(const Tablas& t, const std::vector<std::string>& ls, Ronda ctx_ronda, Estado estado,
             std::optional<int> falta) {
   Bonos b;
   if (estado == Estado::in) {
@@ -65,10 +65,10 @@ Bonos bonos(const Tablas& t, const std::vector<std::string>& ls, std::string_vie
       b.motivos.emplace_back("clubes grandes");
     }
   }
-  if (ctx_ronda == "final") b.puntos += 10;
-  if (ctx_ronda == "semi") b.puntos += 7;
-  if (ctx_ronda == "cuartos") b.puntos += 4;
-  if (!ctx_ronda.empty()) b.motivos.emplace_back(ctx_ronda);
+  if (ctx_ronda == Ronda::final) b.puntos += 10;
+  if (ctx_ronda == Ronda::semi) b.puntos += 7;
+  if (ctx_ronda == Ronda::cuartos) b.puntos += 4;
+  if (ctx_ronda != Ronda::ninguna) b.motivos.emplace_back(motivo_de(ctx_ronda));
   return b;
 }
 
@@ -76,7 +76,7 @@ ResultadoRelevancia evaluar(const Tablas& t, const EventoDeportivo& e, const Con
   const int ahora = ctx.ahora ? *ctx.ahora : hora_chile::minutos();
   const std::string tx = texto(e);
   const auto ls = lados(e.evento);
-  const std::string r = ronda(e.ronda + " " + e.competencia + " " + e.evento);
+  const Ronda r = ronda(e.ronda + " " + e.competencia + " " + e.evento);
   const auto ini = minutos(e.hora);
   const std::optional<int> falta = ini ? std::optional<int>(*ini - ahora) : std::nullopt;
 

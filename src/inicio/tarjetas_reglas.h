@@ -84,8 +84,12 @@ AccionTarjeta accion_click(TipoTarjeta tipo, TipoItem t, relevancia::Estado esta
 
 // ---- Hero buttons
 
+// What the hero shows: its placeholder while the home loads, a match, or, with no match to
+// show, a film to watch.
+enum class EstadoHero { cargando, partido, sin_partido };
+
 // The buttons the pointer and the keyboard can reach, in the order b1, b2, b3.
-std::vector<std::string> hero_btns(std::string_view estado_hero, bool hay_rec, bool lejos);
+std::vector<std::string> hero_btns(EstadoHero estado_hero, bool hay_rec, bool lejos);
 
 struct LookHero {
   std::string b1;        // the first button's text
@@ -96,7 +100,7 @@ struct LookHero {
 };
 // `b1`: the first button's own text ("▶  Ver ahora" or "Ver en la Guía"); `activo`: the
 // reminder of the shown match is on.
-LookHero look_hero(bool hay_rec, bool activo, bool lejos, std::string_view b1, std::string_view estado_hero);
+LookHero look_hero(bool hay_rec, bool activo, bool lejos, std::string_view b1, EstadoHero estado_hero);
 
 // ---- Rows
 

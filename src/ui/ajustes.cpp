@@ -12,7 +12,6 @@
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "deportes/hora_chile.h"
-#include "inicio/ventana/inicio.h"
 #include "kuvo/ventana/mascota.h"
 #include "perfiles/perfiles.h"
 #include "perfiles/ventana/perfiles.h"
@@ -72,6 +71,7 @@ struct Ajustes::Abierta {
 Ajustes::Ajustes(App& app) : app_(app) {
   // The profile row names the profile in use: a switch made from the open window shows in it.
   app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { refrescar(); });
+  app.eventos().ajuste_cambiado_fuera.escuchar([this] { repintar(); });
   // The sync row follows the exchanges while the window is open.
   app.eventos().sync_cambiado.escuchar([this] { refrescar(); });
 }
@@ -179,19 +179,11 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
     e.cortar = true;
     auto ab = debil.lock();
     if (!ab) return;
-    std::string w;
-    try {
-      w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
-    } catch (const tk::Error&) {
-      w.clear();
-    }
+    const auto debajo = tk::llamar_si_vive({"winfo", "containing", e.X, e.Y});
+    const std::string w = debajo ? debajo->str() : std::string();
     if (w.empty() || !dentro_de(w, ab->marco)) return;
     const long n = ui::pasos_de(e, "ajustes");
     if (n != 0) tk::llamar({Obj(ab->cv), "yview", "scroll", static_cast<int>(-n), "units"});
-  });
-  ab->d.enlazar(top, "<Escape>", [this](const tk::Evento& e) {
-    e.cortar = true;
-    _cerrar();
   });
   // The variable and the pending rebuild go with the window.
   ab->d.enlazar(top, "<Destroy>", [debil](const tk::Evento& e) {
@@ -216,7 +208,7 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
   } catch (const tk::Error&) {
     // A window manager that refuses: the window stays where it is.
   }
-  em.dar_teclado(top, lugar_pend_ ? _control_en(*lugar_pend_) : ab->entrada);
+  em.contrato_teclado(top, {.cancelar = [this] { _cerrar(); }, .primero = lugar_pend_ ? _control_en(*lugar_pend_) : ab->entrada});
   return top;
 }
 
@@ -614,7 +606,7 @@ void Ajustes::_cambiar_modo_inicio(const std::string& modo) {
   app_.guardar_config();
   // The stored mode stays even when the repaint fails.
   try {
-    if (app_.inicio()) app_.inicio()->cambio_modo_inicio();
+    app_.eventos().modo_inicio_cambiado.avisar();
   } catch (...) {
     app_.log_exc();
   }
@@ -624,7 +616,7 @@ void Ajustes::_alternar_anim() {
   app_.cfg()->set("anim_tema", !app::json_verdadero(app_.cfg()->get("anim_tema", true)));
   app_.guardar_config();
   try {
-    if (app_.inicio()) app_.inicio()->cambio_animacion();
+    app_.eventos().animacion_cambiada.avisar();
   } catch (...) {
     app_.log_exc();
   }

@@ -1,7 +1,6 @@
 #include "ui/dialogo_act.h"
 
 #include "app/ventana/app.h"
-#include "app/ventana/caja_modal.h"
 #include "app/constantes.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
@@ -14,8 +13,6 @@
 namespace ui {
 
 using tk::Obj;
-
-std::string toplevel_act(App& app, int w, int h) { return app::caja_modal(app, ".dialogo_act", w, h); }
 
 void ajustar_alto(App& app, const std::string& top, int w, bool esc) {
   if (!tk::existe(top)) return;

@@ -14,10 +14,6 @@ struct InfoActualizacion;
 
 namespace ui {
 
-// A new, empty window of dp(w) x dp(h) with a 1-pixel border in the palette's "line",
-// centred on the main window. It has no close button: the caller binds what closes it.
-std::string toplevel_act(App& app, int w, int h);
-
 // Fits the height of `top` to what its content asks (never lower than it is now, never
 // taller than 85 % of the work area) and centres it again, dp(w) wide, or `w` screen pixels
 // wide when `esc` is false.

@@ -7,7 +7,6 @@
 #include "app/ventana/escala.h"
 #include "perfiles/ventana/perfiles.h"
 #include "ui/emergentes.h"
-#include "catalogo/ventana/memoria.h"
 #include "perfiles/perfiles.h"
 #include "tk/tk.h"
 #include "ui/avatares.h"
@@ -162,7 +161,7 @@ void ElegirKuvo::elegir(int n) {
   app_.cfg()->set("perfiles", perfiles::a_json(lista));
   app_.cfg()->set("avatar_elegido", true);
   app_.guardar_config();
-  app_.memoria()->sincronizar_pronto();
+  app_.eventos().eleccion_guardada.avisar();
   app_.esqueleto()->avatares().pintar_perfil();
   _quitar();
   app_.estado("¡Listo! Ese es tu kuvo.");

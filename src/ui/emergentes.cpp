@@ -37,6 +37,8 @@ int winfo(const char* que, const std::string& w) { return tk::llamar({"winfo", q
 // A borderless top-level `top` above the main window, with a one-pixel border and its inner
 // frame (returned) padded by `margen`.
 std::string marco_flotante(const std::string& top, int margen) {
+  // No keyboard contract: the menus and panels made on it bind their rows' keys and Escape
+  // themselves, and take the keyboard through dar_teclado.
   tk::llamar({"toplevel", Obj(top), "-background", Obj(app::C["line"])});
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
   try {
@@ -61,11 +63,9 @@ constexpr const char* ETIQUETA_TECLADO = "KuvoTeclado";
 constexpr const char* ETIQUETA_PRINCIPAL = "KuvoPrincipal";
 
 bool visible(const std::string& w) {
-  try {
-    return tk::existe(w) && tk::llamar({"winfo", "viewable", Obj(w)}).booleano();
-  } catch (const tk::Error&) {
-    return false;
-  }
+  if (!tk::existe(w)) return false;
+  const auto vista = tk::llamar_si_vive({"winfo", "viewable", Obj(w)});
+  return vista && vista->booleano();
 }
 
 // The first stop of Tab inside `top` that is on screen, "" when none is yet.
@@ -173,12 +173,9 @@ void Emergentes::alternar_emergente(const std::string& nombre, const std::functi
 
 std::vector<std::string> Emergentes::ventanas_emergentes() const {
   std::vector<std::string> r;
-  std::vector<Obj> hijos;
-  try {
-    hijos = tk::llamar({"winfo", "children", "."}).elementos();
-  } catch (const tk::Error&) {
-    return r;
-  }
+  const auto arbol = tk::llamar_si_vive({"winfo", "children", "."});
+  if (!arbol) return r;
+  const std::vector<Obj> hijos = arbol->elementos();
   std::set<std::string> fuera = no_emergentes_;
   if (const auto* m = app_.superficie()->mascara()) fuera.insert(m->top());
   for (const auto& h : hijos) {
@@ -547,11 +544,8 @@ bool Emergentes::retomar_teclado(const std::string& antes) {
 
 bool Emergentes::teclado_recien_tomado() const {
   if (tomado_.empty() || plataforma::segundos_epoca() - tomado_t_ > 0.25 || !visible(tomado_)) return false;
-  try {
-    return dentro_de(tk::llamar({"focus"}).str(), tomado_);
-  } catch (const tk::Error&) {
-    return false;
-  }
+  const auto foco = tk::llamar_si_vive({"focus"});
+  return foco && dentro_de(foco->str(), tomado_);
 }
 
 // ---------------------------------------------------------------------------------------------

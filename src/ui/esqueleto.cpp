@@ -6,7 +6,6 @@
 #include "app/ventana/imagenes.h"
 #include "tv/ventana/barra_tv.h"
 #include "reproduccion/ventana/controles.h"
-#include "reproduccion/ventana/reproductor.h"
 #include "catalogo/ventana/sesion.h"
 #include "inicio/ventana/detalle.h"
 #include "inicio/ventana/inicio.h"
@@ -45,6 +44,7 @@ Esqueleto::Esqueleto(App& app)
     : app_(app), avatares_(std::make_unique<Avatares>(app)), elegir_(std::make_unique<ElegirKuvo>(app)) {
   app.eventos().sesion_abierta.escuchar([this](std::string_view user) { mostrar_cuenta(user); });
   app.eventos().sesion_cerrada.escuchar([this] { mostrar_cuenta(""); });
+  app.eventos().sincronizado_con_cambios.escuchar([this] { avatares_->pintar_perfil(); });
   app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) {
     try {
       avatares_->pintar_perfil();
@@ -68,6 +68,7 @@ bool Esqueleto::rearmar_ui(std::string_view tema) {
   try {
     recordar = app_.recordar_cuenta();
   } catch (...) {
+    // The sign-in page's box cannot be read mid-rebuild: the stored setting says it.
     recordar = app::json_verdadero(app_.cfg()->get("recordar", false));
   }
   Seccion seccion = app_.navegacion()->seccion();
@@ -173,7 +174,7 @@ std::unique_ptr<Arbol> Esqueleto::_construir() {
     a->barra_ctrl_ = app_.controles()->crear_ctrl(a->ctrl_, a->dueno_);
     // The control bar shows only while something is loaded or the live page shows.
     a->dueno_.despues(0, [this, ctrl = a->ctrl_] {
-      if (tk::existe(ctrl)) app_.reproductor()->barra();
+      if (tk::existe(ctrl)) app_.eventos().barra_control_armada.avisar();
     });
     a->dueno_.despues(8000, [this] {
       if (app_.pool() && app_.imagenes()) app_.pool()->enviar([c = app_.imagenes()] { c->disco_podar(); });

@@ -83,6 +83,7 @@ class CacheCaras {
     try {
       f = cargar_(k);
     } catch (...) {
+      // A face that does not load is kept as missing, as one never found.
       f = nullptr;
     }
     return memo_.emplace(k, std::move(f)).first->second;

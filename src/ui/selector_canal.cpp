@@ -103,6 +103,8 @@ std::string Emergentes::elegir_canal_ventana(std::string_view titulo, const std:
   auto& F = app::F;
   const std::string top = ".canal" + std::to_string(++serie_);
   s->top = top;
+  // No keyboard contract: its search box keeps the keyboard, and its own keys (_tecla) move
+  // through the rows, choose on Return and close on Escape.
   tk::llamar({"toplevel", Obj(top), "-background", Obj(C["bg2"]), "-highlightthickness", 1, "-highlightbackground",
               Obj(C["line"]), "-highlightcolor", Obj(C["line"])});
   emergentes_unicas_["canal"] = top;

@@ -6,10 +6,8 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
-#include "catalogo/ventana/memoria.h"
 #include "mascaras/temas.h"
 #include "tk/tk.h"
-#include "ui/ajustes.h"
 #include "ui/avatares.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
@@ -125,13 +123,9 @@ void SelectorTema::abrir() {
   tk::llamar({"wm", "attributes", Obj(top_), "-topmost", 1});
   tk::llamar({"wm", "deiconify", Obj(top_)});
   tk::llamar({"raise", Obj(top_)});
-  // Stopped here: the window's own Escape (clearing the search box) is not for this one.
-  dueno_->enlazar(top_, "<Escape>", [this](const tk::Evento& e) {
-    e.cortar = true;
-    cerrar();
-  });
   tk::actualizar(true);  // mapped, so that it can take the grab
-  app_.emergentes()->dar_teclado(top_, primero);
+  // Escape is stopped here: the window's own Escape (clearing the search box) is not for this one.
+  app_.emergentes()->contrato_teclado(top_, {.cancelar = [this] { cerrar(); }, .primero = primero});
   try {
     tk::llamar({"focus", "-force", Obj(primero)});
     tk::llamar({"grab", "set", Obj(top_)});
@@ -228,12 +222,12 @@ void SelectorTema::elegir(const std::string& tid) {
     app_.cfg()->set("tema", tid);
     app_.guardar_config();
     // The theme is synced with the profile: it goes out as soon as a favourite does.
-    app_.memoria()->sincronizar_pronto();
+    app_.eventos().eleccion_guardada.avisar();
   }
   app_.aplicar_tema(tid);
   if (app_.tema_pendiente() == tid) {
     const temas::Tema* t = temas::buscar(tid);
     app_.estado("El tema " + (t ? std::string(t->nombre) : tid) + " se aplicará cuando detengas la reproducción.");
   }
-  if (app_.ajustes()) app_.ajustes()->refrescar();
+  app_.eventos().ajuste_cambiado_fuera.avisar();
 }

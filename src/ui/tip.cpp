@@ -119,6 +119,7 @@ void Tip::_mostrar() {
     app::Area area = app::area_de_trabajo(widget_, app::Punto{static_cast<double>(wx), static_cast<double>(wy)});
     if (wy > area.y1 + (area.y2 - area.y1) * 0.6) y = wy - 34;
     hecha = nuevo_hijo(widget_, "tip");
+    // No keyboard contract: a tooltip never takes the keyboard.
     tk::llamar({"toplevel", tk::Obj(hecha)});
     tk::llamar({"wm", "overrideredirect", tk::Obj(hecha), 1});
     tk::llamar({"wm", "attributes", tk::Obj(hecha), "-topmost", 1});

@@ -3,6 +3,7 @@
 
 #include "app/constantes.h"
 #include "app/ventana/app.h"
+#include "app/ventana/caja_modal.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/monitores.h"
 #include "catalogo/ventana/sesion.h"
@@ -11,8 +12,13 @@
 #include "ui/emergentes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -167,13 +173,50 @@ namespace {
 
 int geo(const std::string& w, const char* que) { return tk::llamar({"winfo", que, w}).entero(); }
 
+// A box cannot be written without its keys: a box with no keys given, or two of the three,
+// or a key left empty, does not compile.
+static_assert(!std::is_invocable_v<decltype(&app::caja_modal), App&, std::string_view, int, int>);
+static_assert(!std::is_constructible_v<app::TeclasCaja, app::TeclaCaja, app::TeclaCaja>);
+static_assert(!std::is_default_constructible_v<app::TeclaCaja>);
+static_assert(!std::is_constructible_v<app::TeclaCaja, std::nullptr_t>);
+
+// The box's Return and Escape do what its maker named, from wherever the keyboard is in it;
+// a first stop outside the box takes the box down instead of leaving it without a stop.
+TEST_F(Dialogo, UnaCajaHaceSusTeclasYNoQuedaSinPrimeraParada) {
+  std::string hecho, boton_caja;
+  const std::string top = app::caja_modal(*app_, ".prueba_caja", 300, 120, [&](const std::string& caja) {
+    boton_caja = caja + ".b";
+    tk::llamar({"button", boton_caja, "-text", "Cerrar"});
+    tk::llamar({"pack", boton_caja});
+    return app::TeclasCaja([&] { hecho = "aceptar"; }, [&] { hecho = "cancelar"; }, boton_caja);
+  });
+  ASSERT_TRUE(nucleo::bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", top}).booleano(); }));
+  for (const auto& [k, esperado] : {std::pair{"Return", "aceptar"}, std::pair{"Escape", "cancelar"}}) {
+    SCOPED_TRACE(k);
+    hecho.clear();
+    ASSERT_TRUE(nucleo::tecla(boton_caja, std::string("<Key-") + k + ">"));
+    EXPECT_EQ(hecho, esperado);
+  }
+  tk::llamar({"destroy", top});
+  EXPECT_THROW(app::caja_modal(*app_, ".prueba_caja", 300, 120,
+                               [](const std::string&) {
+                                 return app::TeclasCaja([] {}, [] {}, ".");
+                               }),
+               std::logic_error);
+  for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
+    EXPECT_FALSE(w.str().starts_with(".prueba_caja")) << w.str() << " stayed";
+  EXPECT_EQ(tk::llamar({"grab", "current"}).str(), "");
+}
+
 TEST_F(Dialogo, VentanaDeActualizacionYAjusteDeSuAlto) {
   const double esc = app::ESC;
   app::ESC = 1.5;
   const app::Area area = app_->emergentes()->area_app();
   const int tope = static_cast<int>(0.85 * (area.y2 - area.y1));
   // 480 x 250 design pixels at 1.5: 720 x 375, borderless, holding every input.
-  const std::string top = ui::toplevel_act(*app_, 480, 250);
+  const std::string top = app::caja_modal(*app_, ".dialogo_act", 480, 250, [](const std::string& caja) {
+    return app::TeclasCaja(app::TeclaCaja::ninguna(), app::TeclaCaja::ninguna(), caja);
+  });
   ASSERT_TRUE(nucleo::bombear_hasta([&] { return tk::llamar({"winfo", "ismapped", top}).booleano(); }));
   tk::actualizar();
   EXPECT_EQ(geo(top, "width"), 720);

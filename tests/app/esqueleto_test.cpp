@@ -408,6 +408,17 @@ TEST_F(EsqueletoApp, OyentesEnElOrdenEscrito) {
       {"tema_saliendo", ev.tema_saliendo.quienes()},
       {"tema_cambiado", ev.tema_cambiado.quienes()},
       {"titulo_empezado", ev.titulo_empezado.quienes()},
+      {"guia_llegada", ev.guia_llegada.quienes()},
+      {"modo_inicio_cambiado", ev.modo_inicio_cambiado.quienes()},
+      {"animacion_cambiada", ev.animacion_cambiada.quienes()},
+      {"deportes_elegidos", ev.deportes_elegidos.quienes()},
+      {"eleccion_guardada", ev.eleccion_guardada.quienes()},
+      {"ajuste_cambiado_fuera", ev.ajuste_cambiado_fuera.quienes()},
+      {"programa_cerrando", ev.programa_cerrando.quienes()},
+      {"lista_vivo_nueva", ev.lista_vivo_nueva.quienes()},
+      {"pantalla_completa_cambiada", ev.pantalla_completa_cambiada.quienes()},
+      {"barra_control_armada", ev.barra_control_armada.quienes()},
+      {"sincronizado_con_cambios", ev.sincronizado_con_cambios.quienes()},
       {"sync_cambiado", ev.sync_cambiado.quienes()},
   };
   ASSERT_EQ(reales.size(), ORDEN_OYENTES.size());

@@ -21,7 +21,7 @@ constexpr int hm(int h, int m) { return h * 60 + m; }
 
 struct CasoBono {
   std::vector<std::string> ls;
-  std::string ronda;
+  relevancia::Ronda ronda;
   relevancia::Estado estado;
   std::optional<int> falta;
   int puntos;
@@ -30,23 +30,23 @@ struct CasoBono {
 
 TEST(Bonos, TablaDeCasos) {
   const std::vector<CasoBono> casos{
-      {{"Colo-Colo", "Universidad de Chile"}, "", relevancia::Estado::in, std::nullopt, 54, {"en vivo", "clasico", "clubes grandes"}},
-      {{"Everton", "Santiago Wanderers"}, "", relevancia::Estado::ninguno, 45, 27, {"pronto", "clasico"}},
+      {{"Colo-Colo", "Universidad de Chile"}, relevancia::Ronda::ninguna, relevancia::Estado::in, std::nullopt, 54, {"en vivo", "clasico", "clubes grandes"}},
+      {{"Everton", "Santiago Wanderers"}, relevancia::Ronda::ninguna, relevancia::Estado::ninguno, 45, 27, {"pronto", "clasico"}},
       // "inter" is found inside "internacional" for the classic, but is no whole word of it.
-      {{"Internacional", "AC Milan"}, "", relevancia::Estado::ninguno, std::nullopt, 20, {"clasico", "clubes grandes"}},
-      {{"Real Madrid", "Getafe"}, "", relevancia::Estado::ninguno, std::nullopt, 8, {"clubes grandes"}},
-      {{"A", "B"}, "", relevancia::Estado::pre, 60, 15, {"pronto"}},
-      {{"A", "B"}, "", relevancia::Estado::pre, 61, 0, {}},
-      {{"A", "B"}, "", relevancia::Estado::pre, 0, 15, {"pronto"}},
-      {{"A", "B"}, "", relevancia::Estado::pre, -5, 0, {}},
-      {{"A", "B"}, "", relevancia::Estado::in, 30, 30, {"en vivo"}},
-      {{}, "final", relevancia::Estado::ninguno, std::nullopt, 10, {"final"}},  // a race: no sides, whatever its title
-      {{"A", "B"}, "semi", relevancia::Estado::ninguno, std::nullopt, 7, {"semi"}},
-      {{"A", "B"}, "cuartos", relevancia::Estado::ninguno, std::nullopt, 4, {"cuartos"}},
-      {{"A", "B"}, "octavos", relevancia::Estado::ninguno, std::nullopt, 0, {"octavos"}},
+      {{"Internacional", "AC Milan"}, relevancia::Ronda::ninguna, relevancia::Estado::ninguno, std::nullopt, 20, {"clasico", "clubes grandes"}},
+      {{"Real Madrid", "Getafe"}, relevancia::Ronda::ninguna, relevancia::Estado::ninguno, std::nullopt, 8, {"clubes grandes"}},
+      {{"A", "B"}, relevancia::Ronda::ninguna, relevancia::Estado::pre, 60, 15, {"pronto"}},
+      {{"A", "B"}, relevancia::Ronda::ninguna, relevancia::Estado::pre, 61, 0, {}},
+      {{"A", "B"}, relevancia::Ronda::ninguna, relevancia::Estado::pre, 0, 15, {"pronto"}},
+      {{"A", "B"}, relevancia::Ronda::ninguna, relevancia::Estado::pre, -5, 0, {}},
+      {{"A", "B"}, relevancia::Ronda::ninguna, relevancia::Estado::in, 30, 30, {"en vivo"}},
+      {{}, relevancia::Ronda::final, relevancia::Estado::ninguno, std::nullopt, 10, {"final"}},  // a race: no sides, whatever its title
+      {{"A", "B"}, relevancia::Ronda::semi, relevancia::Estado::ninguno, std::nullopt, 7, {"semi"}},
+      {{"A", "B"}, relevancia::Ronda::cuartos, relevancia::Estado::ninguno, std::nullopt, 4, {"cuartos"}},
+      {{"A", "B"}, relevancia::Ronda::octavos, relevancia::Estado::ninguno, std::nullopt, 0, {"octavos"}},
       // Both names of a pair on one side and neither on the other: no classic.
-      {{"Colo Colo y Universidad de Chile", "Getafe"}, "", relevancia::Estado::ninguno, std::nullopt, 8, {"clubes grandes"}},
-      {{"Real Madrid", "Getafe", "Otro"}, "", relevancia::Estado::ninguno, std::nullopt, 0, {}},
+      {{"Colo Colo y Universidad de Chile", "Getafe"}, relevancia::Ronda::ninguna, relevancia::Estado::ninguno, std::nullopt, 8, {"clubes grandes"}},
+      {{"Real Madrid", "Getafe", "Otro"}, relevancia::Ronda::ninguna, relevancia::Estado::ninguno, std::nullopt, 0, {}},
   };
   for (const auto& c : casos) {
     const relevancia::Bonos b = bonos(relevancia::base(), c.ls, c.ronda, c.estado, c.falta);
@@ -57,10 +57,10 @@ TEST(Bonos, TablaDeCasos) {
 
 TEST(Bonos, ParesIgualesSoloPorPalabrasCompletas) {
   const relevancia::Tablas t = relevancia::combinar(Json::parse(R"({"relevancia": {"clasicos": [["Everton", "Everton"]]}})"));
-  EXPECT_EQ(relevancia::bonos(t, {"Everton", "Everton de Viña"}, "", relevancia::Estado::ninguno, std::nullopt).motivos,
+  EXPECT_EQ(relevancia::bonos(t, {"Everton", "Everton de Viña"}, relevancia::Ronda::ninguna, relevancia::Estado::ninguno, std::nullopt).motivos,
             std::vector<std::string>{"clasico"});
-  EXPECT_TRUE(relevancia::bonos(relevancia::base(), {"Everton", "Everton de Viña"}, "", relevancia::Estado::ninguno, std::nullopt).motivos.empty());
-  EXPECT_TRUE(relevancia::bonos(t, {"Evertonians", "Everton"}, "", relevancia::Estado::ninguno, std::nullopt).motivos.empty());
+  EXPECT_TRUE(relevancia::bonos(relevancia::base(), {"Everton", "Everton de Viña"}, relevancia::Ronda::ninguna, relevancia::Estado::ninguno, std::nullopt).motivos.empty());
+  EXPECT_TRUE(relevancia::bonos(t, {"Evertonians", "Everton"}, relevancia::Ronda::ninguna, relevancia::Estado::ninguno, std::nullopt).motivos.empty());
 }
 
 relevancia::EventoDeportivo ev(std::string evento, std::string hora, std::string estado = "", std::string deporte = "futbol") {

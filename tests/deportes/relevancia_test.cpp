@@ -117,11 +117,12 @@ TEST(Textos, LadosChileRondaMinutos) {
   for (const char* s : {"Chile U20", "Chile sub20", "Chile Femenino", "Universidad de Chile"})
     EXPECT_FALSE(relevancia::es_chile(s)) << s;
 
-  const std::vector<std::pair<std::string, std::string>> rondas{
-      {"Semifinales", "semi"},   {"Quarter-finals", "cuartos"},        {"1/8 de final", "octavos"},
-      {"Fourth Round", "octavos"}, {"NBA Finals", "final"},           {"Finales de Conferencia", "final"},
-      {"Final Four", "final"},   {"1/4 de final", "final"},            {"Finalissima", ""},
-      {"Round of 32", ""}};
+  using R = relevancia::Ronda;
+  const std::vector<std::pair<std::string, relevancia::Ronda>> rondas{
+      {"Semifinales", R::semi},   {"Quarter-finals", R::cuartos},        {"1/8 de final", R::octavos},
+      {"Fourth Round", R::octavos}, {"NBA Finals", R::final},           {"Finales de Conferencia", R::final},
+      {"Final Four", R::final},   {"1/4 de final", R::final},            {"Finalissima", R::ninguna},
+      {"Round of 32", R::ninguna}};
   for (const auto& [t, r] : rondas) EXPECT_EQ(relevancia::ronda(t), r) << t;
 
   EXPECT_EQ(relevancia::minutos("21:30"), 1290);

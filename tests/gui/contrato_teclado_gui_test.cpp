@@ -5,6 +5,7 @@
 // and Space or Return typed on a button reaches it;
 // Return gives its default button, Escape its cancel; the keyboard then goes back to the window
 // under it, and the key that closed it never reaches that window.
+#include "inicio_por_dentro.h"
 #include "inicio_teclado.h"
 #include "navegador_sustituto.h"
 #include "tv_emparejada.h"
@@ -19,6 +20,7 @@
 #include "inicio/ventana/detalle.h"
 #include "kuvo/ventana/mascota.h"
 #include "mascaras/temas.h"
+#include "perfiles/pin.h"
 #include "perfiles/ventana/perfiles.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -248,6 +250,13 @@ class ConContrato : public Base {
     Base::TearDown();
   }
   static void tecla(const char* k) { teclado_x::teclear({k}); }
+  // Return typed on the button of `raiz` that shows `texto`, as a user who reached it by keys.
+  static void return_en(const std::string& raiz, const std::string& texto) {
+    const std::string b = boton_con(raiz, texto);
+    if (b.empty()) throw std::runtime_error("no \"" + texto + "\" button");
+    tk::llamar({"focus", b});
+    tecla("Return");
+  }
   // The settings window open on `cat`, with the keyboard.
   std::string ajustes_en(const char* cat) {
     this->a->ajustes()->ventana_ajustes(cat);
@@ -464,12 +473,7 @@ TEST_F(ContratoTeclado, ElAvisoDeUnPerfilInfantil) {
   const std::string aj = ajustes_en("Familia");
   const auto modal = [] { return ventana_que_empieza(".modal"); };
   comprobar({"CONTROL PARENTAL",
-             [&] {
-               const std::string b = boton_con(aj, "Cambiar");
-               if (b.empty()) throw std::runtime_error("no \"Cambiar\" button");
-               tk::llamar({"focus", b});
-               tecla("Return");
-             },
+             [&] { return_en(aj, "Cambiar"); },
              modal, "Return", [&] { return aj; }, [&] { return !a->reproductor()->actual(); }, ""});
 }
 
@@ -732,6 +736,57 @@ TEST_F(ContratoTeclado, ElAnilloDeLaBarraSoloDondeEstaElTeclado) {
   quieta("when the ring left the bar");
 }
 
+// A profile switched in the profiles window, opened by keys from the top bar or by a click on
+// the profile chip: once the window has gone, the main window shows where its keyboard is,
+// without a Tab to find it.
+TEST_F(ContratoTeclado, TrasCambiarDePerfilLaPrincipalMuestraSuTeclado) {
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
+  a->cfg()->set("perfiles", nlohmann::json::parse(R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Ana"}])"));
+  Perfiles& pf = *a->perfiles();
+  const BarraSuperior& b = a->esqueleto()->barra();
+  // The ringed place of the bar, or the home's ringed card or button.
+  const auto muestra = [&] {
+    if (!con_teclado(".")) return false;
+    if (a->controles()->zona() == teclado::Zona::barra) {
+      const std::string ws[] = {b.chip_cuenta(), b.chip_perfil(), b.btn_paneles()->ruta(), b.btn_full()->ruta(),
+                                b.btn_ajustes()->ruta()};
+      return b.cursor() >= 0 && b.cursor() < BarraSuperior::PUESTOS && anillo_en_barra(ws[b.cursor()]);
+    }
+    return a->controles()->zona() == teclado::Zona::contenido && InicioPorDentro(*a->inicio()).kb;
+  };
+  for (const bool por_teclas : {true, false}) {
+    SCOPED_TRACE(por_teclas ? "by keys" : "by a click");
+    const std::string antes = pf.perfil_id();
+    if (por_teclas) {
+      tab_hasta(teclado::Zona::barra);
+      ASSERT_EQ(a->controles()->zona(), teclado::Zona::barra);
+      ASSERT_EQ(b.cursor(), 0);
+      tecla("Right");
+      ASSERT_TRUE(bombear_hasta([&] { return b.cursor() == 1 && anillo_en_barra(b.chip_perfil()); }));
+      tecla("Return");
+    } else {
+      // The home's ring on, then a click on the chip.
+      tab_hasta(teclado::Zona::contenido);
+      ASSERT_EQ(a->controles()->zona(), teclado::Zona::contenido);
+      tecla("Down");
+      ASSERT_TRUE(bombear_hasta(muestra)) << "the home's ring";
+      tk::actualizar(true);
+      const auto e = [&](const char* q) { return tk::llamar({"winfo", q, b.chip_perfil()}).entero(); };
+      procesos::xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2),
+                         std::to_string(e("rooty") + e("height") / 2), "click", "1"});
+    }
+    ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && con_teclado(pf.ventana()); })) << donde_teclado();
+    tecla("Right");
+    tecla("Return");
+    ASSERT_TRUE(bombear_hasta([&] { return pf.perfil_id() != antes && !pf.abierta(); }, 10000)) << "Return switched";
+    EXPECT_TRUE(bombear_hasta(muestra, 5000))
+        << "zone " << a->controles()->zona() << ", bar place " << b.cursor() << "; " << donde_teclado();
+    // Once the home has been drawn again for the new profile.
+    nucleo::bombear_durante(1500);
+    EXPECT_TRUE(muestra()) << "zone " << a->controles()->zona() << ", bar place " << b.cursor() << "; " << donde_teclado();
+  }
+}
+
 // The theme chooser opened by keys right after the settings window: it comes above the
 // settings, whose own later raises once shown do not cover it, and holds the keyboard.
 TEST_F(ContratoTeclado, ElSelectorDeTemasQuedaSobreLosAjustes) {
@@ -849,12 +904,7 @@ TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
   aj = ajustes_en("Cuenta");
   // The confirmation of signing out: Escape keeps the session, and the settings the keyboard.
   // The row's button, by keys: the settings rows are made again after each action.
-  const auto salir = [&] {
-    const std::string b = boton_con(aj, "Cerrar sesión");
-    if (b.empty()) throw std::runtime_error("no \"Cerrar sesión\" button");
-    tk::llamar({"focus", b});
-    tecla("Return");
-  };
+  const auto salir = [&] { return_en(aj, "Cerrar sesión"); };
   // The confirmation of signing out: Escape keeps the session, and the settings the keyboard.
   comprobar({"CERRAR SESIÓN, Escape", salir, modal, "Escape", ajustes, [&] { return a->sesion()->conectado(); },
              ""});
@@ -971,18 +1021,13 @@ TEST_F(ContratoTecladoVentanas, LoQueSeReproduceCumpleElContrato) {
   const auto principal = [] { return std::string("."); };
   const auto modal = [] { return ventana_que_empieza(".modal"); };
   std::string aj;
-  const auto salir = [&] {
-    const std::string b = boton_con(aj, "Cerrar sesión");
-    if (b.empty()) throw std::runtime_error("no \"Cerrar sesión\" button");
-    tk::llamar({"focus", b});
-    tecla("Return");
-  };
+  const auto salir = [&] { return_en(aj, "Cerrar sesión"); };
   // A channel streams.
   ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   // The channel row the main window's keyboard is on draws its ring only while the main window
-  // has the keyboard, not while the settings hold it.
+  // has the keyboard, not while the settings hold it, nor CONTROL PARENTAL over them.
   {
     const auto l = a->esqueleto()->browse().lista_items();
     ASSERT_TRUE(l);
@@ -1002,6 +1047,21 @@ TEST_F(ContratoTecladoVentanas, LoQueSeReproduceCumpleElContrato) {
     // Past the settings' own later tries at taking the keyboard.
     nucleo::bombear_durante(600);
     EXPECT_FALSE(con_anillo()) << "the ring came back under the settings";
+    // With a PIN, "Cambiar" on the parental row asks for it; the dialog waits for its answer
+    // inside the key that opened it.
+    a->cfg()->set("pin_parental", pin::nuevo("1234"));
+    tk::llamar({"destroy", aj});
+    aj = ajustes_en("Familia");
+    comprobar({"CONTROL PARENTAL",
+               [&] { return_en(aj, "Cambiar"); },
+               [&] { return a->perfiles()->dialogo_pin(); }, "Escape", [&] { return aj; },
+               [&] { return a->perfiles()->adultos_ocultos(); }, "",
+               {{"la fila del canal no lleva anillo", [&] {
+                 nucleo::bombear_durante(600);
+                 if (con_anillo()) throw std::runtime_error("the channel row keeps its ring");
+                 return true;
+               }}}});
+    a->cfg()->doc().erase("pin_parental");
     tk::llamar({"destroy", aj});
     ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
     EXPECT_TRUE(bombear_hasta(con_anillo)) << "the ring is back with the keyboard";

@@ -21,8 +21,8 @@ class InicioDemo : public con_demo::ConDemo {
   std::size_t partidos() {
     EXPECT_TRUE(bombear_hasta([&] {
       auto p = por_dentro();
-      return a->navegacion()->seccion() == Seccion::inicio && p.tarjetas && !p.tarjetas->empty() && p.estado_hero == "datos";
-    }, 60000)) << "hero: " << por_dentro().estado_hero;
+      return a->navegacion()->seccion() == Seccion::inicio && p.tarjetas && !p.tarjetas->empty() && p.estado_hero == inicio::EstadoHero::partido;
+    }, 60000)) << "hero: " << static_cast<int>(por_dentro().estado_hero);
     auto p = por_dentro();
     return p.tarjetas ? p.tarjetas->size() : 0;
   }

@@ -79,7 +79,7 @@ class InicioApp : public con_inicio::ConInicio {
   // The home with both the hero's match and the film row painted.
   bool lleno() {
     const auto& d = a->navegacion()->datos();
-    return por_dentro().estado_hero == "datos" && dibujado(por_dentro().cv, "Matrix (1999)") && !por_dentro().filas.at("live").cards.empty() &&
+    return por_dentro().estado_hero == inicio::EstadoHero::partido && dibujado(por_dentro().cv, "Matrix (1999)") && !por_dentro().filas.at("live").cards.empty() &&
            d.at("vod").cargado && d.at("series").cargado && !por_dentro().corridas.trabajando;
   }
 
@@ -158,7 +158,7 @@ class InicioApp : public con_inicio::ConInicio {
 TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   // As the home comes into view after the sign-in: skeletons in the hero and both match rows.
   entrar([&] {
-    EXPECT_EQ(por_dentro().estado_hero, "esqueleto");
+    EXPECT_EQ(por_dentro().estado_hero, inicio::EstadoHero::cargando);
     for (const char* k : {"live", "luego"}) {
       EXPECT_TRUE(por_dentro().filas.at(k).sk) << k;
       EXPECT_TRUE(por_dentro().filas.at(k).vis) << k;
@@ -171,7 +171,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
 
   // Then the fake's matches and the account's films.
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000))
-      << "hero " << por_dentro().estado_hero << ", runs " << por_dentro().corridas.terminadas << "\n" << log();
+      << "hero " << static_cast<int>(por_dentro().estado_hero) << ", runs " << por_dentro().corridas.terminadas << "\n" << log();
   EXPECT_TRUE(tk::llamar({cv, "find", "withtag", "sk_live"}).elementos().empty());
   EXPECT_FALSE(por_dentro().filas.at("live").sk);
   std::set<std::string> vivos;

@@ -1,8 +1,9 @@
 // Every way into a rail page, in the real main window against the fake panel with real
 // decoding: from each state a user leaves (a live channel, a film or an episode playing, a
-// paused channel, the multiview, the mask, the columns hidden with their button, full screen)
-// a click on each rail entry shows that page with its columns, its control bar and its content
-// or its empty state, and the live picture where it lay, read back from the screen.
+// paused channel, a channel stopped with the bar's button, the multiview, the mask, the columns
+// hidden with their button, full screen) a click on each rail entry shows that page with its
+// columns, its control bar and its content or its empty state, and the live picture where it
+// lay, read back from the screen.
 #include "app/entorno_nucleo.h"
 
 #include "app/ventana/app.h"
@@ -13,11 +14,13 @@
 #include "gui/tecla_tabla.h"
 #include "mascaras/ventana/mascara_ventana.h"
 #include "reproduccion/teclas.h"
+#include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/multivista.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
 #include "reproduccion/ventana/superficie.h"
 #include "tk/tk.h"
+#include "ui/btn.h"
 #include "ui/esqueleto.h"
 #include "ui/lista.h"
 #include "ui/pagina_browse.h"
@@ -25,6 +28,7 @@
 #include "ui/rail.h"
 #include "ventana_medios.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -34,7 +38,7 @@ using teclas::Que;
 
 namespace {
 
-enum class Desde { vivo, pelicula, episodio, pausa, multivista, mascara, sin_paneles, pantalla_completa };
+enum class Desde { vivo, pelicula, episodio, pausa, detenido, multivista, mascara, sin_paneles, pantalla_completa };
 
 const char* nombre(Desde d) {
   switch (d) {
@@ -42,6 +46,7 @@ const char* nombre(Desde d) {
     case Desde::pelicula: return "Pelicula";
     case Desde::episodio: return "Episodio";
     case Desde::pausa: return "Pausa";
+    case Desde::detenido: return "Detenido";
     case Desde::multivista: return "Multivista";
     case Desde::mascara: return "Mascara";
     case Desde::sin_paneles: return "SinPaneles";
@@ -104,6 +109,9 @@ class PaginasDelRail : public VentanaMedios, public ::testing::WithParamInterfac
     }
     std::optional<captura::Encuadre> lugar;
     ASSERT_TRUE(bombear_hasta([&] {
+      // The channel's band lies over the picture and goes by itself after 4 s: put away at
+      // once, it is not waited out again before every page of every row.
+      if (a->senal()->banda_visible()) a->senal()->banda_ocultar();
       lugar = imagen();
       return lugar && lugar->centrado();
     }, 30000)) << (lugar ? ::testing::PrintToString(*lugar) : std::string("no picture"));
@@ -131,6 +139,11 @@ class PaginasDelRail : public VentanaMedios, public ::testing::WithParamInterfac
       case Desde::pausa:
         ASSERT_NO_FATAL_FAILURE(canal_en_pantalla());
         tecla(Que::play_pausa);
+        ASSERT_TRUE(bombear_hasta([&] { return !r().reproduciendo() && !r().vlc_ocupado(); }, 20000)) << estado();
+        break;
+      case Desde::detenido:
+        ASSERT_NO_FATAL_FAILURE(canal_en_pantalla());
+        gestos::clic(a->esqueleto()->arbol().barra_ctrl()->btn_stop()->ruta());
         ASSERT_TRUE(bombear_hasta([&] { return !r().reproduciendo() && !r().vlc_ocupado(); }, 20000)) << estado();
         break;
       case Desde::multivista: {
@@ -215,6 +228,12 @@ class PaginasDelRail : public VentanaMedios, public ::testing::WithParamInterfac
         r().actual() ? Reproductor::nombre_ver(*r().actual()) + "\nPulsa " + teclas::nombre(Que::play_pausa) + " para verlo"
                      : std::string("Elige un canal para comenzar");
     if (gestos::texto_de(hint) != esperado) return "the empty state says \"" + gestos::texto_de(hint) + "\"";
+    // Drawn where the user sees it, not mapped under the video's own window: more than one
+    // colour in its box.
+    auto medida = [&](const char* m) { return tk::llamar({"winfo", m, hint}).entero(); };
+    const auto caja = captura::pantalla(medida("rootx"), medida("rooty"), medida("width"), medida("height"));
+    if (std::all_of(caja.begin(), caja.end(), [&](unsigned long p) { return p == caja.front(); }))
+      return "the empty-state text is not drawn on screen";
     return "";
   }
 };
@@ -250,8 +269,9 @@ TEST_P(PaginasDelRail, CadaPaginaMuestraSusColumnasSuBarraYSuContenido) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desde, PaginasDelRail,
-                         ::testing::Values(Desde::vivo, Desde::pelicula, Desde::episodio, Desde::pausa, Desde::multivista,
-                                           Desde::mascara, Desde::sin_paneles, Desde::pantalla_completa),
+                         ::testing::Values(Desde::vivo, Desde::pelicula, Desde::episodio, Desde::pausa, Desde::detenido,
+                                           Desde::multivista, Desde::mascara, Desde::sin_paneles,
+                                           Desde::pantalla_completa),
                          [](const ::testing::TestParamInfo<Desde>& i) { return std::string(nombre(i.param)); });
 
 }  // namespace

@@ -304,7 +304,8 @@ TEST_F(TecladoMedios, LaRuedaSobreElRecuadroSoloCambiaSuTamano) {
   }
 }
 
-// A film's card by the keyboard alone: Right walks a ring that shows through its buttons,
+// A film's card by the keyboard alone: it opens with a ring on its first button, Right walks
+// the ring through its buttons,
 // Return on "+ MI LISTA" adds the film to the list, Space on "Tráiler" asks for its trailer,
 // and Left from the first button leaves the card as before.
 TEST_F(TecladoPeliculas, LosBotonesDeLaFichaSeAlcanzanConElTeclado) {
@@ -325,9 +326,8 @@ TEST_F(TecladoPeliculas, LosBotonesDeLaFichaSeAlcanzanConElTeclado) {
     const std::string w = con_texto(card, texto);
     return !w.empty() && tk::llamar({w, "cget", "-highlightbackground"}).str() == app::C["blanco"];
   };
-  // The card has the keyboard as it opens: the first Right rings its first button.
+  // The card has the keyboard as it opens, and shows it: its first button is ringed.
   ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::detalle);
-  teclear({"Right"});
   ASSERT_TRUE(bombear_hasta([&] { return anillo("▶  REPRODUCIR"); }))
       << "the ring is on the first button; at " << a->detalle()->cursor_teclado() << "; " << donde_teclado();
   teclear({"Right"});

@@ -47,6 +47,15 @@ void clic_x(const std::string& w) {
 
 using gestos::con_texto;
 
+// `f`, which has the keyboard, is a stop of the window `top` that draws its ring.
+testing::AssertionResult anillo_a_la_vista(const std::string& f, const std::string& top) {
+  if (f == top || !dentro(f, top)) return testing::AssertionFailure() << "the keyboard is on '" << f << "'";
+  if (tk::llamar({f, "cget", "-highlightthickness"}).entero() <= 0) return testing::AssertionFailure() << f << ": no ring";
+  if (tk::llamar({f, "cget", "-highlightcolor"}).str() == tk::llamar({f, "cget", "-highlightbackground"}).str())
+    return testing::AssertionFailure() << f << ": its ring wears its ground's colour";
+  return testing::AssertionSuccess();
+}
+
 void tecla_x(const char* k) { teclado_x::teclear({k}); }
 
 class TecladoVentanas : public con_inicio::ConInicio {
@@ -103,6 +112,8 @@ TEST_F(TecladoVentanas, LasVentanasDelArranqueTomanElTeclado) {
     // Still there a moment later: nothing of the main window's own showing takes it back.
     nucleo::bombear_durante(600);
     ASSERT_TRUE(con_teclado(w)) << donde_teclado();
+    // On one of its stops, which shows its ring: not on the bare window.
+    EXPECT_TRUE(anillo_a_la_vista(foco(), w)) << donde_teclado();
     const std::string antes = foco();
     tecla("Tab");
     EXPECT_TRUE(bombear_hasta([&] { return foco() != antes; }, 3000)) << "Tab moves";

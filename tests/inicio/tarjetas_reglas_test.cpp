@@ -254,31 +254,31 @@ TEST(TarjetaClic, AccionPorTarjetaEstadoYHora) {
 
 TEST(HeroBotones, BotonesVivosYTextosDelRecordatorio) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(inicio::hero_btns("datos", false, false), (V{"b1", "b2"}));
-  EXPECT_EQ(inicio::hero_btns("datos", true, false), (V{"b1", "b2", "b3"}));
-  EXPECT_EQ(inicio::hero_btns("datos", true, true), (V{"b1", "b2"}));
-  EXPECT_EQ(inicio::hero_btns("vacio", true, false), (V{"b2"}));
-  EXPECT_EQ(inicio::hero_btns("esqueleto", true, false), V{});
+  EXPECT_EQ(inicio::hero_btns(inicio::EstadoHero::partido, false, false), (V{"b1", "b2"}));
+  EXPECT_EQ(inicio::hero_btns(inicio::EstadoHero::partido, true, false), (V{"b1", "b2", "b3"}));
+  EXPECT_EQ(inicio::hero_btns(inicio::EstadoHero::partido, true, true), (V{"b1", "b2"}));
+  EXPECT_EQ(inicio::hero_btns(inicio::EstadoHero::sin_partido, true, false), (V{"b2"}));
+  EXPECT_EQ(inicio::hero_btns(inicio::EstadoHero::cargando, true, false), V{});
 
   struct Caso {
     bool hay, activo, lejos;
-    const char* estado;
+    inicio::EstadoHero estado;
     inicio::LookHero look;
   };
   const Caso casos[] = {
       // In play, or no start ahead: the first button's own text, no third button.
-      {false, false, false, "datos", {"Ver en la Guía", "🔔  Recordarme", "blanco", false}},
+      {false, false, false, inicio::EstadoHero::partido, {"Ver en la Guía", "🔔  Recordarme", "blanco", false}},
       // Within 30 minutes: the third button offers the reminder.
-      {true, false, false, "datos", {"Ver en la Guía", "🔔  Recordarme", "blanco", true}},
-      {true, true, false, "datos", {"Ver en la Guía", "🔔  Te aviso", "rojo_h", true}},
+      {true, false, false, inicio::EstadoHero::partido, {"Ver en la Guía", "🔔  Recordarme", "blanco", true}},
+      {true, true, false, inicio::EstadoHero::partido, {"Ver en la Guía", "🔔  Te aviso", "rojo_h", true}},
       // Further away: the first button is the reminder.
-      {true, false, true, "datos", {"🔔  Recordarme", "🔔  Recordarme", "blanco", false}},
-      {true, true, true, "datos", {"🔔  Te aviso", "🔔  Te aviso", "rojo_h", false}},
-      {true, true, false, "vacio", {"Ver en la Guía", "🔔  Te aviso", "rojo_h", false}},
+      {true, false, true, inicio::EstadoHero::partido, {"🔔  Recordarme", "🔔  Recordarme", "blanco", false}},
+      {true, true, true, inicio::EstadoHero::partido, {"🔔  Te aviso", "🔔  Te aviso", "rojo_h", false}},
+      {true, true, false, inicio::EstadoHero::sin_partido, {"Ver en la Guía", "🔔  Te aviso", "rojo_h", false}},
   };
   for (const auto& c : casos)
     EXPECT_EQ(inicio::look_hero(c.hay, c.activo, c.lejos, "Ver en la Guía", c.estado), c.look)
-        << c.hay << c.activo << c.lejos << c.estado;
+        << c.hay << c.activo << c.lejos << static_cast<int>(c.estado);
 }
 
 TEST(Filas, MantenerOReconstruir) {

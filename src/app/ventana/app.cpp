@@ -191,6 +191,19 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   eventos_.perfil_cambiado.escuchar([this](const CambioPerfil& c) {
     if (inicio_) inicio_->cambio_de_perfil(c);
   });
+  // What the guide and the settings tell the home page.
+  eventos_.guia_llegada.escuchar([this] {
+    if (inicio_ && navegacion_->seccion() == Seccion::inicio) inicio_->datos_nuevos();
+  });
+  eventos_.modo_inicio_cambiado.escuchar([this] {
+    if (inicio_) inicio_->cambio_modo_inicio();
+  });
+  eventos_.animacion_cambiada.escuchar([this] {
+    if (inicio_) inicio_->cambio_animacion();
+  });
+  eventos_.deportes_elegidos.escuchar([this] {
+    if (inicio_) inicio_->refrescar_home();
+  });
   navegacion_->enganchar();
   // The Xtream server and the back end: the environment, then the settings file, then the
   // built-in hosts that never resolve.
@@ -209,6 +222,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
     if (d.is_null() || (d.is_string() && d.get<std::string>().empty())) d = 0;
     hora_chile::fijar_desfase_date(d);
   } catch (...) {
+    // A stored offset that does not read counts as none, as before it was first measured.
     hora_chile::fijar_desfase_date(0.0);
   }
   // Global hooks point at this window: a failure further on takes them out again, so that the

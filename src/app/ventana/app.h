@@ -12,7 +12,7 @@
 //     pieces (command line, optional components, hand-off box), the UI scale, monitors and work areas, the
 //     drawing helpers and the broken-cover memory.
 //     -> actualizacion, ajustes, emergentes, esqueleto, multivista, pip, recordatorios, reproductor,
-//        selector_tema, sesion, superficie, trailer
+//        selector_tema, sesion, superficie
 //     <- App hands it: reproductor
 //   Composicion: App's constructor, destructor and accessors: they make every feature in order, connect the
 //     commands some features hand each other, and take them down.
@@ -20,11 +20,11 @@
 //   Arranque: the program's start: the instance lock, the window, a later start's request.
 //     -> sesion
 //   Memoria: keys, favourites, recents, continue-watching, the history wipe, the profile sync.
-//     -> esqueleto, navegacion, perfiles, reproductor, sesion, supervision
+//     -> navegacion, perfiles, reproductor, sesion, supervision
 //   Sesion: sign-in, the typed user name and password (the one copy the others ask for), session id,
 //     catalogue loads, reload, the catch-up on return, the reminder key waiting for the sign-in, the home
 //     account box.
-//     -> emergentes, esqueleto, guia, memoria, navegacion, perfiles, recordatorios, superficie
+//     -> emergentes, esqueleto, guia, navegacion, perfiles, recordatorios, superficie
 //   Reproductor: the current item and queue, libVLC's worker and player, resume points, sleep timer, skips.
 //     -> controles, detalle, esqueleto, guia, memoria, navegacion, pip, senal, sesion, superficie,
 //        supervision
@@ -34,9 +34,9 @@
 //   SenalVivo: live-signal watchdog, reconnection ladder, the on-video band.
 //     -> controles, esqueleto, guia, navegacion, reproductor, superficie
 //   Superficie: video frame, volume, aspect, full screen, the mask.
-//     -> barra_tv, controles, emergentes, envio_tv, esqueleto, navegacion, pip, reproductor, senal, sesion
+//     -> barra_tv, controles, emergentes, esqueleto, navegacion, pip, reproductor, senal, sesion
 //   PaginaGuia: the sports guide page, its rows and signal queue, its keyboard cursor.
-//     -> controles, esqueleto, inicio, navegacion, recordatorios, reproductor
+//     -> controles, esqueleto, navegacion, recordatorios, reproductor
 //   PaginaEstadisticas: the statistics page, its league, live table, team panel and searches.
 //     -> controles, esqueleto, navegacion, recordatorios
 //   Navegacion: sections, lists, search, poster wall.
@@ -48,10 +48,9 @@
 //     <- App hands it: envio_tv
 //   Esqueleto: the widget tree (src/ui): top bar, rail, pages, the sign-in page, the avatars and the cat-face
 //     chooser.
-//     -> acerca, ajustes, barra_tv, controles, emergentes, memoria, navegacion, perfiles, reproductor,
-//        sesion, superficie
+//     -> acerca, ajustes, barra_tv, controles, emergentes, navegacion, perfiles, sesion, superficie
 //   SelectorTema: the theme chooser window and its tiles.
-//     -> ajustes, emergentes, esqueleto, memoria
+//     -> emergentes, esqueleto
 //   Controles: the control bar, the store of channel variants, shortcuts, the keyboard zones (zone, rail
 //     cursor, list zone, player zone).
 //     -> detalle, emergentes, envio_tv, esqueleto, guia, inicio, memoria, navegacion, perfiles, pip,
@@ -81,13 +80,13 @@
 //     -> emergentes, envio_tv, pip, reproductor, senal, sesion, superficie
 //   Perfiles: the profile in use (which the others ask of it), the profiles window, the switch, the parental
 //     PIN, the welcome.
-//     -> emergentes, esqueleto, inicio, memoria, sesion
+//     -> emergentes, esqueleto, memoria, sesion
 //   Mascota: the mascot's 45 s tick, its passes over the video, its sprites and its two settings dialogs.
-//     -> ajustes, emergentes, esqueleto, guia, memoria, perfiles, reproductor, senal
+//     -> emergentes, esqueleto, guia, perfiles, reproductor, senal
 //   Ajustes: the settings window and its five switches (error reports, grouping, home mode, animation,
 //     sounds).
-//     -> acerca, actualizacion, emergentes, inicio, mascota, memoria, navegacion, perfiles, recordatorios,
-//        sesion, supervision
+//     -> acerca, actualizacion, emergentes, mascota, memoria, navegacion, perfiles, recordatorios, sesion,
+//        supervision
 //   Inicio: the home page, made by the widget tree for each tree.
 //     -> acerca, controles, detalle, esqueleto, guia, memoria, navegacion, recordatorios, reproductor,
 //        sesion, supervision
@@ -206,8 +205,10 @@ struct CambioPerfil {
   bool parental_cambia;  // the adult filter differs from the old profile's: the lists load again
 };
 
-// What Sesion, Perfiles, the live theme change (Esqueleto) and the player announce; the
-// listeners are the features' own (see each constructor).
+// What Sesion, Perfiles, the live theme change (Esqueleto), the player, the guide, the settings,
+// the profile sync and the close announce, and the choices stored elsewhere (a theme, a face,
+// the kuvo's sports); the listeners are the features' own (see each constructor), and App's for the home
+// page of the tree standing now.
 // The listeners run in the order App makes the features (each adds itself in its constructor,
 // the home page last). The order carries meaning: after a profile switch the favourites are
 // recalculated before the lists that mark them are filled again, the guide and the statistics
@@ -220,7 +221,7 @@ struct OrdenOyentes {
   std::string_view evento;
   std::array<std::string_view, 10> archivos;  // the first empty one ends the list
 };
-inline constexpr std::array<OrdenOyentes, 10> ORDEN_OYENTES = {{
+inline constexpr std::array<OrdenOyentes, 21> ORDEN_OYENTES = {{
     {"entrando", {"reproductor", "detalle", "barra_tv"}},
     {"sesion_abierta", {"memoria", "esqueleto", "barra_tv", "actualizacion"}},
     {"saliendo", {"reproductor", "barra_tv", "perfiles"}},
@@ -231,6 +232,17 @@ inline constexpr std::array<OrdenOyentes, 10> ORDEN_OYENTES = {{
     {"tema_saliendo", {"supervision", "detalle", "emergentes", "barra_tv"}},
     {"tema_cambiado", {"supervision", "recordatorios", "barra_tv"}},
     {"titulo_empezado", {"mascota"}},
+    {"guia_llegada", {"app"}},
+    {"modo_inicio_cambiado", {"app"}},
+    {"animacion_cambiada", {"app"}},
+    {"deportes_elegidos", {"app"}},
+    {"eleccion_guardada", {"memoria"}},
+    {"ajuste_cambiado_fuera", {"ajustes"}},
+    {"programa_cerrando", {"trailer"}},
+    {"lista_vivo_nueva", {"memoria"}},
+    {"pantalla_completa_cambiada", {"envio_tv"}},
+    {"barra_control_armada", {"reproductor"}},
+    {"sincronizado_con_cambios", {"esqueleto"}},
     {"sync_cambiado", {"ajustes"}},
 }};
 
@@ -244,6 +256,17 @@ struct EventosVentana {
   app::Oyentes<> tema_saliendo;                   // a live theme change takes the widget tree down
   app::Oyentes<> tema_cambiado;                   // the new tree stands, signed in, its page shown again
   app::Oyentes<> titulo_empezado;                 // a title became the player's current one
+  app::Oyentes<> guia_llegada;                    // the guide page's listings came in
+  app::Oyentes<> modo_inicio_cambiado;            // the settings changed the home page's mode
+  app::Oyentes<> animacion_cambiada;              // the settings switched the theme's animation
+  app::Oyentes<> deportes_elegidos;               // the welcome stored the viewer's sports
+  app::Oyentes<> eleccion_guardada;               // a choice synced with the profile was stored
+  app::Oyentes<> ajuste_cambiado_fuera;           // a setting changed outside the settings window
+  app::Oyentes<> programa_cerrando;               // the close begins, the window withdrawn
+  app::Oyentes<> lista_vivo_nueva;                // the live list was published again
+  app::Oyentes<> pantalla_completa_cambiada;      // full screen came or went, mid-change
+  app::Oyentes<> barra_control_armada;            // the widget tree's control bar stands
+  app::Oyentes<> sincronizado_con_cambios;        // the profile sync applied another device's changes
   app::Oyentes<> sync_cambiado;                   // profile sync's state, as the settings row says it, changed
 };
 

@@ -1,16 +1,44 @@
 // A modal borderless box over the main window: on top, centred on it, holding the focus and
-// the input grab. UI thread.
+// the input grab, with the keyboard contract. UI thread.
 #pragma once
 
+#include <concepts>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class App;
 
 namespace app {
 
+// What one key does in a box: an action, or `ninguna()` for a key the box leaves alone on
+// purpose. There is no empty one, so that a box cannot leave a key out by forgetting it.
+class TeclaCaja {
+ public:
+  template <std::invocable F>
+  TeclaCaja(F f) : accion_(std::move(f)) {}
+  static TeclaCaja ninguna() { return TeclaCaja(); }
+  const std::function<void()>& accion() const { return accion_; }
+
+ private:
+  TeclaCaja() = default;
+  std::function<void()> accion_;
+};
+
+// The keys of a box, all three given: what Return does, what Escape does, and the widget that
+// has the keyboard first, with its ring (the box itself for a box whose only button must not
+// take a Return meant for the one before).
+struct TeclasCaja {
+  TeclasCaja(TeclaCaja a, TeclaCaja c, std::string p) : aceptar(std::move(a)), cancelar(std::move(c)), primero(std::move(p)) {}
+  TeclaCaja aceptar, cancelar;
+  std::string primero;
+};
+
 // Makes the box (a new toplevel named `prefijo` and a number) of `ancho` x `alto` unscaled
-// pixels and returns its path; the caller fills it and destroys it.
-std::string caja_modal(App& app, std::string_view prefijo, int ancho, int alto);
+// pixels, lets `llenar` fill it and name its keys, gives it the keyboard contract with them and
+// returns its path; the caller destroys it.
+std::string caja_modal(App& app, std::string_view prefijo, int ancho, int alto,
+                       const std::function<TeclasCaja(const std::string& caja)>& llenar);
 
 }  // namespace app

@@ -7,7 +7,6 @@
 #include "plataforma/hilo_suelto.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/reproductor.h"
-#include "servicio/ventana/trailer.h"
 #include "tk/tk.h"
 
 #include <nlohmann/json.hpp>
@@ -51,7 +50,7 @@ void App::cerrar() {
     log_exc();
   }
   tk::llamar_si_vive({"wm", "withdraw", "."});
-  if (trailer_) trailer_->al_cerrar_programa();
+  eventos_.programa_cerrando.avisar();
   auto avisos = recordatorios_->dejar_avisos();
   if (liberar_vlc_) plataforma::HiloSuelto::lanzar(liberar_vlc_).esperar(std::chrono::milliseconds(1500));
   if (avisos) avisos->esperar(Recordatorios::ESPERA_CIERRE);

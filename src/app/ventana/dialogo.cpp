@@ -124,9 +124,7 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, TipoDi
     emergentes_->contrato_teclado(top, {.aceptar = [responder] { responder(true); },
                                         .cancelar = [responder] { responder(false); },
                                         .primero = defecto});
-    try {
-      tk::llamar({"grab", "set", top});
-    } catch (const tk::Error&) {
+    if (!tk::llamar_si_vive({"grab", "set", top})) {
       // Not mapped yet: the grab waits until it is.
       tk::llamar({"tkwait", "visibility", top});
       tk::llamar({"grab", "set", top});

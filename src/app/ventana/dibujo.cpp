@@ -68,13 +68,9 @@ std::string recortar(std::string_view txt, std::string_view fuente, double px) {
   if (!(px > 10)) return {};
   tk::Obj f(fuente);
   auto medir = [&f](std::string_view s) { return tk::medir(f, s); };
-  int tam = 0;
-  try {
-    tam = tk::llamar({"font", "configure", f, "-size"}).entero();
-  } catch (...) {
-    return ajustar(txt, px, medir);  // no key without the size: no memo this time
-  }
-  return recortar(txt, fuente, tam, px, medir);
+  const auto tam = tk::llamar_si_vive({"font", "configure", f, "-size"});
+  if (!tam) return ajustar(txt, px, medir);  // no key without the size: no memo this time
+  return recortar(txt, fuente, tam->entero(), px, medir);
 }
 
 int rrect(std::string_view cv, double x1, double y1, double x2, double y2, double r,

@@ -89,11 +89,8 @@ Area paso_escala(std::string_view raiz) {
     // A scale the display refuses leaves the measured one.
     if (auto s = leer_real(e)) tk::llamar_si_vive({"tk", "scaling", "-displayof", tk::Obj(raiz), 96.0 * *s / 72.0});
   }
-  try {
-    ESC = escala_de_ppp(tk::llamar({"winfo", "fpixels", tk::Obj(raiz), "1i"}).real());
-  } catch (...) {
-    ESC = 1.0;
-  }
+  const auto ppp = tk::llamar_si_vive({"winfo", "fpixels", tk::Obj(raiz), "1i"});
+  ESC = ppp ? escala_de_ppp(ppp->real()) : 1.0;
   Area area = area_de_trabajo(raiz);
   if (const char* p = std::getenv("KUVO_PANTALLA"); p && *p) {
     if (auto a = area_fingida(p)) area = *a;

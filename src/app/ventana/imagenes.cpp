@@ -1,5 +1,6 @@
 #include "app/ventana/imagenes.h"
 
+#include "app/registro.h"
 #include "app/trabajos.h"
 #include "app/ventana/rotas.h"
 #include "catalogo/caratulas_rotas.h"
@@ -101,6 +102,7 @@ MemoriaFotos::Llegada MemoriaFotos::llegar(const std::string& k, const Carga& c)
     try {
       foto = imagen::a_foto(*c.img);
     } catch (...) {
+      app::log_error_lim("imagen_a_foto", app::detalle_excepcion());
       foto = nullptr;
     }
   }

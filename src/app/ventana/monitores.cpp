@@ -87,6 +87,7 @@ bool pantalla_existe(Punto punto) {
   try {
     return plataforma::monitor_en(truncar(punto.x), truncar(punto.y)).has_value();
   } catch (...) {
+    // Screens that cannot be read: the window takes its default place, as for a screen unplugged.
     return false;
   }
 }

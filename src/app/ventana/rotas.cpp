@@ -46,6 +46,7 @@ struct Rotas::Estado {
         marcas = caratulas_rotas::vigentes(texto::leer_json(t), reloj());
       }
     } catch (...) {
+      // A stored file that does not read counts as none: a broken cover is only tried again.
       marcas.clear();
     }
     std::error_code ec;

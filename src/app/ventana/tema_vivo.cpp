@@ -55,6 +55,7 @@ bool App::act_obligatoria_visible() const {
   try {
     return actualizacion_ && actualizacion_->act_obligatoria_visible();
   } catch (...) {
+    // An update window that cannot be asked about has gone.
     return false;
   }
 }

@@ -80,6 +80,7 @@ void App::_mostrar_splash() {
     auto logo = std::async(std::launch::async | std::launch::deferred, [lado = app::dp(260)] {
       return imagen::escalar_sin_motor(imagen::leer_png_sin_motor(app::LOGO), lado, lado);
     });
+    // No keyboard contract: the splash never takes the keyboard.
     tk::llamar({"toplevel", top, "-background", bg});
     tk::llamar({"wm", "overrideredirect", top, 1});
     tk::llamar({"wm", "attributes", top, "-topmost", 1});

@@ -18,8 +18,6 @@
 #include "tk/tk.h"
 #include "catalogo/ventana/navegacion.h"
 #include "perfiles/ventana/perfiles.h"
-#include "ui/avatares.h"
-#include "ui/esqueleto.h"
 
 #include <cstdio>
 
@@ -97,7 +95,7 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
   e.recargar = [&app] { app.sesion()->recargar(); };
   e.tema_existe = [](const std::string& tid) { return temas::buscar(tid) != nullptr; };
   e.aplicar_tema = [&app](const std::string& tid) { app.aplicar_tema(tid); };
-  e.pintar_perfil = [&app] { app.esqueleto()->avatares().pintar_perfil(); };
+  e.pintar_perfil = [&app] { app.eventos().sincronizado_con_cambios.avisar(); };
   e.repintar_abiertos = [&app](bool perfiles_cambiaron) {
     if (!perfiles_cambiaron || !app.perfiles() || !app.perfiles()->abierta()) return;
     try {
@@ -121,6 +119,8 @@ Memoria::Memoria(App& app) : sync_(std::make_unique<catalogo::Sincronizacion>(en
   });
   app.eventos().sesion_cerrada.escuchar([this] { sync_->cerrar_canal(); });
   app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { recalc_favs(); });
+  app.eventos().eleccion_guardada.escuchar([this] { sincronizar_pronto(); });
+  app.eventos().lista_vivo_nueva.escuchar([this] { recalc_favs(); });
 }
 
 std::string Memoria::clave_cuenta() const {

@@ -354,7 +354,7 @@ void Navegacion::actualizar_desde_red(const std::string& s, secciones::Previo pr
         if (!l || sid != app_.sesion()->id_sesion()) return;
         publicar_preparada(s, l->l.cats, l->l.items, std::move(l->p));
         const auto sec = seccion_de(s);
-        if (sec == Seccion::vivo) app_.memoria()->recalc_favs();
+        if (sec == Seccion::vivo) app_.eventos().lista_vivo_nueva.avisar();
         if (sec == seccion_) {
           refrescar_cats();
           refrescar_lista();

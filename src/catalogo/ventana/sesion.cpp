@@ -13,7 +13,6 @@
 #include "ui/emergentes.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/reproductor.h"
-#include "catalogo/ventana/memoria.h"
 #include "catalogo/seccion.h"
 #include "imagen/foto.h"
 #include "imagen/imagen.h"
@@ -263,7 +262,7 @@ void Sesion::recargar() {
         recargando_ = false;
         if (sid != id_sesion_) return;
         for (const auto& [s, l] : *r) _procesar(s, l);
-        if (r->contains("live")) app_.memoria()->recalc_favs();
+        if (r->contains("live")) app_.eventos().lista_vivo_nueva.avisar();
         auto& nav = *app_.navegacion();
         if (nav.seccion() == Seccion::vivo || nav.seccion() == Seccion::peliculas || nav.seccion() == Seccion::series) {
           nav.refrescar_cats();

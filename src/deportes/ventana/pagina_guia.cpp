@@ -17,7 +17,6 @@
 #include "deportes/relevancia.h"
 #include "deportes/ventana/pagina_estadisticas.h"
 #include "imagen/foto.h"
-#include "inicio/ventana/inicio.h"
 #include "perfiles/recordatorios.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "imagen/imagen.h"
@@ -176,7 +175,7 @@ void PaginaGuia::pedir_guia() {
         guia_ts_ = plataforma::segundos_epoca();
         const Seccion s = app_.navegacion()->seccion();
         if (s == Seccion::guia) _dibujar_guia();
-        else if (s == Seccion::inicio && app_.inicio()) app_.inicio()->datos_nuevos();
+        else app_.eventos().guia_llegada.avisar();
       },
       [this](const std::string& mensaje) {
         guia_pidiendo_ = false;
@@ -219,7 +218,7 @@ guia::EntradasPtr PaginaGuia::entradas_guia(guia::Fecha f) {
                     memo_.llego(f, std::move(*l), plataforma::segundos_epoca());
                     const Seccion s = app_.navegacion()->seccion();
                     if (s == Seccion::guia && guia_dia_ == f) _llenar_guia();
-                    else if (s == Seccion::inicio && f == hora_chile::hoy() && app_.inicio()) app_.inicio()->datos_nuevos();
+                    else if (f == hora_chile::hoy()) app_.eventos().guia_llegada.avisar();
                   },
                   [this](const std::string&) { --espn_pidiendo_; }, true, app::Vigia(vida_));
   }
@@ -417,13 +416,8 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
 
 bool PaginaGuia::rueda(const tk::Evento& e) {
   if (!tk::existe(guia_cv_)) return false;
-  std::string w;
-  try {
-    w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
-  } catch (const tk::Error&) {
-    return false;
-  }
-  if (w.rfind(guia_cv_, 0) != 0) return false;
+  const auto debajo = tk::llamar_si_vive({"winfo", "containing", e.X, e.Y});
+  if (!debajo || debajo->str().rfind(guia_cv_, 0) != 0) return false;
   const long n = ui::pasos_de(e, "guia");
   if (n != 0) tk::llamar({Obj(guia_cv_), "yview", "scroll", static_cast<int>(-n), "units"});
   return true;

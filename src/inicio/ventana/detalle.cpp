@@ -244,7 +244,11 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   _mostrar_detalle();
   const PaginaBrowse& b = app_.esqueleto()->browse();
   detalle_it_ = reg;
-  app_.controles()->poner_zona_lista(eps.is_object() && !eps.empty() ? teclado::ZonaLista::eps : teclado::ZonaLista::detalle);
+  const bool botones = !(eps.is_object() && !eps.empty());
+  app_.controles()->poner_zona_lista(botones ? teclado::ZonaLista::detalle : teclado::ZonaLista::eps);
+  // With the keyboard in the content, its buttons take it as the card opens: the first one is
+  // ringed at once.
+  if (botones && kb_i_ < 0 && app_.controles()->zona() == teclado::Zona::contenido) kb_i_ = 0;
   for (const auto& l : {b.lista_cat(), b.lista_items()})
     if (l) l->marcar_teclado(false);
   tk::destruir_hijos(b.f_detalle());

@@ -193,7 +193,7 @@ void Inicio::_crear_hero() {
     dueno_->enlazar_lienzo(lienzo_, t, "<Leave>", [this](const tk::Evento&) { _lienzo({"configure", "-cursor", ""}); });
   }
   dueno_->enlazar_lienzo(lienzo_, "hd", "<Button-1>", [this](const tk::Evento&) {
-    if (estado_hero_ == "datos") _ver_hero();
+    if (estado_hero_ == inicio::EstadoHero::partido) _ver_hero();
   });
 }
 
@@ -310,7 +310,7 @@ void Inicio::_layout() {
   _lienzo({"coords", items_hero_["vacio_s"], tx, hy0 + dp(146)});
   _lienzo({"coords", items_hero_["poster"], hx1 - dp(60), hy0 + std::max(dp(14), (hy1 - hy0 - dp(230)) / 2)});
   _hero_estado(estado_hero_, true);
-  if (estado_hero_ == "datos" && !hero_.empty()) _hero_poner(hero_[std::min(h_idx_, hero_.size() - 1)]);
+  if (estado_hero_ == inicio::EstadoHero::partido && !hero_.empty()) _hero_poner(hero_[std::min(h_idx_, hero_.size() - 1)]);
 
   int y = hy1 + dp(34);
   for (const auto& fd : FILAS) {
@@ -424,20 +424,18 @@ void Inicio::_tic_hero(int g) {
   if (g != gen_) return;
   job_hero_ = relojes_->despues(ROTAR_MS, [this, g] { _tic_hero(g); });
   if (!_visible()) return;
-  if (hero_.size() < 2 || estado_hero_ != "datos" || _mouse_en_hero()) return;
+  if (hero_.size() < 2 || estado_hero_ != inicio::EstadoHero::partido || _mouse_en_hero()) return;
   if (con_teclado_ && foco_ && foco_->first == "hero") return;
   _hero_ir((h_idx_ + 1) % hero_.size());
 }
 
 bool Inicio::_mouse_en_hero() const {
   if (!puntero_) return false;
-  try {
-    const int x = puntero_->first;
-    const double y = puntero_->second + tk::llamar({Obj(lienzo_), "canvasy", 0}).real();
-    return x >= caja_hero_[0] && x <= caja_hero_[2] && y >= caja_hero_[1] && y <= caja_hero_[3];
-  } catch (...) {
-    return false;
-  }
+  const auto arriba = tk::llamar_si_vive({Obj(lienzo_), "canvasy", 0});
+  if (!arriba) return false;
+  const int x = puntero_->first;
+  const double y = puntero_->second + arriba->real();
+  return x >= caja_hero_[0] && x <= caja_hero_[2] && y >= caja_hero_[1] && y <= caja_hero_[3];
 }
 
 void Inicio::_tic_marc(int g) {
@@ -459,7 +457,7 @@ void Inicio::al_restaurar() {
 
 void Inicio::_tic_pulso(int g) {
   if (g != gen_) return;
-  bool alguna = estado_hero_ == "esqueleto";
+  bool alguna = estado_hero_ == inicio::EstadoHero::cargando;
   for (const auto& [k, f] : filas_) alguna = alguna || f.sk;
   // With no placeholder left the pulse sleeps; the next placeholder wakes it.
   if (!alguna) return;

@@ -293,7 +293,7 @@ class Inicio {
   const ItemCatalogo* _peli_hero();
 
   // --- hero
-  void _hero_estado(const std::string& est, bool forzar = false);
+  void _hero_estado(inicio::EstadoHero est, bool forzar = false);
   void _hero_ir(std::size_t i);
   void _hero_poner(const inicio::Partido& t);
   void _hero_img_llego(const inicio::Partido& t);
@@ -371,7 +371,7 @@ class Inicio {
   std::map<std::string, int> items_hero_;
   std::array<int, 3> escudo_local_{}, escudo_visita_{};  // circle, picture, initials
   std::vector<int> h_sk_, dots_;
-  std::string estado_hero_ = "esqueleto";
+  inicio::EstadoHero estado_hero_ = inicio::EstadoHero::cargando;
   std::size_t h_idx_ = 0;
   std::shared_ptr<tk::Foto> h_img_;
   std::array<std::shared_ptr<tk::Foto>, 4> esq_fotos_;  // its soft corners, when cut apart

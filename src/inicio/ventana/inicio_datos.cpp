@@ -203,7 +203,7 @@ void Inicio::refrescar_vod() {
 }
 
 void Inicio::_pintar_esqueletos() {
-  _hero_estado("esqueleto");
+  _hero_estado(inicio::EstadoHero::cargando);
   _esqueleto_fila("live");
   _esqueleto_fila("luego");
   _pulso_armar();

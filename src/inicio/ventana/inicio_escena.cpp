@@ -118,11 +118,7 @@ void Inicio::_part_tic() {
               app_.reproductor()->reproduciendo();
     }
     bool activa = false;
-    try {
-      activa = !tk::llamar({"focus"}).str().empty();
-    } catch (...) {
-      activa = false;
-    }
+    if (const auto foco = tk::llamar_si_vive({"focus"})) activa = !foco->str().empty();
     const double ahora = plataforma::segundos_epoca();
     const double tecla = app_.controles() ? app_.controles()->ultima_tecla() : 0.0;
     const double actividad = app_.controles() ? app_.controles()->ultima_actividad() : ahora;
@@ -130,6 +126,7 @@ void Inicio::_part_tic() {
     tras_tecla = !mover && reposo::particulas_mueven(activo_, minimizada, video, activa, reposo::TRAS_TECLA_S + 1,
                                                      ahora - actividad);
   } catch (...) {
+    app_.log_exc_lim("inicio_reposo");
     mover = false;
   }
   if (mover) {

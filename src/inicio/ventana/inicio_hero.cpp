@@ -128,14 +128,14 @@ std::string modo_de(const App& a) {
 // Hero state
 
 void Inicio::hero_estado_datos() {
-  if (modo_de(app_) == "Peliculas") return _hero_estado("vacio", true);
+  if (modo_de(app_) == "Peliculas") return _hero_estado(inicio::EstadoHero::sin_partido, true);
   if (!hero_.empty()) {
     h_idx_ = std::min(h_idx_, hero_.size() - 1);
-    _hero_estado("datos");
+    _hero_estado(inicio::EstadoHero::partido);
     _hero_poner(hero_[h_idx_]);
     return;
   }
-  _hero_estado("vacio");
+  _hero_estado(inicio::EstadoHero::sin_partido);
 }
 
 const ItemCatalogo* Inicio::_peli_hero() {
@@ -148,34 +148,34 @@ const ItemCatalogo* Inicio::_peli_hero() {
   });
 }
 
-void Inicio::_hero_estado(const std::string& est, bool forzar) {
+void Inicio::_hero_estado(inicio::EstadoHero est, bool forzar) {
   if (est == estado_hero_ && !forzar) return;
   estado_hero_ = est;
-  _estado_items(Obj("hd"), est == "datos");
-  _estado_items(Obj("hsk"), est == "esqueleto");
-  _estado_items(Obj("hv"), est == "vacio");
-  _estado_items(Obj("b1"), est == "datos");
-  _estado_items(Obj("b2"), est != "esqueleto");
+  _estado_items(Obj("hd"), est == inicio::EstadoHero::partido);
+  _estado_items(Obj("hsk"), est == inicio::EstadoHero::cargando);
+  _estado_items(Obj("hv"), est == inicio::EstadoHero::sin_partido);
+  _estado_items(Obj("b1"), est == inicio::EstadoHero::partido);
+  _estado_items(Obj("b2"), est != inicio::EstadoHero::cargando);
   try {
     const auto xy = _lienzo({"coords", items_hero_["b2_r"]}).elementos();
     if (!xy.empty() && hero_tx_) {
       double menor = xy[0].real();
       for (std::size_t i = 0; i < xy.size(); i += 2) menor = std::min(menor, xy[i].real());
-      _lienzo({"move", "b2", *hero_tx_ + (est == "vacio" ? 0 : dp(174)) - menor, 0});
+      _lienzo({"move", "b2", *hero_tx_ + (est == inicio::EstadoHero::sin_partido ? 0 : dp(174)) - menor, 0});
     }
   } catch (const tk::Error&) {
     // The hero went with a repaint: nothing to align.
   }
-  if (est != "datos") {
+  if (est != inicio::EstadoHero::partido) {
     _estado_items(Obj("b3"), false);
   } else if (!hero_.empty()) {
     _hero_rec_pintar();
   }
-  const std::size_t n = est == "datos" ? hero_.size() : 0;
+  const std::size_t n = est == inicio::EstadoHero::partido ? hero_.size() : 0;
   for (std::size_t p = 0; p < dots_.size(); ++p) _lienzo({"itemconfigure", dots_[p], "-state", p < n ? "normal" : "hidden"});
   const bool peliculas = modo_de(app_) == "Peliculas";
   _lienzo({"itemconfigure", items_hero_["b2_t"], "-text", peliculas ? "Ver películas" : "Más partidos"});
-  peli_ = est == "vacio" && peliculas ? _peli_hero() : nullptr;
+  peli_ = est == inicio::EstadoHero::sin_partido && peliculas ? _peli_hero() : nullptr;
   _lienzo({"itemconfigure", items_hero_["poster"], "-state", "hidden"});
   std::string t, s;
   if (peli_) {
@@ -193,16 +193,16 @@ void Inicio::_hero_estado(const std::string& est, bool forzar) {
     const app::TamImagen tam = app::TamImagen::caja(150, 220);
     const std::string icon = std::string(peli_->icono());
     poster_foto_ = app_.imagen(icon, tam, [this, v = app::Vigia(vida_)] {
-      if (v.vivo() && estado_hero_ == "vacio") _hero_estado("vacio", true);
+      if (v.vivo() && estado_hero_ == inicio::EstadoHero::sin_partido) _hero_estado(inicio::EstadoHero::sin_partido, true);
     });
     if (poster_foto_) {
       _lienzo({"itemconfigure", items_hero_["poster"], "-image", Obj(poster_foto_->nombre()), "-state", "normal"});
     } else if (app_.imagenes()->estado(icon, tam) == app::CacheImagenes::Estado::fallida) {
-      _hero_estado("vacio", true);
+      _hero_estado(inicio::EstadoHero::sin_partido, true);
     }
     return;
   }
-  if (est != "vacio") return;
+  if (est != inicio::EstadoHero::sin_partido) return;
   if (peliculas) {
     t = "Tu Inicio de películas y series";
     s = "Sigue donde quedaste o descubre estrenos más abajo. Cámbialo en Ajustes › Apariencia › Mi Inicio.";
@@ -218,7 +218,7 @@ void Inicio::_hero_estado(const std::string& est, bool forzar) {
 }
 
 void Inicio::_hero_ir(std::size_t i) {
-  if (hero_.empty() || estado_hero_ != "datos" || i == h_idx_) return;
+  if (hero_.empty() || estado_hero_ != inicio::EstadoHero::partido || i == h_idx_) return;
   h_idx_ = i % hero_.size();
   _hero_poner(hero_[h_idx_]);
   _programar(true);
@@ -254,7 +254,7 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
     _lienzo({"coords", items_hero_["tu_t"], x_sig + tw / 2.0, y0 + dp(42)});
     x_sig += tw + dp(10);
   }
-  const bool datos = estado_hero_ == "datos";
+  const bool datos = estado_hero_ == inicio::EstadoHero::partido;
   for (const char* k : {"tu_r", "tu_t"}) _lienzo({"itemconfigure", items_hero_[k], "-state", v.tu && datos ? "normal" : "hidden"});
 
   const auto llego = [this, t, vida = app::Vigia(vida_)] {
@@ -361,14 +361,14 @@ std::shared_ptr<tk::Foto> Inicio::_mezclado(const std::shared_ptr<tk::Foto>& f, 
 }
 
 void Inicio::_hero_img_llego(const inicio::Partido& t) {
-  if (estado_hero_ == "datos" && !hero_.empty() && hero_[std::min(h_idx_, hero_.size() - 1)].get() == t.get()) _hero_poner(t);
+  if (estado_hero_ == inicio::EstadoHero::partido && !hero_.empty() && hero_[std::min(h_idx_, hero_.size() - 1)].get() == t.get()) _hero_poner(t);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Actions
 
 void Inicio::_ver_hero() {
-  if (estado_hero_ != "datos" || hero_.empty()) return;
+  if (estado_hero_ != inicio::EstadoHero::partido || hero_.empty()) return;
   if (hero_lejos_) return _hero_rec();
   ver_partido(hero_[std::min(h_idx_, hero_.size() - 1)]);
 }
@@ -432,7 +432,7 @@ void Inicio::_fondo_hero() {
       _fondo_poner(imagen::a_foto(*img));
       h_img_clave_ = clave;
       // The match shown, if any, is blended again over the new background.
-      if (estado_hero_ == "datos" && !hero_.empty()) _hero_poner(hero_[std::min(h_idx_, hero_.size() - 1)]);
+      if (estado_hero_ == inicio::EstadoHero::partido && !hero_.empty()) _hero_poner(hero_[std::min(h_idx_, hero_.size() - 1)]);
     } catch (...) {
       app_.log_exc();
     }
@@ -507,6 +507,7 @@ void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y
       ox = tk::llamar({"winfo", "rootx", Obj(lienzo_)}).entero() - tk::llamar({"winfo", "rootx", Obj(top)}).entero();
       oy = tk::llamar({"winfo", "rooty", Obj(lienzo_)}).entero() - tk::llamar({"winfo", "rooty", Obj(top)}).entero();
     } catch (...) {
+      app_.log_exc_lim("mascaras_escena");
       base = nullptr;
     }
   }
@@ -619,7 +620,11 @@ void Inicio::cambio_de_perfil(const CambioPerfil& c) {
   } catch (...) {
     app_.log_exc();
   }
-  if (!c.parental_cambia && app_.navegacion()->seccion() == Seccion::inicio) refrescar_home();
+  if (c.parental_cambia || app_.navegacion()->seccion() != Seccion::inicio) return;
+  const bool teclado = con_teclado_;
+  refrescar_home();
+  // The page drawn again for the new profile keeps the keyboard it had, and shows it.
+  if (teclado) foco_encender();
 }
 
 void Inicio::refrescar_home() {

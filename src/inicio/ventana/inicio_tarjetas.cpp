@@ -353,7 +353,7 @@ void Inicio::_card_rec(const Tarjeta& t) {
   if (!t->rec_k || t->rec_k->empty() || !t->item.partido) return;
   app_.recordatorios()->rec_alternar(*t->rec_k, t->item.partido->e.evento);
   _card_set(t);
-  if (!hero_.empty() && estado_hero_ == "datos") _hero_rec_pintar();
+  if (!hero_.empty() && estado_hero_ == inicio::EstadoHero::partido) _hero_rec_pintar();
 }
 
 void Inicio::_card_click(const Tarjeta& t) {

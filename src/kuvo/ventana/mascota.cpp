@@ -8,7 +8,6 @@
 #include "app/ventana/cache_escudos.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
-#include "catalogo/ventana/memoria.h"
 #include "deportes/espn.h"
 #include "deportes/hora_chile.h"
 #include "deportes/relevancia.h"
@@ -26,7 +25,6 @@
 #include "ui/pagina_browse.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"
-#include "ui/ajustes.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
 #include "ui/estilo.h"
@@ -652,7 +650,7 @@ std::string Mascota::_marco_dialogo(const std::string& clave, const std::string&
   auto cerrar = [this, vida = std::weak_ptr<int>(vida_), top, guardar = std::move(guardar)](bool g) {
     if (g) {
       guardar();
-      if (!vida.expired() && app_.ajustes()) app_.ajustes()->repintar();
+      if (!vida.expired()) app_.eventos().ajuste_cambiado_fuera.avisar();
     }
     destruir(top);
   };
@@ -756,7 +754,7 @@ void Mascota::_elegir_kuvo_deportes() {
     for (const auto& k : (*yo)->deportes) lista.push_back(k);  // a set: sorted, no duplicates
     app_.cfg()->set("kuvo_deportes", lista);
     app_.guardar_config();
-    app_.memoria()->sincronizar_pronto();
+    app_.eventos().eleccion_guardada.avisar();
     app_.estado("El kuvo mostrará: " + _texto_kuvo_deportes());
   };
   _marco_dialogo(

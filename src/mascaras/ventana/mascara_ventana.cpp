@@ -68,6 +68,7 @@ Mascara::Mascara(OpcionesMascara o) : opciones_(std::move(o)), dueno_(std::make_
     // painted whole with its alpha; elsewhere it is cut to the art's opaque pixels.
     if (plataforma::argb_posible()) {
       try {
+        // No keyboard contract: the mask's keys are its rows of the key table.
         tk::llamar({"toplevel", Obj(top_), "-visual", "truecolor 32", "-colormap", "new", "-background", "",
                     "-borderwidth", 0, "-highlightthickness", 0, "-cursor", "fleur"});
         argb_ = tk::llamar({"winfo", "depth", Obj(top_)}).entero() == 32;
@@ -80,6 +81,7 @@ Mascara::Mascara(OpcionesMascara o) : opciones_(std::move(o)), dueno_(std::make_
       lbl_ = top_;
       tk::llamar({"wm", "withdraw", Obj(top_)});
     } else {
+      // No keyboard contract: the mask's keys are its rows of the key table.
       tk::llamar({"toplevel", Obj(top_), "-background", "#000000", "-borderwidth", 0, "-highlightthickness", 0});
       tk::llamar({"wm", "withdraw", Obj(top_)});
       lbl_ = top_ + ".arte";
@@ -91,6 +93,7 @@ Mascara::Mascara(OpcionesMascara o) : opciones_(std::move(o)), dueno_(std::make_
     tk::llamar({"wm", "attributes", Obj(top_), "-topmost", 1});
     tk::llamar({"wm", "protocol", Obj(top_), "WM_DELETE_WINDOW", dueno_->script([this] { _accion(AccionMascara::volver); })});
 
+    // No keyboard contract: the video under the art never takes the keyboard.
     tk::llamar({"toplevel", Obj(vtop_), "-background", "black", "-borderwidth", 0, "-highlightthickness", 0});
     tk::llamar({"wm", "withdraw", Obj(vtop_)});
     tk::llamar({"wm", "overrideredirect", Obj(vtop_), 1});
@@ -260,11 +263,8 @@ void Mascara::poner_pausa(bool pausa) {
 // State
 
 bool Mascara::minimizada() const {
-  try {
-    return tk::llamar({"wm", "state", Obj(top_)}).str() == "iconic";
-  } catch (...) {
-    return false;
-  }
+  const auto estado = tk::llamar_si_vive({"wm", "state", Obj(top_)});
+  return estado && estado->str() == "iconic";
 }
 
 void Mascara::seguir_estado() {

@@ -13,7 +13,6 @@
 #include "catalogo/ventana/sesion.h"
 #include "deportes/deportes.h"
 #include "deportes/relevancia.h"
-#include "inicio/ventana/inicio.h"
 #include "mascaras/temas.h"
 #include "perfiles/bienvenida.h"
 #include "perfiles/perfiles.h"
@@ -679,9 +678,7 @@ std::optional<std::string> Perfiles::_pedir_pin(std::string_view titulo, std::st
     const int h = tk::llamar({"winfo", "reqheight", Obj(top)}).entero();
     app_.emergentes()->centrar_en_app(top, app::dp(380), h);
     tk::llamar({"raise", Obj(top)});
-    try {
-      tk::llamar({"grab", "set", Obj(top)});
-    } catch (const tk::Error&) {
+    if (!tk::llamar_si_vive({"grab", "set", Obj(top)})) {
       tk::llamar({"tkwait", "visibility", Obj(top)});
       tk::llamar({"grab", "set", Obj(top)});
     }
@@ -790,7 +787,7 @@ void Perfiles::_bienvenida(bool forzar, int intento) {
     if (guardar) {
       app_.estado(sel->empty() ? "Listo." : "Listo: tus deportes van primero.");
       try {
-        if (app_.inicio()) app_.inicio()->refrescar_home();
+        app_.eventos().deportes_elegidos.avisar();
       } catch (...) {
         app_.log_exc();
       }

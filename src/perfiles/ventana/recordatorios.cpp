@@ -260,6 +260,7 @@ std::vector<relevancia::EntradaAviso> Recordatorios::_entradas_hoy() {
   try {
     guia = app_.inicio()->entradas_guia(hora_chile::hoy());
   } catch (...) {
+    app_.log_exc_lim("entradas_hoy");
     return {};
   }
   return guia ? entradas_aviso(*guia) : std::vector<relevancia::EntradaAviso>{};
@@ -417,12 +418,10 @@ void Recordatorios::_toast_colocar() {
 }
 
 bool Recordatorios::_app_activa() const {
-  try {
-    if (tk::llamar({"wm", "state", "."}).str() == "iconic") return false;
-    return !tk::llamar({"focus", "-displayof", "."}).str().empty();
-  } catch (...) {
-    return false;
-  }
+  const auto estado = tk::llamar_si_vive({"wm", "state", "."});
+  if (!estado || estado->str() == "iconic") return false;
+  const auto foco = tk::llamar_si_vive({"focus", "-displayof", "."});
+  return foco && !foco->str().empty();
 }
 
 // --- the reminders window

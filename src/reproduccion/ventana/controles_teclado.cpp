@@ -44,27 +44,18 @@ using tk::Obj;
 namespace {
 
 bool hay_grab() {
-  try {
-    return !tk::llamar({"grab", "current"}).str().empty();
-  } catch (const tk::Error&) {
-    return false;
-  }
+  const auto grab = tk::llamar_si_vive({"grab", "current"});
+  return grab && !grab->str().empty();
 }
 
 std::string foco() {
-  try {
-    return tk::llamar({"focus"}).str();
-  } catch (const tk::Error&) {
-    return {};
-  }
+  const auto actual = tk::llamar_si_vive({"focus"});
+  return actual ? actual->str() : std::string();
 }
 
 std::string clase(const std::string& w) {
-  try {
-    return w.empty() ? std::string() : tk::llamar({"winfo", "class", Obj(w)}).str();
-  } catch (const tk::Error&) {
-    return {};
-  }
+  const auto nombre = w.empty() ? std::nullopt : tk::llamar_si_vive({"winfo", "class", Obj(w)});
+  return nombre ? nombre->str() : std::string();
 }
 
 bool es_entrada(const std::string& w) {
@@ -73,11 +64,8 @@ bool es_entrada(const std::string& w) {
 }
 
 std::string padre(const std::string& w) {
-  try {
-    return tk::llamar({"winfo", "parent", Obj(w)}).str();
-  } catch (const tk::Error&) {
-    return {};
-  }
+  const auto arriba = tk::llamar_si_vive({"winfo", "parent", Obj(w)});
+  return arriba ? arriba->str() : std::string();
 }
 
 
@@ -293,6 +281,7 @@ bool Controles::_evento_ajeno(const tk::Evento& e) const {
     const std::string& banda = app_.reproductor()->ventana_skip();
     return banda.empty() || top != banda;
   } catch (...) {
+    // A widget gone between the checks: the event stays the main window's.
     return false;
   }
 }
@@ -332,12 +321,8 @@ void Controles::_rueda_global(const tk::Evento& e) {
   }
   if (app_.navegacion()->seccion() == Seccion::inicio && app_.inicio() && app_.inicio()->rueda(e)) return;
   if (app_.navegacion()->seccion() == Seccion::guia && app_.guia()->rueda(e)) return;
-  std::string w;
-  try {
-    w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
-  } catch (const tk::Error&) {
-    return;
-  }
+  const auto debajo = tk::llamar_si_vive({"winfo", "containing", e.X, e.Y});
+  std::string w = debajo ? debajo->str() : std::string();
   if (w.empty() || !app_.esqueleto()->construido()) return;
   const PaginaBrowse& b = app_.esqueleto()->browse();
   for (; !w.empty(); w = padre(w)) {

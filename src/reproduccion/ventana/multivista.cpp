@@ -151,6 +151,7 @@ void Multivista::_abrir(ItemPtr primero) {
                 app::Json a = s->api();
                 return a.is_object() && a.contains("user_info") && pip_reglas::cuenta_llena(a["user_info"]);
               } catch (...) {
+                // An account that cannot be read is taken as free: the cell opens without waiting.
                 return false;
               }
             };

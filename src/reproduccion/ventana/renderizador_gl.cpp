@@ -85,6 +85,7 @@ std::optional<std::string> nombre() {
   try {
     r = preguntar(d, lib);
   } catch (...) {
+    // A probe that fails is no answer: the video goes by X, as without GL.
     r.reset();
   }
   XSync(d, False);

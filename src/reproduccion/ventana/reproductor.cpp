@@ -75,6 +75,7 @@ Reproductor::Reproductor(App& app) : app_(app), dueno_(std::make_unique<tk::Duen
   app.eventos().entrando.escuchar([this] { detener(""); });
   app.eventos().saliendo.escuchar([this] { soltar(); });
   app.eventos().sesion_cerrada.escuchar([this] { olvidar_caidos(); });
+  app.eventos().barra_control_armada.escuchar([this] { barra(); });
   // What plays belongs to the profile being left: its resume point is that profile's.
   app.eventos().perfil_saliendo.escuchar([this] {
     if (!actual()) return;
@@ -111,11 +112,8 @@ bool Reproductor::_video_visible() const {
   // Lent to the mask mini-player, the frame is on screen though Tk counts it unmapped.
   if (app_.superficie() && app_.superficie()->mascara()) return true;
   const std::string v = _video();
-  try {
-    return !v.empty() && tk::llamar({"winfo", "ismapped", Obj(v)}).entero() != 0;
-  } catch (const tk::Error&) {
-    return false;
-  }
+  const auto mapeado = v.empty() ? std::nullopt : tk::llamar_si_vive({"winfo", "ismapped", Obj(v)});
+  return mapeado && mapeado->entero() != 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -754,6 +752,7 @@ bool Reproductor::reproduciendo() {
     using E = apertura::Estado;
     return st == E::reproduciendo || st == E::cargando || st == E::abriendo || st == E::pausado;
   } catch (...) {
+    // The player's reads answer their own failures (vlc.h): nothing else here can, bar memory.
     return false;
   }
 }
@@ -895,6 +894,7 @@ double Reproductor::dur_aprox() {
   try {
     return apertura::dur_aprox(0, mp_->posicion(), mp_->tiempo());
   } catch (...) {
+    // The player's reads answer their own failures (vlc.h): nothing else here can, bar memory.
     return 0;
   }
 }
@@ -912,6 +912,7 @@ void Reproductor::_cargar_epg(const ItemPtr& it) {
         try {
           r = s->api({{"action", "get_short_epg"}, {"stream_id", id}, {"limit", "2"}});
         } catch (...) {
+          // The panel did not answer: the listings page below is asked instead, as for an empty answer.
           r = apertura::Json::object();
         }
         const bool sin = !r.is_object() || !r.contains("epg_listings") || !r["epg_listings"].is_array() ||

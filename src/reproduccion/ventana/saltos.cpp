@@ -128,6 +128,8 @@ void Reproductor::_intro_mostrar(const saltos_capitulo::Vista& v) {
     const std::string top = ".kuvo_skip";
     if (tk::llamar({"winfo", "exists", Obj(top)}).entero() == 0) {
       const std::string fondo = ui::color("bg2");
+      // No keyboard contract: the button over the video leaves the keyboard where it is; its
+      // Return and Escape are bound below for when the user gives it the keyboard.
       tk::llamar({"toplevel", Obj(top), "-bg", Obj(fondo), "-highlightthickness", "1", "-highlightbackground",
                   Obj(ui::color("rojo"))});
       tk::llamar({"wm", "overrideredirect", Obj(top), "1"});

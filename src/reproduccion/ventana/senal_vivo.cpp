@@ -45,11 +45,8 @@ bool SenalVivo::_video_mapeado() const {
   // Lent to the mask mini-player, the frame is on screen though Tk counts it unmapped.
   if (app_.superficie() && app_.superficie()->mascara()) return true;
   const std::string v = app_.esqueleto()->browse().video();
-  try {
-    return !v.empty() && tk::llamar({"winfo", "ismapped", Obj(v)}).entero() != 0;
-  } catch (const tk::Error&) {
-    return false;
-  }
+  const auto mapeado = v.empty() ? std::nullopt : tk::llamar_si_vive({"winfo", "ismapped", Obj(v)});
+  return mapeado && mapeado->entero() != 0;
 }
 
 bool SenalVivo::_agrupar() const {
@@ -64,6 +61,7 @@ void SenalVivo::_banda_construir() {
   const std::string& top = BANDA;
   if (tk::existe(top)) tk::llamar({"destroy", Obj(top)});
   const std::string bg2 = app::C["bg2"];
+  // No keyboard contract: the band on the video only shows the signal; it never takes the keyboard.
   tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["line"])});
   tk::llamar({"wm", "withdraw", Obj(top)});
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
@@ -245,12 +243,9 @@ void SenalVivo::pulsar_banda() {
 }
 
 bool SenalVivo::banda_visible() const {
-  try {
-    return !banda_top_.empty() && tk::existe(banda_top_) &&
-           tk::llamar({"winfo", "viewable", Obj(banda_top_)}).entero() != 0;
-  } catch (const tk::Error&) {
-    return false;
-  }
+  if (banda_top_.empty() || !tk::existe(banda_top_)) return false;
+  const auto visible = tk::llamar_si_vive({"winfo", "viewable", Obj(banda_top_)});
+  return visible && visible->entero() != 0;
 }
 
 // =============================================================================================
@@ -264,6 +259,7 @@ std::optional<vigilante_vivo::Contadores> SenalVivo::flujo_vlc() {
   try {
     ok = mp->estadisticas(s);
   } catch (...) {
+    // The player's reads answer their own failures (vlc.h): this probe goes without a reading.
     return std::nullopt;
   }
   return vigilante_vivo::lectura(ok, {s[0], s[1], s[2], s[3], s[4], s[5]});
@@ -305,6 +301,7 @@ void SenalVivo::revisar_sin_nada(int token, std::optional<std::pair<int64_t, int
     if (!r.jugador()->estadisticas(s)) return;
     c = vigilante_vivo::Contadores{s[0], s[1], s[2], s[3], s[4], s[5]};
   } catch (...) {
+    // The player's reads answer their own failures (vlc.h): this probe goes without a reading.
     return;
   }
   const auto vars = _agrupar() ? _vars_de(*r.actual()) : nullptr;
@@ -344,6 +341,7 @@ void SenalVivo::revisar_solo_audio(int token) {
     if (!r.jugador()->estadisticas(s)) return;
     c = {s[0], s[1], s[2], s[3], s[4], s[5]};
   } catch (...) {
+    // The player's reads answer their own failures (vlc.h): this probe goes without a reading.
     return;
   }
   const ItemCatalogo vacio;

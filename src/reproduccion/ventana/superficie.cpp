@@ -7,7 +7,6 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/monitores.h"
 #include "tv/ventana/barra_tv.h"
-#include "tv/ventana/envio_tv.h"
 #include "mascaras/ventana/mascara_ventana.h"
 #include "ui/emergentes.h"
 #include "catalogo/ventana/navegacion.h"
@@ -158,13 +157,7 @@ std::vector<unsigned long> Superficie::_hijos_vlc(unsigned long ventana) {
   std::vector<unsigned long> r;
   for (unsigned long h : plataforma::hijos_x(ventana)) {
     // Tk knows its own windows by a path; libVLC's have none.
-    bool de_tk = true;
-    try {
-      tk::llamar({"winfo", "pathname", "-displayof", ".", Obj(static_cast<long long>(h))});
-    } catch (const tk::Error&) {
-      de_tk = false;
-    }
-    if (!de_tk) r.push_back(h);
+    if (!tk::llamar_si_vive({"winfo", "pathname", "-displayof", ".", Obj(static_cast<long long>(h))})) r.push_back(h);
   }
   return r;
 }
@@ -342,7 +335,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     }
     olvidar(app_.barra_tv()->barra());
     app_.barra_tv()->viendo_tick_parar();
-    if (app_.envio_tv()) app_.envio_tv()->casa_barra_refrescar();
+    app_.eventos().pantalla_completa_cambiada.avisar();
     if (auto g = app::geometria_monitor_actual(".")) {
       fs_custom_override_ = true;
       tk::llamar({"wm", "geometry", ".", fi::texto_geometria({g->x, g->y, g->ancho, g->alto})});
@@ -374,7 +367,7 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
     }
     app_.reproductor()->barra();
     app_.barra_tv()->viendo_refrescar();
-    if (app_.envio_tv()) app_.envio_tv()->casa_barra_refrescar();
+    app_.eventos().pantalla_completa_cambiada.avisar();
     if (b && b->btn_full()) b->btn_full()->set_texto(app::ic("full"));
     app_.navegacion()->mostrar_vista();
     if (arbol) app_.esqueleto()->rail().marcar_rail(app_.navegacion()->seccion());

@@ -473,6 +473,8 @@ void Supervision::_fin_panel(bool termino) {
   fin_cerrar(false);
   const std::string top = tk::nombre_nuevo(".fin");
   fin_top_ = top;
+  // No keyboard contract: the suggestions at a film's end leave the keyboard with the player,
+  // whose keys go on working; its Escape is bound below for a click that gave it the keyboard.
   tk::llamar({"toplevel", Obj(top), "-bg", Obj(app::C["line"])});
   tk::llamar({"wm", "overrideredirect", Obj(top), 1});
   tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
@@ -551,6 +553,7 @@ void Supervision::_fin_panel(bool termino) {
       const int W = tk::llamar({"winfo", "width", Obj(ref)}).entero();
       cuantos = std::max(3, std::min(7, (W - app::dp(60)) / (pw + app::dp(10))));
     } catch (...) {
+      // A window gone while the end card opens: it shows five, its usual count.
       cuantos = 5;
     }
     const auto& items = filas[static_cast<std::size_t>(*estado)].items;

@@ -48,21 +48,6 @@ void destruir(const std::string& w) {
   if (tk::existe(w)) tk::llamar({"destroy", Obj(w)});
 }
 
-// Builds a window with `armar`; a failure halfway takes the window, and its grab, down.
-template <class F>
-void armar_o_destruir(const std::string& top, F&& armar) {
-  try {
-    armar();
-  } catch (...) {
-    try {
-      destruir(top);
-    } catch (...) {
-      // Already failing: the first failure goes on up.
-    }
-    throw;
-  }
-}
-
 // The input grab of a modal window: now, or as soon as the window is mapped when it cannot be
 // taken yet.
 void tomar_grab(tk::Dueno& d, const std::string& top) {
@@ -126,8 +111,7 @@ void Acerca::acerca_de() {
   const auto& act = app_.actualizacion()->pendiente();
   const std::optional<actualizador::InfoActualizacion> anuncio = act;
   const int w = dp(460);
-  const std::string top = ui::toplevel_act(app_, 460, anuncio ? 495 : 470);
-  armar_o_destruir(top, [&] {
+  const std::string caja = app::caja_modal(app_, ".dialogo_act", 460, anuncio ? 495 : 470, [&](const std::string& top) {
     tk::Dueno& d = Enlaces::de(top);
     const auto cerrar = [top] { destruir(top); };
     logo_acerca_ = app_.sesion()->img_archivo(app::LOGO, 170);
@@ -179,10 +163,10 @@ void Acerca::acerca_de() {
       tk::llamar({"pack", Obj(boton(fila, texto, abrir(f), "bg2", "bg3", C["t2"], F["small_b"], 12)->ruta()), "-side",
                   "left"});
     }
-    app_.emergentes()->contrato_teclado(top, {.aceptar = cerrar, .cancelar = cerrar, .primero = cerrar_btn->ruta()});
-    ui::ajustar_alto(app_, top, w, false);
-    tomar_grab(d, top);
+    return app::TeclasCaja(cerrar, cerrar, cerrar_btn->ruta());
   });
+  ui::ajustar_alto(app_, caja, w, false);
+  tomar_grab(Enlaces::de(caja), caja);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,8 +194,7 @@ std::string Acerca::_ventana_texto(const std::string& cabecera, const std::strin
   const int alto_app = tk::llamar({"winfo", "height", "."}).entero();
   const int w = std::min(dp(700), a.ancho() - 40);
   const int h = std::min({dp(680), std::max(dp(480), alto_app - 80), a.alto() - 40});
-  const std::string top = app::caja_modal(app_, ".texto", 1, 1);
-  armar_o_destruir(top, [&] {
+  const std::string caja = app::caja_modal(app_, ".texto", 1, 1, [&](const std::string& top) {
     app_.emergentes()->centrar_en_app(top, w, h);
     tk::Dueno& d = Enlaces::de(top);
     const auto cerrar = [top] { destruir(top); };
@@ -229,7 +212,6 @@ std::string Acerca::_ventana_texto(const std::string& cabecera, const std::strin
     tk::llamar({"pack", Obj(pie), "-side", "bottom", "-fill", "x", "-pady", 12});
     const auto b = boton(pie, "Cerrar", [top] { destruir(top); }, "rojo", "rojo_h", C["sobre"], F["bold"], 26);
     tk::llamar({"pack", Obj(b->ruta()), "-anchor", "center"});
-    app_.emergentes()->contrato_teclado(top, {.aceptar = cerrar, .cancelar = cerrar, .primero = b->ruta()});
 
     const std::string cuerpo = top + ".cuerpo";
     tk::llamar({"frame", Obj(cuerpo), "-background", Obj(C["bg2"])});
@@ -281,7 +263,8 @@ std::string Acerca::_ventana_texto(const std::string& cabecera, const std::strin
     desplazar("<Next>", {"scroll", 1, "pages"});
     desplazar("<Home>", {"moveto", 0.0});
     desplazar("<End>", {"moveto", 1.0});
-    tomar_grab(d, top);
+    return app::TeclasCaja(cerrar, cerrar, b->ruta());
   });
-  return top;
+  tomar_grab(Enlaces::de(caja), caja);
+  return caja;
 }

@@ -5,6 +5,7 @@
 #include "app/json_valor.h"
 #include "app/ventana/app.h"
 #include "app/ventana/arranque.h"
+#include "app/ventana/caja_modal.h"
 #include "app/ventana/escala.h"
 #include "deportes/hora_chile.h"
 #include "plataforma/reloj.h"
@@ -191,33 +192,32 @@ void Actualizacion::_cerrar_ventana() {
 
 void Actualizacion::_aviso_actualizacion(const InfoActualizacion& info) {
   _cerrar_ventana();
-  const std::string w = ui::toplevel_act(app_, 480, 250);
-  act_win_ = w;
-  ventana_dueno_ = std::make_unique<tk::Dueno>();
-  auto cerrar_aviso = [this, w, info](bool abrir) {
-    if (act_win_ != w) return;
-    _cerrar_ventana();
-    if (abrir) ventana_actualizacion(info, false);
-  };
-  tk::llamar({"wm", "protocol", Obj(w), "WM_DELETE_WINDOW", ventana_dueno_->script([cerrar_aviso] { cerrar_aviso(false); })});
-  cabecera(w, "↓ NUEVA VERSIÓN DISPONIBLE", app::C["blanco"]);
-  std::string texto = std::string(app::NOMBRE_APP) + " " + info.version + " está lista.";
-  if (const std::string n = ui::notas_act(info); !n.empty()) texto += "\n\n" + n;
-  tk::llamar({"label", Obj(w + ".msg"), "-text", Obj(texto), "-font", Obj(app::F["ui"]), "-fg", Obj(app::C["t2"]),
-              "-bg", Obj(app::C["bg2"]), "-justify", "left", "-anchor", "w", "-wraplength", app::dp(420)});
-  const std::string pie = w + ".pie";
-  tk::llamar({"frame", Obj(pie), "-bg", Obj(app::C["bg2"])});
-  tk::llamar({"pack", Obj(pie), "-side", "bottom", "-fill", "x", "-padx", 20, "-pady", Obj::lista({0, 18})});
-  tk::llamar({"pack", Obj(w + ".msg"), "-fill", "both", "-expand", 1, "-padx", 25, "-pady", 15});
-  auto luego = boton(pie, "Más tarde", false, 18, [cerrar_aviso] { cerrar_aviso(false); });
-  tk::llamar({"pack", Obj(luego->ruta()), "-side", "right", "-padx", Obj::lista({10, 0})});
-  auto ahora = boton(pie, "Actualizar ahora", true, 18, [cerrar_aviso] { cerrar_aviso(true); });
-  tk::llamar({"pack", Obj(ahora->ruta()), "-side", "right"});
-  // The keyboard starts on the default button, so that Return updates.
-  app_.emergentes()->contrato_teclado(w, {.aceptar = [cerrar_aviso] { cerrar_aviso(true); },
-                                          .cancelar = [cerrar_aviso] { cerrar_aviso(false); },
-                                          .primero = ahora->ruta()});
-  ui::ajustar_alto(app_, w);
+  const std::string caja = app::caja_modal(app_, ".dialogo_act", 480, 250, [&](const std::string& w) {
+    act_win_ = w;
+    ventana_dueno_ = std::make_unique<tk::Dueno>();
+    auto cerrar_aviso = [this, w, info](bool abrir) {
+      if (act_win_ != w) return;
+      _cerrar_ventana();
+      if (abrir) ventana_actualizacion(info, false);
+    };
+    tk::llamar({"wm", "protocol", Obj(w), "WM_DELETE_WINDOW", ventana_dueno_->script([cerrar_aviso] { cerrar_aviso(false); })});
+    cabecera(w, "↓ NUEVA VERSIÓN DISPONIBLE", app::C["blanco"]);
+    std::string texto = std::string(app::NOMBRE_APP) + " " + info.version + " está lista.";
+    if (const std::string n = ui::notas_act(info); !n.empty()) texto += "\n\n" + n;
+    tk::llamar({"label", Obj(w + ".msg"), "-text", Obj(texto), "-font", Obj(app::F["ui"]), "-fg", Obj(app::C["t2"]),
+                "-bg", Obj(app::C["bg2"]), "-justify", "left", "-anchor", "w", "-wraplength", app::dp(420)});
+    const std::string pie = w + ".pie";
+    tk::llamar({"frame", Obj(pie), "-bg", Obj(app::C["bg2"])});
+    tk::llamar({"pack", Obj(pie), "-side", "bottom", "-fill", "x", "-padx", 20, "-pady", Obj::lista({0, 18})});
+    tk::llamar({"pack", Obj(w + ".msg"), "-fill", "both", "-expand", 1, "-padx", 25, "-pady", 15});
+    auto luego = boton(pie, "Más tarde", false, 18, [cerrar_aviso] { cerrar_aviso(false); });
+    tk::llamar({"pack", Obj(luego->ruta()), "-side", "right", "-padx", Obj::lista({10, 0})});
+    auto ahora = boton(pie, "Actualizar ahora", true, 18, [cerrar_aviso] { cerrar_aviso(true); });
+    tk::llamar({"pack", Obj(ahora->ruta()), "-side", "right"});
+    // The keyboard starts on the default button, so that Return updates.
+    return app::TeclasCaja([cerrar_aviso] { cerrar_aviso(true); }, [cerrar_aviso] { cerrar_aviso(false); }, ahora->ruta());
+  });
+  ui::ajustar_alto(app_, caja);
 }
 
 void Actualizacion::abrir_pendiente() {
@@ -231,77 +231,79 @@ void Actualizacion::ventana_actualizacion(const InfoActualizacion& info, bool ob
   }
   // The window it replaces stops its download too.
   _cerrar_ventana();
-  const std::string w = ui::toplevel_act(app_, 480, 330);
-  act_win_ = w;
-  obligatoria_ = obligatoria;
-  info_ = info;
-  est_ = std::make_shared<Intento>();
-  ventana_dueno_ = std::make_unique<tk::Dueno>();
-  auto salir = [this] {
-    if (est_) est_->cancel = true;
-    app_.cerrar();
-  };
-  auto cancelar = [this, w] {
-    if (act_win_ == w) _cerrar_ventana();
-  };
-  if (obligatoria) {
-    tk::llamar({"wm", "protocol", Obj(w), "WM_DELETE_WINDOW", ventana_dueno_->script(salir)});
-  } else {
-    tk::llamar({"wm", "protocol", Obj(w), "WM_DELETE_WINDOW", ventana_dueno_->script(cancelar)});
+  const std::string caja = app::caja_modal(app_, ".dialogo_act", 480, 330, [&](const std::string& w) {
+    act_win_ = w;
+    obligatoria_ = obligatoria;
+    info_ = info;
+    est_ = std::make_shared<Intento>();
+    ventana_dueno_ = std::make_unique<tk::Dueno>();
+    auto salir = [this] {
+      if (est_) est_->cancel = true;
+      app_.cerrar();
+    };
+    auto cancelar = [this, w] {
+      if (act_win_ == w) _cerrar_ventana();
+    };
+    if (obligatoria) {
+      tk::llamar({"wm", "protocol", Obj(w), "WM_DELETE_WINDOW", ventana_dueno_->script(salir)});
+    } else {
+      tk::llamar({"wm", "protocol", Obj(w), "WM_DELETE_WINDOW", ventana_dueno_->script(cancelar)});
+    }
+    if (obligatoria)
+      cabecera(w, "⚠ ACTUALIZACIÓN IMPORTANTE", app::C["error"]);
+    else
+      cabecera(w, "↓ ACTUALIZAR KUVO TV", app::C["blanco"]);
+
+    // Bottom first, so that long notes cannot push the buttons out.
+    const std::string pie = w + ".pie", cuerpo = w + ".cuerpo";
+    tk::llamar({"frame", Obj(pie), "-bg", Obj(app::C["bg2"])});
+    tk::llamar({"pack", Obj(pie), "-side", "bottom", "-fill", "x", "-padx", 20, "-pady", Obj::lista({8, 16})});
+    tk::llamar({"frame", Obj(cuerpo), "-bg", Obj(app::C["bg2"])});
+    tk::llamar({"pack", Obj(cuerpo), "-fill", "both", "-expand", 1, "-padx", 25, "-pady", Obj::lista({14, 0})});
+    tk::llamar({"label", Obj(cuerpo + ".v"), "-text", Obj(std::string(app::NOMBRE_APP) + " " + info.version), "-font",
+                Obj(app::F["bold"]), "-fg", Obj(app::C["blanco"]), "-bg", Obj(app::C["bg2"])});
+    tk::llamar({"pack", Obj(cuerpo + ".v")});
+    if (obligatoria) {
+      tk::llamar({"label", Obj(cuerpo + ".o"), "-text", "Esta actualización es necesaria para seguir usando Kuvo TV.",
+                  "-font", Obj(app::F["small"]), "-fg", Obj(app::C["t2"]), "-bg", Obj(app::C["bg2"]), "-wraplength",
+                  app::dp(430)});
+      tk::llamar({"pack", Obj(cuerpo + ".o"), "-pady", Obj::lista({4, 0})});
+    }
+    if (const std::string n = ui::notas_act(info); !n.empty()) {
+      tk::llamar({"label", Obj(cuerpo + ".n"), "-text", Obj(n), "-font", Obj(app::F["small"]), "-fg",
+                  Obj(app::C["t2"]), "-bg", Obj(app::C["bg2"]), "-justify", "left", "-anchor", "w", "-wraplength",
+                  app::dp(430)});
+      tk::llamar({"pack", Obj(cuerpo + ".n"), "-fill", "x", "-pady", Obj::lista({10, 0})});
+    }
+    lbl_est_ = cuerpo + ".est";
+    tk::llamar({"label", Obj(lbl_est_), "-text", "", "-font", Obj(app::F["ui"]), "-fg", Obj(app::C["blanco"]), "-bg",
+                Obj(app::C["bg2"]), "-justify", "center", "-wraplength", app::dp(430)});
+    tk::llamar({"pack", Obj(lbl_est_), "-side", "bottom", "-pady", Obj::lista({0, 8})});
+    barra_ = cuerpo + ".barra";
+    tk::llamar({"canvas", Obj(barra_), "-height", 10, "-bg", Obj(app::C["bg3"]), "-highlightthickness", 0, "-bd", 0});
+    tk::llamar({"pack", Obj(barra_), "-side", "bottom", "-fill", "x", "-pady", Obj::lista({0, 8})});
+    tk::llamar({barra_, "create", "rectangle", 0, 0, 0, 10, "-fill", Obj(app::C["azul"]), "-outline", "", "-tags",
+                "relleno"});
+
+    auto principal = boton(pie, obligatoria ? "Salir" : "Cancelar", false, 20, obligatoria ? std::function<void()>(salir)
+                                                                                            : std::function<void()>(cancelar));
+    btn_ = principal->ruta();
+    tk::llamar({"pack", Obj(btn_), "-side", "right"});
+    auto reintentar = boton(pie, "Reintentar", true, 20, [this, w] {
+      if (act_win_ == w) _iniciar();
+    });
+    btn_reint_ = reintentar->ruta();
     // The download starts by itself and its only button cancels it: the keyboard stays on the
-    // window, so that a second Return does not stop what the first one started.
-    app_.emergentes()->contrato_teclado(w, {.cancelar = cancelar, .primero = w});
-  }
-  if (obligatoria)
-    cabecera(w, "⚠ ACTUALIZACIÓN IMPORTANTE", app::C["error"]);
-  else
-    cabecera(w, "↓ ACTUALIZAR KUVO TV", app::C["blanco"]);
-
-  // Bottom first, so that long notes cannot push the buttons out.
-  const std::string pie = w + ".pie", cuerpo = w + ".cuerpo";
-  tk::llamar({"frame", Obj(pie), "-bg", Obj(app::C["bg2"])});
-  tk::llamar({"pack", Obj(pie), "-side", "bottom", "-fill", "x", "-padx", 20, "-pady", Obj::lista({8, 16})});
-  tk::llamar({"frame", Obj(cuerpo), "-bg", Obj(app::C["bg2"])});
-  tk::llamar({"pack", Obj(cuerpo), "-fill", "both", "-expand", 1, "-padx", 25, "-pady", Obj::lista({14, 0})});
-  tk::llamar({"label", Obj(cuerpo + ".v"), "-text", Obj(std::string(app::NOMBRE_APP) + " " + info.version), "-font",
-              Obj(app::F["bold"]), "-fg", Obj(app::C["blanco"]), "-bg", Obj(app::C["bg2"])});
-  tk::llamar({"pack", Obj(cuerpo + ".v")});
-  if (obligatoria) {
-    tk::llamar({"label", Obj(cuerpo + ".o"), "-text", "Esta actualización es necesaria para seguir usando Kuvo TV.",
-                "-font", Obj(app::F["small"]), "-fg", Obj(app::C["t2"]), "-bg", Obj(app::C["bg2"]), "-wraplength",
-                app::dp(430)});
-    tk::llamar({"pack", Obj(cuerpo + ".o"), "-pady", Obj::lista({4, 0})});
-  }
-  if (const std::string n = ui::notas_act(info); !n.empty()) {
-    tk::llamar({"label", Obj(cuerpo + ".n"), "-text", Obj(n), "-font", Obj(app::F["small"]), "-fg",
-                Obj(app::C["t2"]), "-bg", Obj(app::C["bg2"]), "-justify", "left", "-anchor", "w", "-wraplength",
-                app::dp(430)});
-    tk::llamar({"pack", Obj(cuerpo + ".n"), "-fill", "x", "-pady", Obj::lista({10, 0})});
-  }
-  lbl_est_ = cuerpo + ".est";
-  tk::llamar({"label", Obj(lbl_est_), "-text", "", "-font", Obj(app::F["ui"]), "-fg", Obj(app::C["blanco"]), "-bg",
-              Obj(app::C["bg2"]), "-justify", "center", "-wraplength", app::dp(430)});
-  tk::llamar({"pack", Obj(lbl_est_), "-side", "bottom", "-pady", Obj::lista({0, 8})});
-  barra_ = cuerpo + ".barra";
-  tk::llamar({"canvas", Obj(barra_), "-height", 10, "-bg", Obj(app::C["bg3"]), "-highlightthickness", 0, "-bd", 0});
-  tk::llamar({"pack", Obj(barra_), "-side", "bottom", "-fill", "x", "-pady", Obj::lista({0, 8})});
-  tk::llamar({barra_, "create", "rectangle", 0, 0, 0, 10, "-fill", Obj(app::C["azul"]), "-outline", "", "-tags",
-              "relleno"});
-
-  auto principal = boton(pie, obligatoria ? "Salir" : "Cancelar", false, 20, obligatoria ? std::function<void()>(salir)
-                                                                                          : std::function<void()>(cancelar));
-  btn_ = principal->ruta();
-  tk::llamar({"pack", Obj(btn_), "-side", "right"});
-  auto reintentar = boton(pie, "Reintentar", true, 20, [this, w] {
-    if (act_win_ == w) _iniciar();
+    // window, so that a second Return does not stop what the first one started. A required
+    // update has no Escape: the user updates or leaves.
+    return app::TeclasCaja(app::TeclaCaja::ninguna(), obligatoria ? app::TeclaCaja::ninguna() : app::TeclaCaja(cancelar), w);
   });
-  btn_reint_ = reintentar->ruta();
 
   tk::llamar({lbl_est_, "configure", "-text", Obj(M_INSTALANDO)});
-  ui::ajustar_alto(app_, w);
+  ui::ajustar_alto(app_, caja);
   tk::llamar({lbl_est_, "configure", "-text", ""});
-  ventana_dueno_->despues(100, [this, w] {
-    if (act_win_ == w) _iniciar();
+  ventana_dueno_->despues(100, [this, caja] {
+    if (act_win_ == caja) _iniciar();
   });
 }
 

@@ -30,7 +30,9 @@ std::string no_encontrado(const std::string& titulo) {
 
 }  // namespace
 
-Trailer::Trailer(App& app) : app_(app) {}
+Trailer::Trailer(App& app) : app_(app) {
+  app.eventos().programa_cerrando.escuchar([this] { al_cerrar_programa(); });
+}
 
 Trailer::~Trailer() = default;
 

@@ -390,6 +390,7 @@ void BarraTv::_viendo_orden(const std::string& que, const Json& datos, std::func
     try {
       r = seg->ordenar(tv, que, datos);
     } catch (...) {
+      // A TV that does not answer is told below as a refusal.
       r = Json{{"ok", false}};
     }
     if (viendo::ok(r)) return;
@@ -451,6 +452,7 @@ void BarraTv::_viendo_traer(const VistaTv& v) {
       try {
         r = enviar_tv::estado(tv, seg->mi_id(), seg->cuenta());
       } catch (...) {
+        // A TV that does not answer is a refusal: the last picture of it stands.
         r = Json{{"ok", false}};
       }
       FotoTv f = ultima;
@@ -469,6 +471,7 @@ void BarraTv::_viendo_traer(const VistaTv& v) {
             try {
               return cli && viendo::cuenta_llena(cli->api(cuenta));
             } catch (...) {
+              // An account that cannot be read is taken as free: playback opens without waiting.
               return false;
             }
           },
@@ -920,6 +923,7 @@ void BarraTv::_detener_tv() {
     try {
       r = seg->ordenar(tv, "detener");
     } catch (...) {
+      // A TV that does not answer is told below as a refusal.
       r = Json{{"ok", false}};
     }
     d.poner([this, w, wm, seg, tv, r] {

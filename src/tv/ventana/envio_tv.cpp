@@ -113,6 +113,7 @@ struct EnvioTv::Casa {
 
 EnvioTv::EnvioTv(App& app) : app_(app), pool_busqueda_(std::make_unique<app::Pool>(3)) {
   destinos_.tv = enviar_tv::OpcionesDescubrir{};
+  app.eventos().pantalla_completa_cambiada.escuchar([this] { casa_barra_refrescar(); });
 }
 
 EnvioTv::~EnvioTv() {
@@ -156,6 +157,7 @@ int64_t EnvioTv::_posicion(const ItemPtr& it) {
   try {
     if (it && r.actual().get() == it.get() && r.jugador() && !r.vlc_ocupado()) pos = std::max<int64_t>(0, r.jugador()->tiempo());
   } catch (...) {
+    // The player's reads answer their own failures (vlc.h): the stored progress stands in.
     pos = 0;
   }
   if (pos == 0 && it) {
@@ -794,6 +796,7 @@ void EnvioTv::_enviar_casa(const std::shared_ptr<Ventana>& v, const cast_casa::D
   try {
     p = _preparar_casa(dv, v->it);
   } catch (...) {
+    // _fallo tells the viewer the send failed; the reason may hold the stream's address.
     _fallo(v);
     return;
   }
@@ -862,6 +865,7 @@ void EnvioTv::enviar_serie_al_tv(const ItemCatalogo& serie) {
             try {
               pos = static_cast<double>(std::max<int64_t>(0, r.jugador()->tiempo()));
             } catch (...) {
+              // The player's reads answer their own failures (vlc.h): the stored progress stands in.
               pos = 0;
             }
           }
