@@ -18,6 +18,8 @@ PAQUETES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the parse of each batched file on its own (scripts/comprobar_aislados.sh)
   clang-16
+  # the trailer page's own script, run by its test
+  nodejs
   xvfb xauth xdotool xcompmgr openbox x11-utils ffmpeg openssl ca-certificates curl python3 gdb
 )
 

@@ -349,7 +349,7 @@ void Sincronizacion::_sync_evento(const std::optional<std::string>& ev, const Js
 void Sincronizacion::_sync_unirse() {
   _sync_respaldar();
   entorno_.cfg->set("sync_on", true);
-  estado_ = "juntando…";
+  _estado("juntando…");
   entorno_.guardar();
   entorno_.estado("Tus perfiles ahora se sincronizan con tus otros equipos (se activó en otro equipo).");
   _sync_ahora(true);
@@ -385,7 +385,7 @@ void Sincronizacion::_sync_activar() {
   if (!entorno_.confirmar_activar || !entorno_.confirmar_activar()) return;
   _sync_respaldar();
   entorno_.cfg->set("sync_on", true);
-  estado_ = "juntando…";
+  _estado("juntando…");
   entorno_.guardar();
   _sync_ahora(true, true);
 }
@@ -443,7 +443,7 @@ void Sincronizacion::_sync_apagar_local(std::string_view msg) {
   } else if (sombras.is_null()) {
     entorno_.cfg->doc().erase("sync_sombra");
   }
-  estado_.clear();
+  _estado({});
   entorno_.guardar();
   entorno_.estado(msg);
 }
@@ -454,8 +454,14 @@ void Sincronizacion::_sync_tema(const std::string& tid) {
   if (entorno_.aplicar_tema) entorno_.aplicar_tema(tid);
 }
 
+void Sincronizacion::_estado(std::string texto) {
+  if (texto == estado_) return;
+  estado_ = std::move(texto);
+  if (entorno_.estado_cambiado) entorno_.estado_cambiado();
+}
+
 void Sincronizacion::_sync_fallo(const Json& motivo) {
-  estado_ = texto_fallo(motivo);
+  _estado(texto_fallo(motivo));
   if (entorno_.registrar) entorno_.registrar("sincronizar: " + (verdadero(motivo) ? sp::texto_de(motivo) : std::string("sin red")));
 }
 
@@ -530,7 +536,7 @@ void Sincronizacion::_fusionar_respuesta(const Json& r, const Contexto& c) {
   entorno_.cfg->doc() = std::move(f.cfg.doc());
   if (f.activo_quitado && entorno_.perfil_activo_quitado) entorno_.perfil_activo_quitado();
   if (f.parental_cambio && entorno_.recargar) entorno_.recargar();
-  estado_ = texto_sincronizado(f.n, entorno_.hora ? entorno_.hora() : std::string());
+  _estado(texto_sincronizado(f.n, entorno_.hora ? entorno_.hora() : std::string()));
   entorno_.guardar();
   if (f.cambio) {
     if (entorno_.recalc_favs) entorno_.recalc_favs();

@@ -54,6 +54,7 @@ struct Entorno {
   std::function<void(std::function<void()>)> al_ui;  // any thread
   std::function<void()> guardar;
   std::function<void(std::string_view)> estado;    // the status line
+  std::function<void()> estado_cambiado;             // `Sincronizacion::estado` says something else
   std::function<void(std::string_view)> registrar;  // an information line of the log
   std::function<std::int64_t()> reloj_ms;           // the PC clock
   std::function<bool()> cerrando;
@@ -162,6 +163,7 @@ class Sincronizacion {
   void _sync_apagar_local(std::string_view msg);
   void _sync_tema(const std::string& tid);
   void _sync_fallo(const Json& motivo);
+  void _estado(std::string texto);
   void _sync_ahora(bool primera = false, bool activar = false);
   bool _sync_on() const;
   void _bucle();

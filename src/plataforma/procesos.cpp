@@ -9,32 +9,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 extern char** environ;
 
 namespace plataforma {
-
-namespace {
-
-// The child starts with no signal blocked and SIGPIPE and SIGCHLD as the system has them,
-// whatever this thread had; `banderas` adds other spawn flags.
-void senales_limpias(posix_spawnattr_t& attr, short banderas) {
-  sigset_t vacio, por_defecto;
-  sigemptyset(&vacio);
-  sigemptyset(&por_defecto);
-  sigaddset(&por_defecto, SIGPIPE);
-  sigaddset(&por_defecto, SIGCHLD);
-  posix_spawnattr_setsigmask(&attr, &vacio);
-  posix_spawnattr_setsigdefault(&attr, &por_defecto);
-  posix_spawnattr_setflags(&attr, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | banderas));
-}
-
-}  // namespace
 
 std::optional<std::string> en_ruta(std::string_view nombre) {
   auto ejecutable = [](const std::string& p) {
@@ -61,12 +46,24 @@ std::optional<std::string> en_ruta(std::string_view nombre) {
   return std::nullopt;
 }
 
-int lanzar(const std::string& programa, const std::vector<std::string>& argumentos) {
-  return lanzar(programa, argumentos, {});
+namespace {
+
+// The child starts with no signal blocked and SIGPIPE and SIGCHLD as the system has them,
+// whatever this thread had; `banderas` adds other spawn flags.
+void senales_limpias(posix_spawnattr_t& attr, short banderas) {
+  sigset_t vacio, por_defecto;
+  sigemptyset(&vacio);
+  sigemptyset(&por_defecto);
+  sigaddset(&por_defecto, SIGPIPE);
+  sigaddset(&por_defecto, SIGCHLD);
+  posix_spawnattr_setsigmask(&attr, &vacio);
+  posix_spawnattr_setsigdefault(&attr, &por_defecto);
+  posix_spawnattr_setflags(&attr, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | banderas));
 }
 
-int lanzar(const std::string& programa, const std::vector<std::string>& argumentos,
-           const std::vector<std::string>& entorno_extra) {
+// `fd_error` is the child's standard error, or -1 for /dev/null.
+int lanzar_con(const std::string& programa, const std::vector<std::string>& argumentos,
+               const std::vector<std::string>& entorno_extra, int fd_error) {
   std::vector<std::string> extra = entorno_extra;
   std::vector<char*> envp;
   for (char** e = environ; e && *e; ++e) {
@@ -90,7 +87,10 @@ int lanzar(const std::string& programa, const std::vector<std::string>& argument
   posix_spawn_file_actions_init(&acciones);
   posix_spawnattr_init(&attr);
   for (int fd = 0; fd <= 2; ++fd)
-    posix_spawn_file_actions_addopen(&acciones, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    if (fd == 2 && fd_error >= 0)
+      posix_spawn_file_actions_adddup2(&acciones, fd_error, 2);
+    else
+      posix_spawn_file_actions_addopen(&acciones, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
   // Our sockets (the page server's, the X connection) must not live on in the child.
   posix_spawn_file_actions_addclosefrom_np(&acciones, 3);
   senales_limpias(attr, 0);
@@ -100,6 +100,83 @@ int lanzar(const std::string& programa, const std::vector<std::string>& argument
   posix_spawnattr_destroy(&attr);
   if (r != 0) throw std::runtime_error("No se pudo iniciar " + programa + ": " + std::strerror(r));
   return pid;
+}
+
+}  // namespace
+
+int lanzar(const std::string& programa, const std::vector<std::string>& argumentos) {
+  return lanzar_con(programa, argumentos, {}, -1);
+}
+
+int lanzar(const std::string& programa, const std::vector<std::string>& argumentos,
+           const std::vector<std::string>& entorno_extra) {
+  return lanzar_con(programa, argumentos, entorno_extra, -1);
+}
+
+Lanzado lanzar_con_salida_error(const std::string& programa, const std::vector<std::string>& argumentos) {
+  int p[2] = {-1, -1};
+  if (::pipe2(p, O_CLOEXEC) != 0) throw std::runtime_error(std::string("Sin tubería para ") + programa + ": " + std::strerror(errno));
+  ::fcntl(p[0], F_SETFL, ::fcntl(p[0], F_GETFL) | O_NONBLOCK);
+  Lanzado r{0, SalidaDeError(p[0])};
+  try {
+    r.pid = lanzar_con(programa, argumentos, {}, p[1]);
+  } catch (...) {
+    ::close(p[1]);
+    throw;
+  }
+  ::close(p[1]);
+  return r;
+}
+
+SalidaDeError::~SalidaDeError() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+SalidaDeError::SalidaDeError(SalidaDeError&& o) noexcept
+    : fd_(std::exchange(o.fd_, -1)), lineas_(std::move(o.lineas_)), parcial_(std::move(o.parcial_)) {}
+
+SalidaDeError& SalidaDeError::operator=(SalidaDeError&& o) noexcept {
+  if (this == &o) return *this;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = std::exchange(o.fd_, -1);
+  lineas_ = std::move(o.lineas_);
+  parcial_ = std::move(o.parcial_);
+  return *this;
+}
+
+void SalidaDeError::leer() {
+  std::array<char, 4096> b{};
+  while (fd_ >= 0) {
+    const ssize_t n = ::read(fd_, b.data(), b.size());
+    if (n > 0) {
+      tomar(std::string_view(b.data(), static_cast<std::size_t>(n)));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    return;
+  }
+}
+
+void SalidaDeError::tomar(std::string_view texto) {
+  for (const char c : texto) {
+    if (c == '\n') {
+      if (!parcial_.empty()) lineas_.push_back(std::exchange(parcial_, std::string()));
+      if (lineas_.size() > LINEAS) lineas_.pop_front();
+    } else if (c != '\r' && parcial_.size() < ANCHO) {
+      parcial_ += c;
+    }
+  }
+}
+
+std::vector<std::string> SalidaDeError::ultimas() const {
+  std::vector<std::string> r(lineas_.begin(), lineas_.end());
+  if (!parcial_.empty()) r.push_back(parcial_);
+  if (r.size() > LINEAS) r.erase(r.begin(), r.end() - static_cast<std::ptrdiff_t>(LINEAS));
+  return r;
 }
 
 Salida correr(const std::vector<std::string>& argv, std::chrono::milliseconds plazo, std::size_t tope) {

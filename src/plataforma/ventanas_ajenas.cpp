@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 
 namespace plataforma {
@@ -143,8 +144,29 @@ void colocar_ventana(unsigned long id, int x, int y, int w, int h) {
   Display* d = g.d();
   if (!d || id == 0) return;
   mensaje_raiz(d, id, "_NET_ACTIVE_WINDOW", 2, CurrentTime);  // 2: asked for by the user's tool
+  // Motif's hints, which window managers still read: the decorations field alone, and none.
+  const std::array<long, 5> sin_marco{2, 0, 0, 0, 0};
+  const Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(d, id, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(sin_marco.data()),
+                  static_cast<int>(sin_marco.size()));
   XMapRaised(d, id);
   XMoveResizeWindow(d, id, x, y, static_cast<unsigned>(std::max(w, 1)), static_cast<unsigned>(std::max(h, 1)));
+}
+
+std::optional<LugarVentana> lugar_ventana(unsigned long id) {
+  Guardia g;
+  Display* d = g.d();
+  if (!d || id == 0) return std::nullopt;
+  Window raiz = 0, hijo = 0;
+  int x = 0, y = 0;
+  unsigned w = 0, h = 0, borde = 0, prof = 0;
+  LugarVentana l;
+  if (XGetGeometry(d, id, &raiz, &x, &y, &w, &h, &borde, &prof) == 0 ||
+      XTranslateCoordinates(d, id, raiz, 0, 0, &l.x, &l.y, &hijo) == 0)
+    return std::nullopt;
+  l.w = static_cast<int>(w);
+  l.h = static_cast<int>(h);
+  return l;
 }
 
 bool dar_teclado(unsigned long id) {

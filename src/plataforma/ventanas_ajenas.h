@@ -3,6 +3,7 @@
 // between two calls is no error: the calls on it do nothing and read as absent.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,17 @@ std::vector<VentanaAjena> ventanas_clientes();
 bool ventana_visible(unsigned long id);
 
 // Raises the window, asks the window manager to activate it (which also restores an iconified
-// one) and gives it this place and size in screen pixels.
+// one) and to draw no frame around it (a title bar would cover what lies above the place), and
+// gives it this place and size in screen pixels.
 void colocar_ventana(unsigned long id, int x, int y, int w, int h);
+
+struct LugarVentana {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const LugarVentana&) const = default;
+};
+// Where the window's own area lies on the screen, a window manager's frame left out; none
+// while it does not exist.
+std::optional<LugarVentana> lugar_ventana(unsigned long id);
 
 // Gives the window the keyboard, which no window manager may be there to give it; false while
 // it is not on screen yet.

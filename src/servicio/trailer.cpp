@@ -25,6 +25,7 @@
 namespace trailer {
 
 std::string NAVEGADOR;
+std::string API_REPRODUCTOR = "https://www.youtube.com/iframe_api";
 
 namespace {
 
@@ -68,12 +69,20 @@ html,body{margin:0;padding:0;height:100%;background:#000;overflow:hidden;font-fa
 #p{position:absolute;left:0;top:0;width:100%;height:100%}
 #x{position:fixed;top:12px;right:14px;width:40px;height:40px;border-radius:20px;border:none;background:rgba(0,0,0,.65);color:#fff;font-size:22px;cursor:pointer;z-index:9}
 #a{position:fixed;bottom:14px;left:50%;transform:translateX(-50%);color:#fff;font-size:14px;background:rgba(0,0,0,.6);padding:6px 16px;border-radius:16px;z-index:9;white-space:nowrap}
+#m{position:absolute;left:10%;right:10%;top:40%;color:#fff;font-size:20px;text-align:center;line-height:1.5}
 </style></head><body>
 <div id="p"></div>
+<div id="m" style="display:none"></div>
 <button id="x" title="Cerrar (Esc)">×</button>
 <div id="a">__TITULO__ · Espacio: pausa · ← →: 10 s · C: subtítulos · Esc: cerrar</div>
 <script>
-var TOK = "__TOK__", VID = "__ID__", actual = VID, jugador = null, vistas = 0, ocultar = null;
+var TOK = "__TOK__", VID = "__ID__", actual = VID, jugador = null, listo = false, vistas = 0, ocultar = null;
+function sinReproductor() {
+  if (listo) return;
+  var m = document.getElementById("m");
+  m.textContent = "No se pudo cargar el reproductor de YouTube: revisa tu conexión a internet. Esc o × para cerrar.";
+  m.style.display = "";
+}
 function pedir(r) { return fetch("/" + TOK + "/" + r, {cache: "no-store"}); }
 function cerrar() { pedir("cerrar").catch(function () {}); }
 function subs() { try { return localStorage.getItem("subs") || ""; } catch (e) { return ""; } }
@@ -112,7 +121,7 @@ function onYouTubeIframeAPIReady() {
     playerVars: {autoplay: 1, controls: 1, rel: 0, modestbranding: 1, playsinline: 1, hl: "es",
                  cc_load_policy: 0, iv_load_policy: 3, origin: location.origin},
     events: {
-      onReady: aplicarSubs,
+      onReady: function () { listo = true; document.getElementById("m").style.display = "none"; aplicarSubs(); },
       onError: function (e) { pedir("error?c=" + encodeURIComponent(e.data)).catch(function () {}); },
       onStateChange: function (e) {
         if (e.data === 1 && vistas < 2) { vistas++; aplicarSubs(); }
@@ -138,8 +147,14 @@ setInterval(function () {
   }).catch(function () {});
 }, 700);
 ocultar = setTimeout(function () { document.getElementById("a").style.display = "none"; }, 6000);
+// Without the outside player the page would stay black: it says so, when its script cannot be
+// fetched or does not get ready in time.
+setTimeout(sinReproductor, 15000);
+var api = document.createElement("script");
+api.src = "__API__";
+api.onerror = sinReproductor;
+document.body.appendChild(api);
 </script>
-<script src="https://www.youtube.com/iframe_api"></script>
 </body></html>
 )html";
 
@@ -256,6 +271,7 @@ std::optional<Ruta> leer_ruta(std::string_view host, std::string_view objetivo, 
 
 std::string pagina(std::string_view vid, std::string_view token, std::string_view titulo) {
   std::string p(PAGINA);
+  reemplazar(p, "__API__", API_REPRODUCTOR);
   reemplazar(p, "__ID__", vid);
   reemplazar(p, "__TOK__", token);
   reemplazar(p, "__TITULO__", texto::escapar_xml(titulo.empty() ? std::string_view("Tráiler") : titulo));
@@ -268,6 +284,36 @@ std::optional<Navegador> navegador_del_sistema() {
     if (auto p = plataforma::en_ruta(n)) return Navegador{*p, true};
   if (auto p = plataforma::en_ruta("xdg-open")) return Navegador{*p, false};
   return std::nullopt;
+}
+
+std::string fin_sin_ventana(std::string_view programa, const std::vector<std::string>& salida_error) {
+  std::string m = "Tráiler: el navegador " + app::sanear_error(programa) + " terminó antes de mostrar su ventana";
+  if (salida_error.empty()) return m + "; no dejó salida de error.";
+  m += ". Su salida de error termina así:";
+  for (const auto& linea : salida_error) m += "\n  " + app::sanear_error(linea);
+  return m;
+}
+
+std::optional<Rect> Encaje::corregir(const Rect& pedido, const std::optional<plataforma::LugarVentana>& visto) {
+  const auto pedir = [&] { return Rect{pedido.x - desvio_x_, pedido.y - desvio_y_, pedido.w, pedido.h}; };
+  if (!ultimo_ || ultimo_->x != pedido.x || ultimo_->y != pedido.y || ultimo_->w != pedido.w || ultimo_->h != pedido.h) {
+    ultimo_ = pedido;
+    previo_.reset();
+    return pedir();
+  }
+  if (!visto || (visto->x == pedido.x && visto->y == pedido.y)) {
+    previo_.reset();
+    return std::nullopt;
+  }
+  // A window manager may still be moving it: only a place seen twice is where it stays.
+  const bool quieto = previo_ && *previo_ == *visto;
+  previo_ = visto;
+  if (!quieto || veces_ >= VECES) return std::nullopt;
+  ++veces_;
+  desvio_x_ += visto->x - pedido.x;
+  desvio_y_ += visto->y - pedido.y;
+  previo_.reset();
+  return pedir();
 }
 
 bool cerrojo_huerfano(std::string_view destino, std::string_view host, const std::function<bool(int)>& vivo) {
@@ -376,9 +422,7 @@ bool Reproductor::abrir(const std::string& vid, const std::string& titulo, Rect 
       actual_ = vid;
       al_cerrar_ = std::move(al_cerrar);
       rect_ = r;
-      if (ventana_ && nav_->superpuesto)
-        pool_->enviar([w = ventana_, r] { plataforma::colocar_ventana(w, r.x, r.y, r.w, r.h); });
-      return true;
+      return true;  // the watcher moves the window to the new place
     }
   }
   std::string entrada;
@@ -411,13 +455,14 @@ bool Reproductor::abrir(const std::string& vid, const std::string& titulo, Rect 
   entrada_ = entrada;
   actual_ = vid;
   direccion_ = direccion;
-  int pid = 0;
+  plataforma::Lanzado lanzado;
   try {
-    pid = plataforma::lanzar(nav_->programa, args);
+    lanzado = plataforma::lanzar_con_salida_error(nav_->programa, args);
   } catch (const std::exception&) {
     return false;
   }
-  hijos_.push_back(pid);
+  hijos_.push_back(lanzado.pid);
+  salida_error_ = std::move(lanzado.salida_error);
   al_cerrar_ = std::move(al_cerrar);
   rect_ = r;
   ventana_ = 0;
@@ -457,10 +502,10 @@ void Reproductor::_vigilar(int n) {
   else
     _vigilar_latido(n, l);
   if (n != gen_ || parar_) return;
+  salida_error_.leer();
+  const auto salida = salida_error_.ultimas();
   l.unlock();
-  if (sin_ventana)
-    app::log_error("Tráiler: el navegador " + nav_->programa +
-                   " terminó antes de mostrar su ventana (su salida de error dice por qué)");
+  if (sin_ventana) app::log_error(fin_sin_ventana(nav_->programa, salida));
   cerrar(sin_ventana ? std::string(SIN_VENTANA) : "cerrado");
 }
 
@@ -474,24 +519,27 @@ bool Reproductor::_vigilar_ventana(int n, std::unique_lock<std::mutex>& l) {
     l.unlock();
     w = _buscar_ventana();
     l.lock();
+    salida_error_.leer();
     if (w || n != gen_ || parar_ || std::chrono::steady_clock::now() >= limite) break;
     if (!_alguno_vivo()) return true;
     aviso_.wait_for(l, 100ms);
   }
   if (!w || n != gen_ || parar_) return false;
   ventana_ = w;
-  const Rect r = rect_;
-  l.unlock();
-  // The browser remembers the profile's last window size: our place is forced after it maps.
-  plataforma::colocar_ventana(w, r.x, r.y, r.w, r.h);
-  l.lock();
   // Its keys (Escape, Space) are the page's: the keyboard goes to it once it is on screen.
   bool con_teclado = false;
+  // The browser remembers the profile's last window size: our place is forced after it maps,
+  // and again while a window manager's frame shifts it.
+  Encaje encaje;
   while (n == gen_ && !parar_) {
+    const Rect pedido = rect_;
     l.unlock();
     if (!con_teclado) con_teclado = plataforma::dar_teclado(w);
+    if (const auto otra = encaje.corregir(pedido, plataforma::lugar_ventana(w)))
+      plataforma::colocar_ventana(w, otra->x, otra->y, otra->w, otra->h);
     const bool sigue = plataforma::ventana_visible(w);
     l.lock();
+    salida_error_.leer();
     if (!sigue) break;
     aviso_.wait_for(l, 100ms);
   }
@@ -506,6 +554,7 @@ void Reproductor::_vigilar_latido(int n, std::unique_lock<std::mutex>& l) {
   while (n == gen_ && !parar_) {
     const auto ahora = std::chrono::steady_clock::now();
     if (!latido_ ? ahora - inicio >= plazos_.aparecer : ahora - *latido_ >= plazos_.silencio) break;
+    salida_error_.leer();
     aviso_.wait_for(l, 200ms);
   }
 }
@@ -549,6 +598,25 @@ void Reproductor::cerrar(const std::string& motivo) {
     } catch (...) {
       // The player's listener failed at its end: the end itself still happens.
     }
+  }
+  pool_->enviar([this] { _recoger(); });
+}
+
+// A browser whose window went ends soon after: it is reaped then, not left a zombie until the
+// next trailer. One that outlives its window by RECOGER is left to that next one, and its error
+// output, no longer read, is let go so that it never waits on it.
+void Reproductor::_recoger() {
+  const auto limite = std::chrono::steady_clock::now() + RECOGER;
+  std::unique_lock l(cerrojo_);
+  const int n = gen_;
+  while (n == gen_ && !parar_ && !activo_) {
+    salida_error_.leer();
+    if (!_alguno_vivo()) return;
+    if (std::chrono::steady_clock::now() >= limite) {
+      salida_error_ = plataforma::SalidaDeError();
+      return;
+    }
+    aviso_.wait_for(l, std::chrono::milliseconds(200));
   }
 }
 

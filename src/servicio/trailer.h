@@ -26,6 +26,9 @@
 // Every field they share is guarded by one lock.
 #pragma once
 
+#include "plataforma/procesos.h"
+#include "plataforma/ventanas_ajenas.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -120,7 +123,10 @@ struct Ruta {
 std::optional<Ruta> leer_ruta(std::string_view host, std::string_view objetivo, std::string_view token,
                               std::string_view entrada, int puerto);
 
-// The page that shows `vid`: the embedded player, the close button and the key hints.
+// The embedded player's script, which the page fetches; a setting, so a test can point it away.
+extern std::string API_REPRODUCTOR;
+// The page that shows `vid`: the embedded player, the close button and the key hints, and
+// words in its place when the player's script cannot be fetched or does not get ready.
 std::string pagina(std::string_view vid, std::string_view token, std::string_view titulo);
 
 // --- the browser
@@ -152,6 +158,25 @@ struct Plazos {
 
 // The end reported when the browser ended before its window appeared (its reason is logged).
 inline constexpr std::string_view SIN_VENTANA = "sin_ventana";
+
+// The log's line for a browser `programa` that ended before its window appeared, with the
+// last lines of its standard error, each cleaned of links, addresses and the user's folders.
+std::string fin_sin_ventana(std::string_view programa, const std::vector<std::string>& salida_error);
+
+// Keeps a window's own area on the place asked, whatever frame a window manager puts around
+// it: the first ask of a place, then, while the window is seen elsewhere twice in a row, the
+// place shifted by the offset seen, at most VECES times.
+class Encaje {
+ public:
+  static constexpr int VECES = 4;
+  // What to ask for now, given the place wanted and where the window is seen; none: nothing.
+  std::optional<Rect> corregir(const Rect& pedido, const std::optional<plataforma::LugarVentana>& visto);
+
+ private:
+  std::optional<Rect> ultimo_;
+  std::optional<plataforma::LugarVentana> previo_;
+  int desvio_x_ = 0, desvio_y_ = 0, veces_ = 0;
+};
 
 class Reproductor {
  public:
@@ -188,6 +213,7 @@ class Reproductor {
   unsigned long _buscar_ventana();
   void _limpiar_cerrojo() const;
   bool _alguno_vivo();  // under cerrojo_
+  void _recoger();
 
   const std::filesystem::path perfil_dir_;
   const std::optional<Navegador> nav_;
@@ -212,6 +238,8 @@ class Reproductor {
   std::vector<int> hijos_;              // guarded by cerrojo_: browser processes we started, alive
   std::optional<std::chrono::steady_clock::time_point> latido_;  // guarded by cerrojo_: last "actual"
   std::string direccion_;               // guarded by cerrojo_
+  plataforma::SalidaDeError salida_error_;  // guarded by cerrojo_: of the last browser started
+  static constexpr std::chrono::seconds RECOGER{30};
   std::unique_ptr<app::Pool> pool_;     // watching and closing
 };
 

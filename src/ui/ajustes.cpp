@@ -72,6 +72,8 @@ Ajustes::Ajustes(App& app) : app_(app) {
   // The profile row names the profile in use: a switch made from the open window shows in it.
   app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { refrescar(); });
   app.eventos().ajuste_cambiado_fuera.escuchar([this] { repintar(); });
+  // The sync row follows the exchanges while the window is open.
+  app.eventos().sync_cambiado.escuchar([this] { refrescar(); });
 }
 
 Ajustes::~Ajustes() {

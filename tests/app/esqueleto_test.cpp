@@ -419,6 +419,7 @@ TEST_F(EsqueletoApp, OyentesEnElOrdenEscrito) {
       {"pantalla_completa_cambiada", ev.pantalla_completa_cambiada.quienes()},
       {"barra_control_armada", ev.barra_control_armada.quienes()},
       {"sincronizado_con_cambios", ev.sincronizado_con_cambios.quienes()},
+      {"sync_cambiado", ev.sync_cambiado.quienes()},
   };
   ASSERT_EQ(reales.size(), ORDEN_OYENTES.size());
   for (const OrdenOyentes& o : ORDEN_OYENTES) {

@@ -75,11 +75,13 @@ class AjustesDanados : public con_inicio::ConInicio {
     ::waitpid(p, nullptr, 0);
     return p;
   }
-  // What the user saw of the notice that a new start showed: its words, whether it stayed
-  // through the next status message, and whether the key `cierre` closed it.
+  // What the user saw of the notice that a new start showed: its words, whether it had the
+  // keyboard from its start to the user's answer, whether it stayed through the next status
+  // message, and whether the key `cierre` closed it. A notice without the keyboard is given it
+  // by hand, so that the case says so instead of waiting in the notice's loop for ever.
   struct AvisoVisto {
     std::string top, texto;
-    bool sigue = false, cerrado = false;
+    bool con_teclado = false, sigue = false, cerrado = false;
   };
   AvisoVisto aviso_al_arrancar(const char* cierre) {
     // The notice waits for its answer in an event loop of its own: what is looked at while it
@@ -87,19 +89,33 @@ class AjustesDanados : public con_inicio::ConInicio {
     AvisoVisto v;
     int fase = 0;
     std::chrono::steady_clock::time_point desde;
+    const auto inicio = std::chrono::steady_clock::now();
     tk::Dueno d;
     std::function<void()> tic = [&] {
       if (fase == 0) {
         v.top = inicio_teclado::ventana_que_empieza(".modal");
         if (!v.top.empty() && teclado_x::con_teclado(v.top)) {
+          v.con_teclado = true;
           v.texto = tk::llamar({v.top + ".cuerpo.m", "cget", "-text"}).str();
           a->estado("Listo.");
+          desde = std::chrono::steady_clock::now();
+          fase = 1;
+        } else if (!v.top.empty() && std::chrono::steady_clock::now() - inicio > std::chrono::seconds(30)) {
+          // Given the keyboard by hand, it can be answered as the case goes on.
+          tk::llamar_si_vive({"focus", "-force", v.top});
+          v.texto = tk::llamar({v.top + ".cuerpo.m", "cget", "-text"}).str();
           desde = std::chrono::steady_clock::now();
           fase = 1;
         }
       } else if (fase == 1) {
         if (std::chrono::steady_clock::now() - desde > std::chrono::milliseconds(1500)) {
           v.sigue = tk::existe(v.top) && tk::mapeado(v.top);
+          // The keyboard must still be the notice's when the user answers; one a window
+          // manager took away is given back by hand, so that the key closes it all the same.
+          if (!teclado_x::con_teclado(v.top)) {
+            v.con_teclado = false;
+            tk::llamar_si_vive({"focus", "-force", v.top});
+          }
           teclado_x::teclear({cierre});
           fase = 2;
         }
@@ -240,6 +256,7 @@ TEST_F(AjustesDanados, UnaCarpetaDeOtroUsuarioSeDiceEnUnAviso) {
   ASSERT_EQ(::chown(tmp.ruta().c_str(), 65534, 65534), 0);
   const AvisoVisto v = aviso_al_arrancar("Return");
   ASSERT_EQ(::chown(tmp.ruta().c_str(), 0, 0), 0);
+  EXPECT_TRUE(v.con_teclado) << "the notice did not keep the keyboard until the answer; " << teclado_x::donde_teclado();
   ASSERT_TRUE(v.cerrado) << teclado_x::donde_teclado();
   EXPECT_TRUE(v.sigue);
   EXPECT_TRUE(v.texto.starts_with("Tu contraseña recordada no se puede leer: la carpeta de datos ")) << v.texto;
@@ -317,6 +334,7 @@ TEST_F(AjustesDanadosConVlc, UnaCarpetaDeSoloLecturaSeDiceEnUnAvisoQueEsperaAlUs
   for (const char* cierre : {"Escape", "Return"}) {
     SCOPED_TRACE(cierre);
     const AvisoVisto v = aviso_al_arrancar(cierre);
+    EXPECT_TRUE(v.con_teclado) << "the notice did not keep the keyboard until the answer; " << teclado_x::donde_teclado();
     ASSERT_NE(a->reproductor()->jugador(), nullptr) << "el reproductor de VLC está listo";
     ASSERT_TRUE(v.cerrado) << teclado_x::donde_teclado();
     ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000)) << linea_de_estado();

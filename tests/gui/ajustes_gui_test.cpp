@@ -343,14 +343,25 @@ TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
   EXPECT_FALSE(por_dentro().filas.at("live").vis);
 }
 
-TEST_F(AjustesGui, LaSincronizacionSeEnciendeYSeApagaConSuPregunta) {
+// The back end of profile sync, the program pointed at it and its certificate trusted while
+// the case runs.
+struct ConSync {
   fakes::BackEndFalso be;
-  const std::string url = be.url_sync();
-  app::BACKEND = url.substr(0, url.find("/functions/"));
-  red::poner_bundle(be.ca_pem());
-  struct Quitar {
-    ~Quitar() { red::poner_bundle({}); }
-  } quitar;
+  std::string base;
+  ConSync() {
+    const std::string url = be.url_sync();
+    base = url.substr(0, url.find("/functions/"));
+    app::BACKEND = base;
+    red::poner_bundle(be.ca_pem());
+  }
+  ~ConSync() { red::poner_bundle({}); }
+  ConSync(const ConSync&) = delete;
+  ConSync& operator=(const ConSync&) = delete;
+};
+
+TEST_F(AjustesGui, LaSincronizacionSeEnciendeYSeApagaConSuPregunta) {
+  ConSync sync;
+  fakes::BackEndFalso& be = sync.be;
   ASSERT_NO_FATAL_FAILURE(entrar());
   ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
   const std::string fila_sync = "Perfiles en todos mis equipos";
@@ -386,6 +397,34 @@ TEST_F(AjustesGui, LaSincronizacionSeEnciendeYSeApagaConSuPregunta) {
     return !be.activo("kuvo") && estado() == "Sincronización apagada en todos tus equipos y datos de la nube borrados.";
   }, 30000)) << estado();
   EXPECT_TRUE(tras_rearmar([&] { return !boton(fila_sync, "Activar…").empty(); }));
+}
+
+// The sync row of the open window follows the exchanges as they happen: the first one done,
+// one that finds no back end, and the next one that reaches it again.
+TEST_F(AjustesGui, LaFilaDeLaSincronizacionSigueLosIntercambiosConLaVentanaAbierta) {
+  ConSync sync;
+  const std::string con_servicio = sync.base;
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Mi cuenta"));
+  const std::string fila_sync = "Perfiles en todos mis equipos";
+  responder("Activar");
+  ASSERT_NO_FATAL_FAILURE(clic(boton(fila_sync, "Activar…")));
+  ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->estado_sync().starts_with("sincronizado"); }, 30000));
+  EXPECT_TRUE(bombear_hasta([&] { return detalle(fila_sync).starts_with("sí · sincronizado"); }, 5000)) << detalle(fila_sync);
+  struct Paso {
+    std::string backend;
+    std::string estado;  // how the engine's state begins
+  };
+  for (const Paso& p : {Paso{"https://127.0.0.1:1", "sin conexión: se reintentará"}, Paso{con_servicio, "sincronizado"}}) {
+    SCOPED_TRACE(p.estado);
+    app::BACKEND = p.backend;
+    // The engine's own next exchange, as its retry makes it: no click in the window.
+    a->memoria()->pulsar_sync(catalogo::AccionSync::ahora);
+    ASSERT_TRUE(bombear_hasta([&] { return a->memoria()->estado_sync().starts_with(p.estado); }, 30000))
+        << a->memoria()->estado_sync();
+    EXPECT_TRUE(bombear_hasta([&] { return detalle(fila_sync).starts_with("sí · " + p.estado); }, 5000))
+        << detalle(fila_sync);
+  }
 }
 
 // Every part of a row is on screen whole: its title, its state and each of its buttons, inside

@@ -7,6 +7,11 @@
 #include "app/entorno_nucleo.h"
 
 #include "app/ventana/app.h"
+#include "catalogo/sesion_reglas.h"
+#include "catalogo/ventana/navegacion.h"
+#include "gui/gestos.h"
+#include "ui/pagina_conexion.h"
+#include "ui/rail.h"
 #include "catalogo/ventana/sesion.h"
 #include "gui/captura.h"
 #include "gui/compositor.h"
@@ -416,4 +421,65 @@ TEST_F(Recuadro, LaTeclaMYElRecuadroDicenLoMismo) {
   clic(aud);
   EXPECT_TRUE(pip().se_oye() && !a->superficie()->silenciado() && !pip().caja_muda()) << "one click: the box is heard";
   EXPECT_EQ(tk::llamar({aud, "cget", "-text"}).str(), "🔊");
+}
+
+// A sentence that belongs to a page or a state leaves the status line when the user leaves
+// that page or state, unless something else has been said since; then that stays.
+TEST_F(Recuadro, UnaFraseDeUnLugarSeVaAlDejarloSalvoQueSeHayaDichoOtra) {
+  auto c0 = canal(0), c1 = canal(1);
+  ASSERT_NO_FATAL_FAILURE(reproducir(c0));
+  const std::string rechazo(sesion::CUENTA_RECHAZADA);
+  // A wrong account typed on the sign-in page.
+  const auto rechazada = [&] {
+    a->navegacion()->ir(Seccion::conexion);
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::conexion; }));
+    nucleo::escribir_cuenta(*a, "otro", "mala");
+    ASSERT_TRUE(nucleo::tecla(a->esqueleto()->conexion().e_pass(), "<Return>"));
+    ASSERT_TRUE(bombear_hasta([&] { return estado() == rechazo; }, 30000)) << estado();
+  };
+  const auto al_vivo = [&] {
+    gestos::clic(a->esqueleto()->rail().boton(Seccion::vivo)->fila);
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::vivo; }));
+  };
+  const std::string mover = "Recuadro: flechas para moverlo · + / − tamaño · Enter listo · Esc cancelar";
+  struct Caso {
+    const char* nombre;
+    std::function<void()> decir;
+    std::string dicho;
+    std::function<void()> despues;  // may say something else
+    std::function<void()> dejar;
+    std::string queda;
+  };
+  const std::vector<Caso> casos = {
+      {"the refused sign-in, leaving its page", rechazada, rechazo, {}, al_vivo, ""},
+      {"the refused sign-in, the volume said since", rechazada, rechazo, [&] { a->superficie()->cambiar_vol(-5); },
+       al_vivo, "Volumen: "},
+      {"the box's move mode, left by Escape",
+       [&] {
+         if (!pip().canal()) pip().pip_abrir(c1, true);
+         ASSERT_TRUE(bombear_hasta([&] { return pip().canal() != nullptr; }, 5000));
+         ASSERT_TRUE(fila_video("Mover o achicar el recuadro (flechas)"));
+         ASSERT_TRUE(bombear_hasta([&] { return pip().modo_mover(); }, 5000));
+       },
+       mover, {},
+       [&] {
+         tk::llamar({"focus", "-force", video()});
+         tk::actualizar();
+         xdotool({"key", "Escape"});
+         ASSERT_TRUE(bombear_hasta([&] { return !pip().modo_mover(); }, 10000));
+       },
+       ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ASSERT_NO_FATAL_FAILURE(c.decir());
+    ASSERT_EQ(estado(), c.dicho);
+    if (c.despues) c.despues();
+    ASSERT_NO_FATAL_FAILURE(c.dejar());
+    tk::actualizar();
+    if (c.queda.empty())
+      EXPECT_TRUE(bombear_hasta([&] { return estado() != c.dicho; }, 3000)) << estado();
+    else
+      EXPECT_TRUE(estado().starts_with(c.queda)) << estado();
+  }
 }

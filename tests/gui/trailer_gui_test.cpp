@@ -3,6 +3,8 @@
 // content area, its close is reported within half a second and the film goes on; a title
 // without a trailer gets the notice; closing the program closes the trailer window. One test
 // drives the real Chromium where it is installed.
+#include "app/carpetas.h"
+#include "app/registro.h"
 #include "catalogo/catalogo.h"
 #include "soporte/esperar.h"
 #include "fakes/hilos_prueba.h"
@@ -28,7 +30,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <initializer_list>
 #include <string>
@@ -79,6 +83,29 @@ Lugar lugar_de(unsigned long v) {
   return l;
 }
 
+// The window manager's frame around `v`, or `v` itself when it has none.
+Lugar marco_de(unsigned long v) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return {};
+  Window w = v;
+  while (true) {
+    Window raiz = 0, padre = 0;
+    Window* hijos = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(d, w, &raiz, &padre, &hijos, &n) == 0) break;
+    if (hijos) XFree(hijos);
+    if (padre == raiz || padre == 0) break;
+    w = padre;
+  }
+  XCloseDisplay(d);
+  return lugar_de(w);
+}
+
+std::string leer_todo(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
 class TrailerEnVentana : public VentanaMedios {
  protected:
   TrailerEnVentana() : VentanaMedios(panel_con_trailers()) {}
@@ -91,6 +118,13 @@ class TrailerEnVentana : public VentanaMedios {
   std::vector<std::string> registro() const { return nav_.registro(); }
   bool anotado(const std::string& prefijo) const { return nav_.anotado(prefijo); }
   unsigned long ventana_falsa() const { return nav_.ventana(); }
+  // The process id of the stand-in started last.
+  int pid_falso() const {
+    int pid = 0;
+    for (const auto& l : registro())
+      if (l.starts_with("inicio ")) pid = std::stoi(l.substr(7));
+    return pid;
+  }
 
   ItemPtr pelicula_larga() {
     return pelicula_que([](const fakes::EntradaXtream& e) { return !e.mkv && e.id == panel_con_trailers().largas.front(); });
@@ -168,9 +202,11 @@ TEST_F(TrailerEnVentana, ElBotonPausaLaPeliculaMuestraLaVentanaEncimaYAlCerrarla
   EXPECT_EQ(estado(), "Tráiler: " + titulo + " · Esc o × para cerrar");
   ASSERT_TRUE(bombear_hasta([&] { return estado_vlc() == 4; }, 10000)) << "paused";
   const unsigned long v = ventana_falsa();
+  // Its own area lies on the content area, and a window manager's frame covers nothing above.
   ASSERT_TRUE(bombear_hasta([&] { return lugar_de(v) == esperado; }, 5000))
       << "at " << lugar_de(v).x << "," << lugar_de(v).y << " " << lugar_de(v).w << "x" << lugar_de(v).h << ", not "
       << esperado.x << "," << esperado.y << " " << esperado.w << "x" << esperado.h;
+  EXPECT_GE(marco_de(v).y, esperado.y) << "the frame's top is above the content area";
   EXPECT_TRUE(a->trailer()->reproductor()->abierto());
 
   // The user closes the window: its end is known within half a second, and the film goes on.
@@ -205,6 +241,12 @@ TEST_F(TrailerEnVentana, LaVentanaTomaElTecladoYSuEscapeLaCierra) {
       << "the keyboard is back in the main window; " << teclado_x::donde_teclado();
   EXPECT_EQ(a->controles()->ultima_tecla(), antes) << "the program saw the Escape";
   EXPECT_TRUE(a->detalle()->item_abierto()) << "the card stays open";
+  // The window's hint went with it, and the browser that ended is reaped, not left a zombie.
+  EXPECT_TRUE(bombear_hasta([&] { return estado().find("Esc o × para cerrar") == std::string::npos; }, 5000))
+      << estado();
+  const int pid = pid_falso();
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(bombear_hasta([&] { return !plataforma::proceso_vivo(pid); }, 10000)) << "the browser " << pid << " is a zombie";
 }
 
 // A film the user paused stays paused under the trailer and after it.
@@ -283,10 +325,12 @@ TEST_F(TrailerEnVentana, CerrarElProgramaCierraLaVentanaDelTrailer) {
 }
 
 // A browser that ends before its window appears: the card says the trailer could not be
-// opened, in the status line and a toast.
+// opened, in the status line and a toast, and the log says it left no error output.
 TEST_F(TrailerEnVentana, UnNavegadorQueTerminaAlAbrirLoDiceLaTarjeta) {
   x.programar("get_vod_info", {.cuerpo = info_con_trailer("dQw4w9WgXcQ")}, fakes::Vez::siempre);
   trailer::NAVEGADOR = "/bin/false";
+  std::filesystem::remove(app::LOG_FILE);
+  app::abrir_registro(app::LOG_FILE);
   ASSERT_NO_FATAL_FAILURE(abrir_tarjeta());
   boton_trailer();
   const std::string aviso = "No se pudo abrir el tráiler: el navegador se cerró antes de mostrarlo.";
@@ -295,6 +339,48 @@ TEST_F(TrailerEnVentana, UnNavegadorQueTerminaAlAbrirLoDiceLaTarjeta) {
   const auto& toasts = a->recordatorios()->toasts();
   ASSERT_FALSE(toasts.empty()) << "no toast for the failed start";
   EXPECT_EQ(tk::llamar({toasts.back() + ".c.f.tx.t", "cget", "-text"}).str(), "Tráiler");
+  EXPECT_NE(leer_todo(app::LOG_FILE).find("terminó antes de mostrar su ventana; no dejó salida de error."),
+            std::string::npos)
+      << leer_todo(app::LOG_FILE);
+}
+
+// The log says why a browser ended before its window: the last lines of its error output, at
+// most a dozen, without the page's address or its token.
+TEST_F(TrailerEnVentana, UnNavegadorQueNoArrancaDejaEnElRegistroElFinDeSuSalidaDeError) {
+  x.programar("get_vod_info", {.cuerpo = info_con_trailer("dQw4w9WgXcQ")}, fakes::Vez::siempre);
+  struct Caso {
+    const char* lineas;  // NAVEGADOR_FALSO_FALLA
+    std::vector<std::string> en_registro, fuera;
+  };
+  // The user's name is cleaned away as well, which here may be "root".
+  const std::vector<std::string> siempre = {"Su salida de error termina así:", "[ERROR] no se pudo abrir",
+                                            "without --no-sandbox is not supported."};
+  const std::vector<Caso> casos = {
+      {"3", {"linea 1 de", "linea 3 de"}, {"linea 4 de"}},
+      {"40", {"linea 40 de", "linea 31 de"}, {"linea 1 de", "linea 30 de"}},
+  };
+  ASSERT_NO_FATAL_FAILURE(abrir_tarjeta());
+  const std::string aviso = "No se pudo abrir el tráiler: el navegador se cerró antes de mostrarlo.";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.lineas);
+    ::setenv("NAVEGADOR_FALSO_FALLA", c.lineas, 1);
+    std::filesystem::remove(app::LOG_FILE);
+    app::abrir_registro(app::LOG_FILE);
+    a->estado("");
+    boton_trailer();
+    EXPECT_TRUE(bombear_hasta([&] { return estado() == aviso; }, 10000)) << estado();
+    ASSERT_TRUE(bombear_hasta([&] { return leer_todo(app::LOG_FILE).find("Tráiler: el navegador") != std::string::npos; }))
+        << leer_todo(app::LOG_FILE);
+    const std::string log = leer_todo(app::LOG_FILE);
+    for (const auto& t : siempre) EXPECT_NE(log.find(t), std::string::npos) << t << " in\n" << log;
+    for (const auto& t : c.en_registro) EXPECT_NE(log.find(t), std::string::npos) << t << " in\n" << log;
+    for (const auto& t : c.fuera) EXPECT_EQ(log.find(t), std::string::npos) << t << " in\n" << log;
+    const std::string dir = a->trailer()->reproductor()->direccion();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(log.find("127.0.0.1:"), std::string::npos) << log;
+    EXPECT_EQ(log.find(dir.substr(dir.find('/', 7))), std::string::npos) << "the page's token in\n" << log;
+  }
+  ::unsetenv("NAVEGADOR_FALSO_FALLA");
 }
 
 // The real browser, where it is installed: the page comes from the loopback server, which is

@@ -7,15 +7,18 @@
 #include "fakes/hilos_prueba.h"
 #include "fakes/servidor_falso.h"
 #include "fakes/trailer_falso.h"
+#include "plataforma/procesos.h"
 #include "red/http.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -198,6 +201,82 @@ TEST(Trailer, RutasTokenYHost) {
   // A page already opened (no address token any more) opens no more.
   EXPECT_EQ(trailer::leer_ruta(h, "/" + ent + "/t/dQw4w9WgXcQ", tok, "", puerto), std::nullopt);
   EXPECT_EQ(trailer::leer_ruta(h, "//t/dQw4w9WgXcQ", tok, "", puerto), std::nullopt);
+}
+
+// The page's own script, run under node with the few browser pieces it touches
+// (tests/data/trailer/pagina.js): without the outside player the page says so in words, and
+// once the player is ready it shows no words.
+TEST(Trailer, SinElReproductorDeFueraLaPaginaLoDiceConPalabras) {
+  const auto node = plataforma::en_ruta("node");
+  if (!node) GTEST_SKIP() << "node no está instalado en esta máquina";
+  const std::string antes = trailer::API_REPRODUCTOR;
+  trailer::API_REPRODUCTOR = "http://127.0.0.1:9/iframe_api";
+  const std::string p = trailer::pagina("dQw4w9WgXcQ", "TOKEN", "Prueba");
+  trailer::API_REPRODUCTOR = antes;
+  const auto desde = p.find("<script>"), hasta = p.find("</script>");
+  ASSERT_NE(desde, std::string::npos);
+  ASSERT_LT(desde, hasta);
+  CarpetaTemporal dir;
+  std::ofstream(dir / "pagina_script.js") << p.substr(desde + 8, hasta - desde - 8);
+  const std::string palabras =
+      "No se pudo cargar el reproductor de YouTube: revisa tu conexión a internet. Esc o × para cerrar.";
+  struct Caso {
+    const char* caso;
+    bool visible;
+    std::string texto;
+  };
+  for (const Caso& c : {Caso{"falla", true, palabras}, Caso{"tarda", true, palabras}, Caso{"carga", false, ""}}) {
+    SCOPED_TRACE(c.caso);
+    const fs::path salida = dir / (std::string(c.caso) + ".json");
+    const std::string orden = "'" + *node + "' '" + KUVO_DATOS_PRUEBA + "/trailer/pagina.js' '" +
+                              (dir / "pagina_script.js").string() + "' " + c.caso + " > '" + salida.string() + "'";
+    ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
+    std::ifstream f(salida);
+    const auto r = nlohmann::json::parse(f, nullptr, false);
+    ASSERT_TRUE(r.is_object()) << orden;
+    EXPECT_EQ(r.value("fuente", std::string()), "http://127.0.0.1:9/iframe_api") << r.dump();
+    EXPECT_EQ(r.value("visible", !c.visible), c.visible) << r.dump();
+    EXPECT_EQ(r.value("texto", std::string("?")), c.texto) << r.dump();
+  }
+}
+
+// The window's own area kept on the place asked: a frame's offset, once seen still, is taken
+// off the next ask and kept for a new place; a window still on its way is left alone.
+TEST(Trailer, ElEncajeQuitaElDesvioDelMarco) {
+  using L = plataforma::LugarVentana;
+  using R = trailer::Rect;
+  struct Paso {
+    R pedido;
+    std::optional<L> visto;
+    std::optional<R> pide;
+  };
+  struct Caso {
+    const char* nombre;
+    std::vector<Paso> pasos;
+  };
+  const R aqui{64, 81, 800, 450}, alla{100, 200, 800, 450};
+  const std::vector<Caso> casos = {
+      {"no frame", {{aqui, std::nullopt, aqui}, {aqui, L{64, 81, 800, 450}, std::nullopt}, {aqui, L{64, 81, 800, 450}, std::nullopt}}},
+      {"a frame's offset",
+       {{aqui, std::nullopt, aqui},
+        {aqui, L{65, 103, 800, 450}, std::nullopt},
+        {aqui, L{65, 103, 800, 450}, R{63, 59, 800, 450}},
+        {aqui, L{64, 81, 800, 450}, std::nullopt},
+        {alla, L{64, 81, 800, 450}, R{99, 178, 800, 450}}}},
+      {"still moving", {{aqui, std::nullopt, aqui}, {aqui, L{10, 10, 800, 450}, std::nullopt}, {aqui, L{30, 40, 800, 450}, std::nullopt}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    trailer::Encaje e;
+    for (std::size_t i = 0; i < c.pasos.size(); ++i) {
+      const auto r = e.corregir(c.pasos[i].pedido, c.pasos[i].visto);
+      ASSERT_EQ(r.has_value(), c.pasos[i].pide.has_value()) << "step " << i;
+      if (r) {
+        EXPECT_TRUE(r->x == c.pasos[i].pide->x && r->y == c.pasos[i].pide->y && r->w == c.pasos[i].pide->w)
+            << "step " << i << ": " << r->x << "," << r->y;
+      }
+    }
+  }
 }
 
 TEST(Trailer, CerrojoDelPerfilSoloSiSuProcesoMurio) {

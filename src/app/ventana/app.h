@@ -221,7 +221,7 @@ struct OrdenOyentes {
   std::string_view evento;
   std::array<std::string_view, 10> archivos;  // the first empty one ends the list
 };
-inline constexpr std::array<OrdenOyentes, 20> ORDEN_OYENTES = {{
+inline constexpr std::array<OrdenOyentes, 21> ORDEN_OYENTES = {{
     {"entrando", {"reproductor", "detalle", "barra_tv"}},
     {"sesion_abierta", {"memoria", "esqueleto", "barra_tv", "actualizacion"}},
     {"saliendo", {"reproductor", "barra_tv", "perfiles"}},
@@ -243,6 +243,7 @@ inline constexpr std::array<OrdenOyentes, 20> ORDEN_OYENTES = {{
     {"pantalla_completa_cambiada", {"envio_tv"}},
     {"barra_control_armada", {"reproductor"}},
     {"sincronizado_con_cambios", {"esqueleto"}},
+    {"sync_cambiado", {"ajustes"}},
 }};
 
 struct EventosVentana {
@@ -266,6 +267,7 @@ struct EventosVentana {
   app::Oyentes<> pantalla_completa_cambiada;      // full screen came or went, mid-change
   app::Oyentes<> barra_control_armada;            // the widget tree's control bar stands
   app::Oyentes<> sincronizado_con_cambios;        // the profile sync applied another device's changes
+  app::Oyentes<> sync_cambiado;                   // profile sync's state, as the settings row says it, changed
 };
 
 class App {
@@ -304,6 +306,11 @@ class App {
   void log_exc_lim(std::string_view clave, double cada = 60) const;
   // The status line shows the cleaned text. UI thread, once the widget tree exists.
   void estado(std::string_view texto);
+  // The same for a sentence that belongs to `lugar` (a page by its section's word, a window,
+  // a state): when its owner says `lugar` was left (`lugar_dejado`), the line empties unless
+  // something else has been said since. One such sentence is kept, the latest.
+  void estado_de(std::string_view lugar, std::string_view texto);
+  void lugar_dejado(std::string_view lugar);
   // The Tcl variable of the status line; "" until the widget tree names its own.
   const std::string& var_estado() const { return var_estado_; }
   void usar_var_estado(std::string var) { var_estado_ = std::move(var); }
@@ -506,6 +513,7 @@ class App {
   bool cerrando_ = false;  // UI thread; set once by cerrar, never cleared
   std::mutex trabajos_mtx_;
   std::string var_estado_;
+  std::string lugar_estado_, dicho_en_lugar_;  // estado_de's place and what the line then said
   bool modal_res_ = false;  // the answer of the dialog closed last
   std::vector<std::shared_ptr<tk::Foto>> icono_;  // the window's icon, largest first
   // The splash: when it came on screen (when the window's build began, without one), its

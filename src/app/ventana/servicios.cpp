@@ -53,6 +53,20 @@ void App::estado(std::string_view texto) {
   tk::llamar({"set", var_estado_, limpiar(texto)});
 }
 
+void App::estado_de(std::string_view lugar, std::string_view texto) {
+  estado(texto);
+  lugar_estado_ = lugar;
+  dicho_en_lugar_ = tk::llamar({"set", var_estado_}).str();
+}
+
+void App::lugar_dejado(std::string_view lugar) {
+  if (lugar_estado_.empty() || lugar != lugar_estado_) return;
+  lugar_estado_.clear();
+  const std::string dicho = std::exchange(dicho_en_lugar_, std::string());
+  if (var_estado_.empty()) return;
+  if (auto r = tk::llamar_si_vive({"set", tk::Obj(var_estado_)}); r && r->str() == dicho) estado("");
+}
+
 std::shared_ptr<tk::Foto> App::imagen(const std::string& url, const app::TamImagen& tam, std::function<void()> cb) {
   return imagenes_->imagen(url, tam, std::move(cb));
 }

@@ -41,6 +41,7 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
   e.al_ui = [d = app.q().debil()](std::function<void()> f) { d.poner(std::move(f)); };
   e.guardar = [&app] { app.guardar_config(); };
   e.estado = [&app](std::string_view t) { app.estado(t); };
+  e.estado_cambiado = [&app] { app.eventos().sync_cambiado.avisar(); };
   e.registrar = [](std::string_view t) { app::log_info(t); };
   e.reloj_ms = [] { return catalogo::reloj_ms(); };
   e.cerrando = [&app] { return app.cerrando(); };

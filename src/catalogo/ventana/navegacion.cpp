@@ -448,7 +448,7 @@ void Navegacion::ir(Seccion destino, bool limpiar_busqueda) {
   Seccion s = destino;
   if (s != Seccion::conexion && !app_.sesion()->conectado()) {
     s = Seccion::conexion;
-    app_.estado("Conéctate para continuar.");
+    app_.estado_de(palabra(Seccion::conexion), "Conéctate para continuar.");
   }
   const ItemPtr& actual = app_.reproductor()->actual();
   const TipoItem t_actual = actual ? actual->tipo() : TipoItem::ninguno;
@@ -464,7 +464,7 @@ void Navegacion::ir(Seccion destino, bool limpiar_busqueda) {
   } else if (s != Seccion::conexion && seccion_ == Seccion::conexion && app_.sesion()->conectado()) {
     dueno_->despues(1000, [this] { app_.barra_tv()->viendo_iniciar(); });
   }
-  if (s != Seccion::conexion) app_.sesion()->ingreso_dejado();
+  if (s != seccion_) app_.lugar_dejado(palabra(seccion_));
   if (limpiar_busqueda && s != seccion_) limpiar_buscar(false);
   app_.detalle()->ocultar_detalle();
   const bool construido = app_.esqueleto() && app_.esqueleto()->construido();

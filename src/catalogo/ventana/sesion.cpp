@@ -13,6 +13,7 @@
 #include "ui/emergentes.h"
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "catalogo/seccion.h"
 #include "imagen/foto.h"
 #include "imagen/imagen.h"
 #include "plataforma/reloj.h"
@@ -209,14 +210,6 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   }
 }
 
-void Sesion::ingreso_dejado() {
-  // The failure belonged to the sign-in page: the status line drops it unless something else
-  // has been said since.
-  if (fallo_en_estado_.empty()) return;
-  const std::string dicho = std::exchange(fallo_en_estado_, std::string());
-  if (auto r = tk::llamar_si_vive({"set", tk::Obj(app_.var_estado())}); r && r->str() == dicho) app_.estado("");
-}
-
 void Sesion::_conexion_fallida(const std::string& msg, int sid) {
   if (sid != id_sesion_) return;
   app_.superficie()->toggle_fullscreen(false);
@@ -228,8 +221,8 @@ void Sesion::_conexion_fallida(const std::string& msg, int sid) {
   app_.esqueleto()->ocultar_cargando();
   _boton("Conectar");
   _mensaje(msg, "error");
-  app_.estado(msg);
-  fallo_en_estado_ = tk::llamar({"set", tk::Obj(app_.var_estado())}).str();
+  // The failure belongs to the sign-in page, which it is told on.
+  app_.estado_de(palabra(Seccion::conexion), msg);
   app_.avisos_tras_entrar(msg);
   app_.navegacion()->ir(Seccion::conexion);
 }

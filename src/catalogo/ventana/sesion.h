@@ -78,9 +78,6 @@ class Sesion {
 
   // --- sign-in and sign-out; UI thread
   void conectar();
-  // The user left the sign-in page: a failed sign-in's sentence no longer applies in the
-  // status line.
-  void ingreso_dejado();
   // A cancelled sign-in: its late result is dropped.
   void cancelar_intento() { ++id_sesion_; }
   void cerrar_sesion();
@@ -155,7 +152,6 @@ class Sesion {
   std::shared_ptr<const xtream::Cliente> cli_;
   app::Cuenta credenciales_;
   bool primera_hecha_ = false;  // a sign-in of this run has succeeded
-  std::string fallo_en_estado_;  // the failed sign-in's sentence put in the status line
   bool inicio_hecho_ = false;   // inicio has run
   // The accepted account that `api` speaks for, replaced whole at each sign-in.
   mutable std::mutex mtx_;

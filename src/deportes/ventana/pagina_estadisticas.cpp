@@ -7,6 +7,7 @@
 #include "app/registro.h"
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
+#include "catalogo/seccion.h"
 #include "catalogo/ventana/navegacion.h"
 #include "deportes/estadisticas_pagina.h"
 #include "mascaras/temas.h"
@@ -400,7 +401,7 @@ void PaginaEstadisticas::_stats_fav(const est::FilaPosiciones& f) {
   const Json actual = _fav();
   if (!app::texto_miembro(actual, "id").empty() && app::texto_miembro(actual, "id") == f.id) {
     app_.cfg()->set("stats_fav", Json::object());
-    app_.estado("Quitaste a " + f.nombre + " como tu equipo");
+    app_.estado_de(palabra(Seccion::estadisticas), "Quitaste a " + f.nombre + " como tu equipo");
   } else {
     Json n = Json::object();
     n["liga"] = st_.liga.id;
@@ -408,7 +409,7 @@ void PaginaEstadisticas::_stats_fav(const est::FilaPosiciones& f) {
     n["nombre"] = f.nombre;
     n["logo"] = f.logo;
     app_.cfg()->set("stats_fav", std::move(n));
-    app_.estado(f.nombre + " es tu equipo ★");
+    app_.estado_de(palabra(Seccion::estadisticas), f.nombre + " es tu equipo ★");
   }
   app_.guardar_config();
   if (Recordatorios* r = app_.recordatorios()) r->despertar();  // the own-team notices follow the team

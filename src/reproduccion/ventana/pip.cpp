@@ -30,6 +30,9 @@ using trabajador::Resultado;
 
 namespace {
 
+// The move mode's hint belongs to the mode.
+constexpr std::string_view MOVIENDO = "recuadro: mover";
+
 double ahora_ms() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -372,7 +375,7 @@ void Pip::pip_modo_mover() {
   pip_moviendo_ = std::pair{pos.is_string() ? pos.get<std::string>() : std::string("se"),
                             tam.is_number() ? tam.get<double>() : pip_reglas::tam_guardado(tam)};
   _borde(4);
-  app_.estado("Recuadro: flechas para moverlo · + / − tamaño · Enter listo · Esc cancelar");
+  app_.estado_de(MOVIENDO, "Recuadro: flechas para moverlo · + / − tamaño · Enter listo · Esc cancelar");
   app_.senal()->banda("Mover el recuadro", "Flechas: esquina · + / −: tamaño · Enter: listo · Esc: cancelar", 8);
 }
 
@@ -398,6 +401,7 @@ bool Pip::pip_tecla_mover(const std::string& k) {
       app_.cfg()->set("pip_tam", pip_moviendo_->second);
     }
     pip_moviendo_.reset();
+    app_.lugar_dejado(MOVIENDO);
   } else {
     return true;
   }

@@ -21,6 +21,7 @@ namespace {
 
 const std::string SIN_NAVEGADOR = "Para ver tráilers dentro de la app hace falta Chromium.";
 const std::string NO_SE_ABRIO = "No se pudo abrir el tráiler: el navegador se cerró antes de mostrarlo.";
+const std::string LUGAR = "tráiler";
 const std::string SIN_CONEXION = "No se pudo buscar el tráiler ahora. Revisa tu conexión.";
 
 std::string no_encontrado(const std::string& titulo) {
@@ -105,13 +106,15 @@ bool Trailer::_trailer_abrir(const std::string& vid, const std::string& titulo) 
   if (mostrado_ == 0 && !antes.empty()) volver_ = antes;
   mostrado_ = n;
   _pausar();
-  app_.estado("Tráiler: " + titulo + " · Esc o × para cerrar");
+  // Its hint holds while the window is there.
+  app_.estado_de(LUGAR, "Tráiler: " + titulo + " · Esc o × para cerrar");
   return true;
 }
 
 void Trailer::_terminado(int n, const std::string& vid, const std::string& motivo) {
   if (n != mostrado_) return;
   mostrado_ = 0;
+  app_.lugar_dejado(LUGAR);
   _devolver_teclado();
   if (motivo == trailer::SIN_VENTANA) _trailer_sin(NO_SE_ABRIO);
   if (motivo.starts_with("error:") && n == pulsacion_ && curso_) {
