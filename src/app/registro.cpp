@@ -238,11 +238,15 @@ std::string sanear_error(std::string_view texto) {
 }
 
 std::string sanear_error(std::string_view entrada, std::string_view usuario, std::string_view casa) {
-  static const texto::Regex enlace(R"(https?://\S+)");
+  // An address runs to the next blank: a control character inside it does not end it.
+  static const texto::Regex enlace(R"(https?://[^ \t\n\r\f\v]+)");
   static const texto::Regex ip(R"(\b\d{1,3}(\.\d{1,3}){3}(:\d+)?\b)");
   static const texto::Regex win(R"((?i)([a-z]:\\users\\)[^\\\s]+)");
   static const texto::Regex home(R"((/home/)[^/\s]+)");
-  std::string s = enlace.sustituir(entrada, "[link]");
+  // The patterns read UTF-8: a text with broken bytes (a line cut mid-character) is mended
+  // first, or its links would pass untouched.
+  const std::string mendado = texto::utf8_valido(entrada) ? std::string() : texto::reparar_utf8(entrada);
+  std::string s = enlace.sustituir(mendado.empty() ? entrada : std::string_view(mendado), "[link]");
   while (casa.size() > 1 && casa.back() == '/') casa.remove_suffix(1);
   if (casa.size() > 1) {
     texto::Regex en_casa("(?<![\\w/.-])" + texto::Regex::escapar(casa) + "(?![\\w.-])");

@@ -46,6 +46,8 @@ TEST(SanearError, Casos) {
       {"carpeta de Linux", "No existe /home/ana/.local/share/KuvoTV/x", "No existe /home/…/.local/share/KuvoTV/x"},
       {"usuario suelto", "usuario kuvoprueba sin permiso; kuvoprueba2 no", "usuario … sin permiso; kuvoprueba2 no"},
       {"sin nada que quitar", "KeyError: 'x'", "KeyError: 'x'"},
+      {"un carácter de control en el enlace no deja ver su resto", "GET http://\x1csrv/live/usuario1/clave2/1.ts fin", "GET [link] fin"},
+      {"un byte roto en el enlace no deja ver su resto", "GET http://srv/pel\xed" "cula/usuario1/clave2/1.ts fin", "GET [link] fin"},
   };
   for (const auto& c : casos) EXPECT_EQ(app::sanear_error(c.entrada, "kuvoprueba"), c.esperado) << c.nombre;
 
