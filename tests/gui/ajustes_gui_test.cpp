@@ -16,6 +16,7 @@
 #include "plataforma/reloj.h"
 #include "servicio/ventana/actualizacion.h"
 #include "ui/rail.h"
+#include "ui/selector_tema.h"
 #include "fakes/sync_falso.h"
 #include "gui/sesion_por_dentro.h"
 #include "perfiles/ventana/recordatorios.h"
@@ -582,6 +583,29 @@ TEST_F(AjustesGui, UnTemaQueLlegaDejaElTecladoDondeEstaba) {
   const std::string anillo = tk::llamar({ahora, "cget", "-highlightcolor"}).str();
   EXPECT_NE(anillo, tk::llamar({ahora, "cget", "-background"}).str());
   EXPECT_NE(anillo, tk::llamar({tk::llamar({"winfo", "parent", ahora}).str(), "cget", "-background"}).str());
+}
+
+// A change that the page on show does not show (profile sync's state, seen on "Mi cuenta")
+// leaves the page's rows as they are: a click pressed on "Elegir…" before it and released after
+// still opens the theme chooser.
+TEST_F(AjustesGui, UnCambioQueLaPaginaNoMuestraNoPierdeElClic) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Apariencia"));
+  const std::string elegir = boton("Tema", "Elegir…");
+  ASSERT_FALSE(elegir.empty());
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "viewable", elegir}).booleano(); }));
+  tk::actualizar(true);
+  const auto e = [&](const char* q) { return tk::llamar({"winfo", q, elegir}).entero(); };
+  procesos::xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2),
+                     std::to_string(e("rooty") + e("height") / 2), "mousedown", "1"});
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({elegir, "cget", "-background"}).str() == app::C["line"]; }, 5000))
+      << "the pointer is on the button";
+  a->eventos().sync_cambiado.avisar();
+  tk::actualizar();
+  EXPECT_TRUE(tk::existe(elegir)) << "the row was made again";
+  procesos::xdotool({"mouseup", "1"});
+  EXPECT_TRUE(bombear_hasta([&] { return !a->selector_tema().ventana().empty(); }, 5000)) << "the click opened the chooser";
+  a->selector_tema().cerrar();
 }
 
 TEST_F(AjustesGui, CerrarSesionPreguntaAntes) {

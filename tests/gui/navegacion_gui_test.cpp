@@ -411,6 +411,10 @@ TEST_F(NavegacionApp, RefrescoConLasMismasPeliculasYOtrasCategorias) {
   entrar();
   nav().ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] { return pelis().cargado; }));
+  // The copy of a sign-in's download is written on a worker once the first view is drawn: the
+  // next sign-in shows that copy only once it is on disk, else it downloads the films again.
+  ASSERT_TRUE(bombear_hasta([&] { return cache::guardado_en(app::CACHE_DIR, x.url(), "kuvo", "vod") > 0; }))
+      << "the films' copy";
   const std::vector<ItemCatalogo> antes = *pelis().lista->base;
   a->sesion()->cerrar_sesion();
   nucleo::escribir_cuenta(*a, "kuvo", "prueba");
