@@ -90,9 +90,24 @@ ItemCatalogo item_de_json(const nlohmann::json& j) {
 
 }  // namespace catalogo
 
+namespace {
+
+char bajar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Whether `clave` is `nombre` with its ASCII capitals lowered.
+bool es_bajada(std::string_view nombre, std::string_view clave) {
+  if (nombre.size() != clave.size()) return false;
+  for (std::size_t i = 0; i < nombre.size(); ++i)
+    if (bajar(nombre[i]) != clave[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 ItemCatalogo::ItemCatalogo(const Datos& d) : agregado_(d.agregado), tipo_(d.tipo) {
   const bool sin_nombre = d.nombre == NOMBRE_FALTA;
-  const bool clave_propia = d.clave != (sin_nombre ? CLAVE_FALTA : d.nombre);
+  const bool bajada = !sin_nombre && d.clave != d.nombre && es_bajada(d.nombre, d.clave);
+  const bool clave_propia = !bajada && d.clave != (sin_nombre ? CLAVE_FALTA : d.nombre);
   const bool episodio = !d.serie_id.empty() || !d.serie_nombre.empty() || !d.linea.empty() || d.duracion_s != 0;
   const std::string_view textos[TODOS] = {d.id,
                                           sin_nombre ? std::string_view() : d.nombre,
@@ -102,7 +117,8 @@ ItemCatalogo::ItemCatalogo(const Datos& d) : agregado_(d.agregado), tipo_(d.tipo
   std::size_t largo = 0;
   for (std::size_t i = 0; i < n; ++i) largo += textos[i].size();
   banderas_ = static_cast<std::uint8_t>((d.nota_es_numero ? NOTA_NUMERO : 0) | (clave_propia ? CLAVE_PROPIA : 0) |
-                                        (episodio ? EPISODIO : 0) | (sin_nombre ? SIN_NOMBRE : 0));
+                                        (episodio ? EPISODIO : 0) | (sin_nombre ? SIN_NOMBRE : 0) |
+                                        (bajada ? CLAVE_BAJADA : 0));
   if (largo == 0 && !episodio) return;  // nothing to hold apart
   if (largo > 0xFFFF) banderas_ |= ANCHO_4;
   else if (largo > 0xFF) banderas_ |= ANCHO_2;
@@ -153,11 +169,21 @@ std::int64_t ItemCatalogo::duracion_s() const {
   return v;
 }
 
-ItemCatalogo::Datos ItemCatalogo::datos() const {
+std::string ItemCatalogo::clave() const {
+  const VistaClave v = vista_clave();
+  std::string k(v.texto);
+  if (v.bajar)
+    for (char& c : k) c = bajar(c);
+  return k;
+}
+
+ItemCatalogo::Datos ItemCatalogo::datos(std::string& clave) const {
+  const VistaClave v = vista_clave();
+  if (v.bajar) clave = this->clave();
   return {.tipo = tipo_,
           .id = id(),
           .nombre = nombre(),
-          .clave = clave(),
+          .clave = v.bajar ? std::string_view(clave) : v.texto,
           .icono = icono(),
           .categoria = categoria(),
           .extension = extension(),
@@ -174,14 +200,20 @@ std::size_t ItemCatalogo::bytes_aparte() const { return bloque_ ? _cabeza() + (_
 
 bool ItemCatalogo::operator==(const ItemCatalogo& o) const {
   return tipo_ == o.tipo_ && agregado_ == o.agregado_ && nota_es_numero() == o.nota_es_numero() && id() == o.id() &&
-         nombre() == o.nombre() && clave() == o.clave() && icono() == o.icono() && categoria() == o.categoria() &&
+         nombre() == o.nombre() && _misma_clave(o) && icono() == o.icono() && categoria() == o.categoria() &&
          extension() == o.extension() && nota() == o.nota() && serie_id() == o.serie_id() &&
          serie_nombre() == o.serie_nombre() && linea() == o.linea() && duracion_s() == o.duracion_s();
 }
 
+bool ItemCatalogo::_misma_clave(const ItemCatalogo& o) const {
+  const VistaClave a = vista_clave(), b = o.vista_clave();
+  return a.bajar == b.bajar ? a.texto == b.texto : clave() == o.clave();
+}
+
 // The new block is made before the old one goes, so `v` may be a view into this record.
 void ItemCatalogo::_cambiar(Campo c, std::string_view v) {
-  Datos d = datos();  // the key stays what it was when the name changes
+  std::string clave;
+  Datos d = datos(clave);  // the key stays what it was when the name changes
   std::string_view* const destino[] = {&d.id,   &d.nombre,   &d.clave,    &d.icono,        &d.categoria,
                                        &d.extension, &d.nota, &d.serie_id, &d.serie_nombre, &d.linea};
   *destino[c] = v;
@@ -202,7 +234,8 @@ void ItemCatalogo::poner_serie_id(std::string_view v) { _cambiar(SERIE_ID, v); }
 void ItemCatalogo::poner_serie_nombre(std::string_view v) { _cambiar(SERIE_NOMBRE, v); }
 void ItemCatalogo::poner_linea(std::string_view v) { _cambiar(LINEA, v); }
 void ItemCatalogo::poner_duracion_s(std::int64_t v) {
-  Datos d = datos();
+  std::string clave;
+  Datos d = datos(clave);
   d.duracion_s = v;
   *this = ItemCatalogo(d);
 }
