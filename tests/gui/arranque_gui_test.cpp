@@ -178,6 +178,41 @@ TEST_F(Arranque, DosProgramas) {
   EXPECT_FALSE(fs::exists(dir_ / "datos" / "KuvoTV" / "reporte_pendiente.json"));
 }
 
+TEST_F(Arranque, UnosAjustesConUnTextoRotoSeDicenReparadosUnaVez) {
+  // Half an emoji in the stored settings: the program starts with them, and its log says once
+  // that they were repaired, never that they did not read.
+  fs::create_directories(datos());
+  std::ofstream(datos() / "config.json", std::ios::binary) << R"({"volumen": 40, "apodo": "Ana \ud83d"})";
+  const std::string linea = "ajustes: textos dañados, reparados al leerlos";
+  auto veces = [&] {
+    const std::string log = leer(datos() / "errores.log");
+    std::size_t n = 0;
+    for (std::size_t i = log.find(linea); i != std::string::npos; i = log.find(linea, i + 1)) ++n;
+    return n;
+  };
+  for (int vez = 1; vez <= 2; ++vez) {
+    SCOPED_TRACE("arranque " + std::to_string(vez));
+    const pid_t p = kuvotv({});
+    std::string ventana;
+    ASSERT_TRUE(esperar(soporte::sin_prisa([&] {
+      ventana = xdotool({"search", "--pid", std::to_string(p), "--name", "^Kuvo TV$"});
+      return !ventana.empty();
+    }))) << "la ventana";
+    ventana = ventana.substr(0, ventana.find('\n'));
+    std::optional<int> estado;
+    ASSERT_TRUE(esperar([&] {
+      plataforma::pedir_cierre(std::stoul(ventana));
+      estado = fin(p, 500ms);
+      return estado.has_value();
+    }));
+    EXPECT_EQ(*estado, 0);
+    EXPECT_EQ(veces(), 1u) << leer(datos() / "errores.log");
+  }
+  const std::string log = leer(datos() / "errores.log");
+  EXPECT_EQ(log.find("parse_error"), std::string::npos) << log;
+  EXPECT_NE(leer(datos() / "config.json").find("\"volumen\": 40"), std::string::npos) << "the rest was kept";
+}
+
 TEST_F(Arranque, ErrorAlArmarLaVentana) {
   pid_t p = kuvotv({}, {"KUVO_PRUEBA_FALLO_VENTANA=1"});
   std::string ventana;
