@@ -482,17 +482,7 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
   std::vector<std::pair<std::uint32_t, std::uint32_t>> en_registro(items.size(), {APARTE, 0});  // place, length
   auto clave = [&](std::size_t i) -> ItemCatalogo::VistaClave {
     const auto [desde, largo] = en_registro[i];
-    if (desde == APARTE) return {propias[i]};
-    const ItemCatalogo::VistaClave suya = items[i]->vista_clave();
-    return {suya.texto.substr(desde, largo), suya.bajar};
-  };
-  auto bajar = [](char c, bool si) { return si && c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-  auto iguales = [&](ItemCatalogo::VistaClave a, ItemCatalogo::VistaClave b) {
-    if (a.texto.size() != b.texto.size()) return false;
-    if (!a.bajar && !b.bajar) return a.texto == b.texto;
-    for (std::size_t j = 0; j < a.texto.size(); ++j)
-      if (bajar(a.texto[j], a.bajar) != bajar(b.texto[j], b.bajar)) return false;
-    return true;
+    return desde == APARTE ? ItemCatalogo::VistaClave{propias[i]} : items[i]->vista_clave().substr(desde, largo);
   };
   std::vector<std::size_t> hashes(items.size());
   std::vector<char> eventos(items.size());
@@ -502,13 +492,13 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
       eventos[i] = es_evento(items[i]->nombre());
       if (!eventos[i]) {
         std::string k = clave_canal(items[i]->nombre(), corto);
-        const ItemCatalogo::VistaClave suya = items[i]->vista_clave();
+        const ItemCatalogo::VistaClave suya = items[i]->vista_clave(), propia{k};
         const auto largo = static_cast<std::uint32_t>(k.size());
-        const std::size_t n = suya.texto.size();
+        const std::size_t n = suya.size();
         hashes[i] = std::hash<std::string_view>{}(k);
-        if (n < APARTE && n >= k.size() && iguales({suya.texto.substr(0, k.size()), suya.bajar}, {k}))
+        if (n < APARTE && n >= k.size() && suya.substr(0, k.size()) == propia)
           en_registro[i] = {0, largo};
-        else if (n < APARTE && n >= k.size() && iguales({suya.texto.substr(n - k.size()), suya.bajar}, {k}))
+        else if (n < APARTE && n >= k.size() && suya.substr(n - k.size(), k.size()) == propia)
           en_registro[i] = {static_cast<std::uint32_t>(n - k.size()), largo};
         else
           propias[i] = std::move(k);
@@ -538,7 +528,7 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
         primero.push_back(i);
         break;
       }
-      if (iguales(clave(primero[tabla[k]]), clave(i))) {
+      if (clave(primero[tabla[k]]) == clave(i)) {
         fila_de[i] = tabla[k];
         break;
       }
@@ -575,10 +565,7 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
         std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 0; i < m.size(); ++i) m[i] = r[i].second;
         if (!preferidas.empty()) {
-          const ItemCatalogo::VistaClave v = clave(primero[g]);
-          std::string k(v.texto);
-          for (char& c : k) c = bajar(c, v.bajar);
-          if (const auto pr = preferidas.find(k); pr != preferidas.end()) {
+          if (const auto pr = preferidas.find(clave(primero[g]).str()); pr != preferidas.end()) {
             const auto elegido =
                 std::find_if(m.begin(), m.end(), [&](const ItemCatalogo* it) { return it->id() == pr->second; });
             if (elegido != m.end()) std::rotate(m.begin(), elegido, elegido + 1);

@@ -90,23 +90,24 @@ ItemCatalogo item_de_json(const nlohmann::json& j) {
 
 }  // namespace catalogo
 
-namespace {
+std::string ItemCatalogo::VistaClave::str() const {
+  std::string k(texto);
+  if (bajar)
+    for (std::size_t i = 0; i < k.size(); ++i) k[i] = (*this)[i];
+  return k;
+}
 
-char bajar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-// Whether `clave` is `nombre` with its ASCII capitals lowered.
-bool es_bajada(std::string_view nombre, std::string_view clave) {
-  if (nombre.size() != clave.size()) return false;
-  for (std::size_t i = 0; i < nombre.size(); ++i)
-    if (bajar(nombre[i]) != clave[i]) return false;
+bool ItemCatalogo::VistaClave::operator==(const VistaClave& o) const {
+  if (size() != o.size()) return false;
+  if (!bajar && !o.bajar) return texto == o.texto;
+  for (std::size_t i = 0; i < size(); ++i)
+    if ((*this)[i] != o[i]) return false;
   return true;
 }
 
-}  // namespace
-
 ItemCatalogo::ItemCatalogo(const Datos& d) : agregado_(d.agregado), tipo_(d.tipo) {
   const bool sin_nombre = d.nombre == NOMBRE_FALTA;
-  const bool bajada = !sin_nombre && d.clave != d.nombre && es_bajada(d.nombre, d.clave);
+  const bool bajada = !sin_nombre && d.clave != d.nombre && VistaClave{d.nombre, true} == VistaClave{d.clave};
   const bool clave_propia = !bajada && d.clave != (sin_nombre ? CLAVE_FALTA : d.nombre);
   const bool episodio = !d.serie_id.empty() || !d.serie_nombre.empty() || !d.linea.empty() || d.duracion_s != 0;
   const std::string_view textos[TODOS] = {d.id,
@@ -169,17 +170,9 @@ std::int64_t ItemCatalogo::duracion_s() const {
   return v;
 }
 
-std::string ItemCatalogo::clave() const {
-  const VistaClave v = vista_clave();
-  std::string k(v.texto);
-  if (v.bajar)
-    for (char& c : k) c = bajar(c);
-  return k;
-}
-
 ItemCatalogo::Datos ItemCatalogo::datos(std::string& clave) const {
   const VistaClave v = vista_clave();
-  if (v.bajar) clave = this->clave();
+  if (v.bajar) clave = v.str();
   return {.tipo = tipo_,
           .id = id(),
           .nombre = nombre(),
@@ -200,14 +193,9 @@ std::size_t ItemCatalogo::bytes_aparte() const { return bloque_ ? _cabeza() + (_
 
 bool ItemCatalogo::operator==(const ItemCatalogo& o) const {
   return tipo_ == o.tipo_ && agregado_ == o.agregado_ && nota_es_numero() == o.nota_es_numero() && id() == o.id() &&
-         nombre() == o.nombre() && _misma_clave(o) && icono() == o.icono() && categoria() == o.categoria() &&
+         nombre() == o.nombre() && vista_clave() == o.vista_clave() && icono() == o.icono() && categoria() == o.categoria() &&
          extension() == o.extension() && nota() == o.nota() && serie_id() == o.serie_id() &&
          serie_nombre() == o.serie_nombre() && linea() == o.linea() && duracion_s() == o.duracion_s();
-}
-
-bool ItemCatalogo::_misma_clave(const ItemCatalogo& o) const {
-  const VistaClave a = vista_clave(), b = o.vista_clave();
-  return a.bajar == b.bajar ? a.texto == b.texto : clave() == o.clave();
 }
 
 // The new block is made before the old one goes, so `v` may be a view into this record.

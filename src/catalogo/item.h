@@ -8,8 +8,8 @@
 // back, led by their end offsets (one, two or four bytes each, the fewest that reach the
 // block's end). The case-folded name is kept only when it is neither the name nor the name
 // with its ASCII capitals lowered (a list of long capitalised names would otherwise hold every
-// name twice), the episode texts only when some is set, and the readers' "Sin nombre" not at all. Copies are deep: a
-// record owns its block and outlives any list it came from.
+// name twice), the episode texts only when some is set, and the readers' "Sin nombre" not at
+// all. Copies are deep: a record owns its block and outlives any list it came from.
 #pragma once
 
 #include "app/tipo_item.h"
@@ -60,11 +60,20 @@ class ItemCatalogo {
 
   std::string_view id() const { return _texto(ID); }
   std::string_view nombre() const { return (banderas_ & SIN_NOMBRE) ? NOMBRE_FALTA : _texto(NOMBRE); }
-  std::string clave() const;
+  std::string clave() const { return vista_clave().str(); }
   // The key without a copy: the text it is, or the name whose ASCII capitals lowered make it.
   struct VistaClave {
     std::string_view texto;
     bool bajar = false;
+
+    std::size_t size() const { return texto.size(); }
+    char operator[](std::size_t i) const {
+      const char c = texto[i];
+      return bajar && c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    VistaClave substr(std::size_t desde, std::size_t largo) const { return {texto.substr(desde, largo), bajar}; }
+    std::string str() const;
+    bool operator==(const VistaClave& o) const;
   };
   VistaClave vista_clave() const {
     if (banderas_ & CLAVE_PROPIA) return {_texto(CLAVE)};
@@ -129,7 +138,6 @@ class ItemCatalogo {
   std::size_t _fin(std::size_t i) const;
   std::string_view _texto(Campo c) const;
   void _cambiar(Campo c, std::string_view v);
-  bool _misma_clave(const ItemCatalogo& o) const;
 
   std::unique_ptr<char[]> bloque_;
   std::int64_t agregado_ = 0;

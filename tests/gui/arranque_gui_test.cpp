@@ -75,6 +75,26 @@ class Arranque : public ::testing::Test {
     return r;
   }
   fs::path datos() const { return dir_ / "datos" / "KuvoTV"; }
+  // The window of `p` named `titulo` (its own: other programs on the display may show one too)
+  // asked to close until the process ends; its exit status, nothing when no such window came.
+  std::optional<int> cerrar(pid_t p, const std::string& titulo) {
+    std::string ventana;
+    if (!esperar(soporte::sin_prisa([&] {
+          ventana = xdotool({"search", "--pid", std::to_string(p), "--name", "^" + titulo + "$"});
+          return !ventana.empty();
+        })))
+      return std::nullopt;
+    ventana = ventana.substr(0, ventana.find('\n'));
+    std::optional<int> estado;
+    // Once the window has gone the request fails; the process may still be releasing the media
+    // library, so its end is waited for all the same.
+    esperar([&] {
+      plataforma::pedir_cierre(std::stoul(ventana));
+      estado = fin(p, 500ms);
+      return estado.has_value();
+    });
+    return estado;
+  }
 
   CarpetaTemporal carpeta_;
   const fs::path dir_ = carpeta_.ruta();
@@ -192,20 +212,7 @@ TEST_F(Arranque, UnosAjustesConUnTextoRotoSeDicenReparadosUnaVez) {
   };
   for (int vez = 1; vez <= 2; ++vez) {
     SCOPED_TRACE("arranque " + std::to_string(vez));
-    const pid_t p = kuvotv({});
-    std::string ventana;
-    ASSERT_TRUE(esperar(soporte::sin_prisa([&] {
-      ventana = xdotool({"search", "--pid", std::to_string(p), "--name", "^Kuvo TV$"});
-      return !ventana.empty();
-    }))) << "la ventana";
-    ventana = ventana.substr(0, ventana.find('\n'));
-    std::optional<int> estado;
-    ASSERT_TRUE(esperar([&] {
-      plataforma::pedir_cierre(std::stoul(ventana));
-      estado = fin(p, 500ms);
-      return estado.has_value();
-    }));
-    EXPECT_EQ(*estado, 0);
+    EXPECT_EQ(cerrar(kuvotv({}), "Kuvo TV"), 0) << "la ventana, cerrada";
     EXPECT_EQ(veces(), 1u) << leer(datos() / "errores.log");
   }
   const std::string log = leer(datos() / "errores.log");
@@ -214,22 +221,8 @@ TEST_F(Arranque, UnosAjustesConUnTextoRotoSeDicenReparadosUnaVez) {
 }
 
 TEST_F(Arranque, ErrorAlArmarLaVentana) {
-  pid_t p = kuvotv({}, {"KUVO_PRUEBA_FALLO_VENTANA=1"});
-  std::string ventana;
-  ASSERT_TRUE(esperar(soporte::sin_prisa([&] {
-    // Its own box: other programs on the display may show one too.
-    ventana = xdotool({"search", "--pid", std::to_string(p), "--name", "^Error fatal$"});
-    return !ventana.empty();
-  }))) << "la caja \"Error fatal\"";
-  ventana = ventana.substr(0, ventana.find('\n'));
-  std::optional<int> estado;
-  ASSERT_TRUE(esperar([&] {
-    // Once the box has gone the request fails; the process may still be releasing the media
-    // library, so its end is waited for all the same.
-    plataforma::pedir_cierre(std::stoul(ventana));
-    estado = fin(p, 500ms);
-    return estado.has_value();
-  }));
+  const std::optional<int> estado = cerrar(kuvotv({}, {"KUVO_PRUEBA_FALLO_VENTANA=1"}), "Error fatal");
+  ASSERT_TRUE(estado) << "la caja \"Error fatal\", cerrada";
   EXPECT_EQ(*estado, 1) << "un cierre por error no es un éxito";
 
   std::string log = leer(datos() / "errores.log");
