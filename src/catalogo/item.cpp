@@ -100,9 +100,16 @@ std::string ItemCatalogo::VistaClave::str() const {
 bool ItemCatalogo::VistaClave::operator==(const VistaClave& o) const {
   if (size() != o.size()) return false;
   if (!bajar && !o.bajar) return texto == o.texto;
-  for (std::size_t i = 0; i < size(); ++i)
-    if ((*this)[i] != o[i]) return false;
-  return true;
+  // Every record read from a list or its copy passes here: a plain loop without branches per byte.
+  const auto* a = reinterpret_cast<const unsigned char*>(texto.data());
+  const auto* b = reinterpret_cast<const unsigned char*>(o.texto.data());
+  const unsigned ma = bajar ? 0x20u : 0u, mb = o.bajar ? 0x20u : 0u;
+  unsigned distinto = 0;
+  for (std::size_t i = 0; i < size(); ++i) {
+    const unsigned x = a[i], y = b[i];
+    distinto |= (x | (static_cast<unsigned>(x - 'A' < 26u) * ma)) ^ (y | (static_cast<unsigned>(y - 'A' < 26u) * mb));
+  }
+  return distinto == 0;
 }
 
 ItemCatalogo::ItemCatalogo(const Datos& d) : agregado_(d.agregado), tipo_(d.tipo) {

@@ -1,5 +1,6 @@
 // The start-up road end to end: the kuvotv program run as a child process, with its XDG
 // folders in a temporary tree.
+#include "app/almacen_config.h"
 #include "fakes/cliente_tcp.h"
 #include "fakes/xtream_falso.h"
 #include "plataforma/ventanas_ajenas.h"
@@ -200,24 +201,20 @@ TEST_F(Arranque, DosProgramas) {
 
 TEST_F(Arranque, UnosAjustesConUnTextoRotoSeDicenReparadosUnaVez) {
   // Half an emoji in the stored settings: the program starts with them, and its log says once
-  // that they were repaired, never that they did not read.
+  // that they were repaired, never that they did not read; what it saved has nothing left to
+  // repair, so a next start says nothing.
   fs::create_directories(datos());
   std::ofstream(datos() / "config.json", std::ios::binary) << R"({"volumen": 40, "apodo": "Ana \ud83d"})";
-  const std::string linea = "ajustes: textos dañados, reparados al leerlos";
-  auto veces = [&] {
-    const std::string log = leer(datos() / "errores.log");
-    std::size_t n = 0;
-    for (std::size_t i = log.find(linea); i != std::string::npos; i = log.find(linea, i + 1)) ++n;
-    return n;
-  };
-  for (int vez = 1; vez <= 2; ++vez) {
-    SCOPED_TRACE("arranque " + std::to_string(vez));
-    EXPECT_EQ(cerrar(kuvotv({}), "Kuvo TV"), 0) << "la ventana, cerrada";
-    EXPECT_EQ(veces(), 1u) << leer(datos() / "errores.log");
-  }
-  const std::string log = leer(datos() / "errores.log");
+  EXPECT_EQ(cerrar(kuvotv({}), "Kuvo TV"), 0) << "la ventana, cerrada";
+  const std::string log = leer(datos() / "errores.log"), linea = "ajustes: textos dañados, reparados al leerlos";
+  const std::size_t primera = log.find(linea);
+  EXPECT_NE(primera, std::string::npos) << log;
+  EXPECT_EQ(log.find(linea, primera + 1), std::string::npos) << log;
   EXPECT_EQ(log.find("parse_error"), std::string::npos) << log;
-  EXPECT_NE(leer(datos() / "config.json").find("\"volumen\": 40"), std::string::npos) << "the rest was kept";
+  app::InformeConfig informe;
+  const auto guardada = app::leer_config(datos() / "config.json", {}, &informe);
+  EXPECT_FALSE(informe.reparado) << leer(datos() / "config.json");
+  EXPECT_EQ(guardada.value("volumen", 0), 40) << "the rest was kept";
 }
 
 TEST_F(Arranque, ErrorAlArmarLaVentana) {
