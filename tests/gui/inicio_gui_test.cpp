@@ -80,7 +80,7 @@ class InicioApp : public con_inicio::ConInicio {
   bool lleno() {
     const auto& d = a->navegacion()->datos();
     return por_dentro().estado_hero == inicio::EstadoHero::partido && dibujado(por_dentro().cv, "Matrix (1999)") && !por_dentro().filas.at("live").cards.empty() &&
-           d.at("vod").cargado && d.at("series").cargado && !por_dentro().corridas.trabajando;
+           d.at(Seccion::peliculas).cargado && d.at(Seccion::series).cargado && !por_dentro().corridas.trabajando;
   }
 
   // Scrolls the canvas so that its point (x, y) shows, and returns where it lies in the window.
@@ -961,13 +961,13 @@ class InicioMedios : public VentanaMedios {
     VentanaMedios::SetUp();
   }
   // Opens the browse section `s` and waits for its list on screen.
-  testing::AssertionResult abrir_seccion(const std::string& s) {
+  testing::AssertionResult abrir_seccion(Seccion s) {
     Navegacion& nav = *a->navegacion();
     ui::Lista& lista = *a->esqueleto()->browse().lista_items();
-    nav.ir(*seccion_de(s));
+    nav.ir(s);
     return nucleo::bombear_hasta([&] {
       tk::actualizar(true);
-      return palabra(nav.seccion()) == s && nav.datos().at(s).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
+      return nav.seccion() == s && nav.datos().at(s).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
     });
   }
   // Clicks, as a user, the home card of row `fila` whose key is `clave`, once it shows.
@@ -996,7 +996,7 @@ class InicioMedios : public VentanaMedios {
 
 TEST_F(InicioMedios, ClicEnCanalFavoritoLoReproduce) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  const auto& vivos = a->navegacion()->estado("live");
+  const auto& vivos = a->navegacion()->estado(Seccion::vivo);
   ASSERT_TRUE(nucleo::bombear_hasta([&] { return vivos.cargado && !vivos.items().empty(); }));
   const ItemCatalogo canal = *vivos.items().at(1);
   a->memoria()->toggle_fav(canal);
@@ -1017,12 +1017,12 @@ TEST_F(InicioMedios, CanalDeContinuarViendoSeAbreEnVivo) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   Navegacion& nav = *a->navegacion();
   ui::Lista& lista = *a->esqueleto()->browse().lista_items();
-  ASSERT_TRUE(abrir_seccion("live"));
+  ASSERT_TRUE(abrir_seccion(Seccion::vivo));
   const ItemCatalogo canal = *nav.lista_mostrada().entradas.at(1).it;
   tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", lista.alto_fila() + lista.alto_fila() / 2});
   ASSERT_TRUE(reproduciendo(canal)) << estado();
   a->reproductor()->detener("");
-  ASSERT_TRUE(abrir_seccion("vod"));
+  ASSERT_TRUE(abrir_seccion(Seccion::peliculas));
   nav.ir(Seccion::inicio);
   ASSERT_NO_FATAL_FAILURE(pulsar_tarjeta("cont", "live:" + std::string(canal.id())));
   ASSERT_TRUE(reproduciendo(canal)) << estado();
@@ -1056,16 +1056,16 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   Navegacion& nav = *a->navegacion();
   ui::Lista& lista = *a->esqueleto()->browse().lista_items();
-  const auto abrir_seccion = [&](const std::string& s) {
-    nav.ir(*seccion_de(s));
+  const auto abrir_seccion = [&](Seccion s) {
+    nav.ir(s);
     return nucleo::bombear_hasta([&] {
       tk::actualizar(true);
-      return palabra(nav.seccion()) == s && nav.datos().at(s).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
+      return nav.seccion() == s && nav.datos().at(s).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
     });
   };
 
   // The channel: a click on its row plays it, a click on its heart keeps it.
-  ASSERT_TRUE(abrir_seccion("live"));
+  ASSERT_TRUE(abrir_seccion(Seccion::vivo));
   const ItemCatalogo canal = *nav.lista_mostrada().entradas.at(1).it;
   const int y = lista.alto_fila() + lista.alto_fila() / 2;
   tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", y});
@@ -1075,7 +1075,7 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   tk::actualizar();
 
   // The film: its poster opens the card, whose buttons keep it and play it.
-  ASSERT_TRUE(abrir_seccion("vod"));
+  ASSERT_TRUE(abrir_seccion(Seccion::peliculas));
   const ItemCatalogo peli = *nav.lista_mostrada().entradas.at(0).it;
   tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", 100});
   const std::string card = a->esqueleto()->browse().f_detalle();

@@ -50,7 +50,7 @@ class NavegacionInicio : public con_inicio::ConInicio {
     tk::llamar({"wm", "geometry", ".", "1100x640"});
     ASSERT_TRUE(bombear_hasta([&] {
       const auto& d = a->navegacion()->datos();
-      return por_dentro().estado_hero == inicio::EstadoHero::partido && por_dentro().filas.at("vod").cards.size() == 24 && d.at("series").cargado &&
+      return por_dentro().estado_hero == inicio::EstadoHero::partido && por_dentro().filas.at("vod").cards.size() == 24 && d.at(Seccion::series).cargado &&
              !por_dentro().corridas.trabajando && por_dentro().total > alto() + 4 * app::dp(96);
     }, 60000)) << log();
     // The keyboard zone on the content, the main window holding the keyboard.

@@ -181,7 +181,7 @@ TEST_F(PerfilDemo, UnPerfilInfantilVeLaGuiaConLosCanalesDeLaCuenta) {
   const std::string nico = lista.back().id;
   ASSERT_NO_FATAL_FAILURE(cambiar(nico));
   // The lists come again; the guide, opened again, matches its rows against them.
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->datos().at("live").cargado; }, 60000));
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->datos().at(Seccion::vivo).cargado; }, 60000));
   ASSERT_NO_FATAL_FAILURE(abrir_guia());
   EXPECT_TRUE(bombear_hasta([&] { return con_canales() == antes; }, 30000)) << con_canales() << " of " << antes;
 }

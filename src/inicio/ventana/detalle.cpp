@@ -286,7 +286,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
 
   t->v = dr::valores(t->it, info, cargando);
 
-  const std::string sec = t->es_serie ? "series" : "vod";
+  const Seccion sec = t->es_serie ? Seccion::series : Seccion::peliculas;
   const ClaveFicha kx = _clave_extra(t->it);
   if (!ficha_extra_.count(kx)) {
     try {
@@ -880,7 +880,7 @@ void Detalle::_dib_mas_como_esto(const std::string& cv, const std::vector<post_p
 
 namespace {
 
-std::map<std::string, std::string> nombres_de(const Navegacion& nav, const std::string& sec) {
+std::map<std::string, std::string> nombres_de(const Navegacion& nav, Seccion sec) {
   std::map<std::string, std::string> cats;
   for (const auto& [k, n] : nav.nombres_cat())
     if (k.first == sec) cats[k.second] = n;
@@ -889,14 +889,14 @@ std::map<std::string, std::string> nombres_de(const Navegacion& nav, const std::
 
 }  // namespace
 
-std::shared_ptr<const post_play::Indice> Detalle::_indice_sug(const std::string& sec, bool construir) {
+std::shared_ptr<const post_play::Indice> Detalle::_indice_sug(Seccion sec, bool construir) {
   const auto& datos = app_.navegacion()->datos();
   const auto f = datos.find(sec);
   if (f == datos.end()) return nullptr;
   return indices_->de(sec, f->second.lista, nombres_de(*app_.navegacion(), sec), construir);
 }
 
-void Detalle::preparar_indice(const std::string& sec) {
+void Detalle::preparar_indice(Seccion sec) {
   const auto f = app_.navegacion()->datos().find(sec);
   if (f == app_.navegacion()->datos().end() || !app_.pool()) return;
   app_.pool()->enviar([ix = indices_, sec, lista = f->second.lista, cats = nombres_de(*app_.navegacion(), sec)] {
@@ -911,7 +911,7 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
   const ClaveFicha k = _clave_extra(it);
   if (ficha_pend_.count(k)) return;
   ficha_pend_.insert(k);
-  const std::string sec = es_serie ? "series" : "vod";
+  const Seccion sec = es_serie ? Seccion::series : Seccion::peliculas;
   secciones::Publicado lista = secciones::vacio();
   if (auto f = app_.navegacion()->datos().find(sec); f != app_.navegacion()->datos().end()) lista = f->second.lista;
   std::map<std::string, std::string> cats;

@@ -89,7 +89,7 @@ class Detalle {
   const std::shared_ptr<post_play::Indices>& indices() const { return indices_; }
   // Builds that index for the current list on a worker, so that the first card and the end of
   // a film find it ready. UI thread.
-  void preparar_indice(const std::string& sec);
+  void preparar_indice(Seccion sec);
 
   // --- fallback covers
   // The back end's poster of a cell's title from the caches, else "" and (once per title, at
@@ -123,9 +123,9 @@ class Detalle {
   void _pedir_ficha_extra(const ItemCatalogo& it, bool es_serie);
   void _dib_mas_como_esto(const std::string& cv, const std::vector<post_play::FilaSugerencia>& filas, int y, int w,
                           std::function<void()> redibujar, int x = 40, bool grande = false, bool solo_tabs = false);
-  // The suggestion index of "vod" or "series" for its current list; built here unless
+  // The suggestion index of films or series for its current list; built here unless
   // `construir` is false. Any thread.
-  std::shared_ptr<const post_play::Indice> _indice_sug(const std::string& sec, bool construir = true);
+  std::shared_ptr<const post_play::Indice> _indice_sug(Seccion sec, bool construir = true);
   std::shared_ptr<const app::Json> detalle_it_;  // see item_abierto
   std::map<ClaveFicha, app::Json> fichas_;
   std::shared_ptr<ui::Lista> lista_eps_;

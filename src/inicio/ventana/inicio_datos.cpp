@@ -72,7 +72,7 @@ void Inicio::recalcular() {
   } catch (...) {
     app_.log_exc();
   }
-  in.vivo = app_.navegacion()->estado("live").lista;
+  in.vivo = app_.navegacion()->estado(Seccion::vivo).lista;
   in.idx = indices_ && indices_->vivo == in.vivo ? indices_ : nullptr;
   const auto equipo = relevancia::mi_equipo(app_.tema());
   in.ctx.tu_equipo = equipo.nombres;
@@ -173,8 +173,9 @@ void Inicio::_reconstruir_locales() {
   const auto& datos = app_.navegacion()->datos();
   _poner_fila("tend", de_items(secciones::sugerencias(datos, "TENDENCIA")));
   _poner_fila("estrenos", de_items(secciones::sugerencias(datos, "ESTRENO")));
-  _poner_fila("cartelera", de_items(secciones::sugerencias(datos, "CARTELERA", {"vod"})));
-  for (const char* s : {"vod", "series"}) {
+  _poner_fila("cartelera", de_items(secciones::sugerencias(datos, "CARTELERA", {Seccion::peliculas})));
+  // The rows of the newest films and series, by their section.
+  for (const auto& [s, fila] : {std::pair{Seccion::peliculas, "vod"}, std::pair{Seccion::series, "series"}}) {
     std::vector<const ItemCatalogo*> v;
     auto it = datos.find(s);
     if (it != datos.end() && it->second.cargado) {
@@ -192,7 +193,7 @@ void Inicio::_reconstruir_locales() {
       v.clear();
       for (std::size_t i = 0; i < n; ++i) v.push_back(orden[i].second);
     }
-    _poner_fila(s, de_items(v));
+    _poner_fila(fila, de_items(v));
   }
 }
 
