@@ -22,6 +22,7 @@
 #include "tk/tk.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -214,6 +215,10 @@ class Inicio {
 
   // --- cards and hero buttons (inicio_tarjetas.cpp)
   using Tarjeta = std::shared_ptr<TarjetaInicio>;
+  // What a card's binding tells the dispatcher: the pointer came onto the card or left it, a
+  // click on the card or on the see-all card, the bell's click, the pointer onto the bell or off
+  // it, the context menu of a card of "Continuar viendo".
+  enum class EventoTarjeta : std::uint8_t { entra, sale, clic, todos, campana, campana_entra, campana_sale, menu };
 
   // --- the main window's home page: header strip and the film and series lists
   void refrescar_home();
@@ -442,7 +447,7 @@ class Inicio {
   // Cards: one Tcl command serves every card's pointer events, from the card tag in its
   // binding to the record in this map; both go with the home.
   void _tarjeta_evento(const std::vector<tk::Obj>& a);
-  void _enlazar_tarjeta(const std::string& tag, std::string_view secuencia, std::string_view accion, bool xy = false);
+  void _enlazar_tarjeta(const std::string& tag, EventoTarjeta ev);
   std::map<std::string, Tarjeta> por_tag_;
   std::vector<tk::Obj> despacho_;
   std::unique_ptr<tk::Dueno> dueno_;

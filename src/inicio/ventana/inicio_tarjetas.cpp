@@ -22,7 +22,10 @@
 #include "ui/mezcla.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 
 using app::C;
 using app::dp;
@@ -54,47 +57,75 @@ inicio::Vista Inicio::_vista(const inicio::EntradaPartido& t) const {
 // ---------------------------------------------------------------------------------------------
 // The dispatcher
 
-void Inicio::_enlazar_tarjeta(const std::string& tag, std::string_view secuencia, std::string_view accion, bool xy) {
+namespace {
+
+// The X event each card event comes from; the menu also passes where the pointer is.
+struct EnlaceTarjeta {
+  Inicio::EventoTarjeta ev;
+  std::string_view secuencia;
+  bool xy = false;
+};
+constexpr std::array<EnlaceTarjeta, 8> ENLACES_TARJETA = {{
+    {Inicio::EventoTarjeta::entra, "<Enter>"},
+    {Inicio::EventoTarjeta::sale, "<Leave>"},
+    {Inicio::EventoTarjeta::clic, "<Button-1>"},
+    {Inicio::EventoTarjeta::todos, "<Button-1>"},
+    {Inicio::EventoTarjeta::campana, "<Button-1>"},
+    {Inicio::EventoTarjeta::campana_entra, "<Enter>"},
+    {Inicio::EventoTarjeta::campana_sale, "<Leave>"},
+    {Inicio::EventoTarjeta::menu, "<Button-3>", true},
+}};
+constexpr bool enlaces_en_orden() {
+  for (std::size_t i = 0; i < ENLACES_TARJETA.size(); ++i)
+    if (static_cast<std::size_t>(ENLACES_TARJETA[i].ev) != i) return false;
+  return true;
+}
+static_assert(enlaces_en_orden(), "a card event's row stands at its number");
+
+}  // namespace
+
+void Inicio::_enlazar_tarjeta(const std::string& tag, EventoTarjeta ev) {
   if (despacho_.empty())
     despacho_ = dueno_->script_args([this](const std::vector<Obj>& a) {
                          _tarjeta_evento(a);
                          return Obj();
                        }).elementos();
+  const auto& enlace = ENLACES_TARJETA.at(static_cast<std::size_t>(ev));
+  // The script carries the event as its number, which the dispatcher turns back into the type.
   std::vector<Obj> palabras = despacho_;
-  palabras.emplace_back(accion);
+  palabras.emplace_back(static_cast<int>(ev));
   palabras.emplace_back(tag);
   std::string script = Obj::lista(palabras).str();
-  if (xy) script += " %X %Y";
+  if (enlace.xy) script += " %X %Y";
   // Without "+": binding the tag again replaces its script, which is the same text.
-  _lienzo({"bind", Obj(tag), Obj(secuencia), Obj(script)});
+  _lienzo({"bind", Obj(tag), Obj(enlace.secuencia), Obj(script)});
 }
 
 void Inicio::_tarjeta_evento(const std::vector<Obj>& a) {
   if (a.size() < 2) return;
-  const std::string accion = a[0].str();
+  const int n = a[0].entero();
+  if (n < 0 || static_cast<std::size_t>(n) >= ENLACES_TARJETA.size()) return;
   auto it = por_tag_.find(a[1].str());
   if (it == por_tag_.end()) return;
   const Tarjeta t = it->second;  // the action may rebuild the row
-  if (accion == "entra") {
-    _card_hover(t, true);
-  } else if (accion == "sale") {
-    _card_hover(t, false);
-  } else if (accion == "clic") {
-    _card_click(t);
-  } else if (accion == "todos") {
-    _mas_partidos();
-  } else if (accion == "campana") {
-    _card_rec(t);
-  } else if (accion == "campana_entra") {
-    _lienzo({"configure", "-cursor", "hand2"});
-  } else if (accion == "campana_sale") {
-    // The bell lies over its card without the card tag: leaving it may leave the card too,
-    // and no leave of the card would follow.
-    if (hover_c_ == t) _card_hover(t, false);
-    if (hover_c_ != t) _lienzo({"configure", "-cursor", ""});
-  } else if (accion == "menu" && a.size() >= 4) {
-    auto it_dato = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato));
-    app_.supervision()->menu_seguir(it_dato, {a[2].entero(), a[3].entero()});
+  switch (static_cast<EventoTarjeta>(n)) {
+    case EventoTarjeta::entra: _card_hover(t, true); break;
+    case EventoTarjeta::sale: _card_hover(t, false); break;
+    case EventoTarjeta::clic: _card_click(t); break;
+    case EventoTarjeta::todos: _mas_partidos(); break;
+    case EventoTarjeta::campana: _card_rec(t); break;
+    case EventoTarjeta::campana_entra: _lienzo({"configure", "-cursor", "hand2"}); break;
+    case EventoTarjeta::campana_sale:
+      // The bell lies over its card without the card tag: leaving it may leave the card too,
+      // and no leave of the card would follow.
+      if (hover_c_ == t) _card_hover(t, false);
+      if (hover_c_ != t) _lienzo({"configure", "-cursor", ""});
+      break;
+    case EventoTarjeta::menu:
+      if (a.size() < 4) break;
+      app_.supervision()->menu_seguir(std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato)),
+                                      {a[2].entero(), a[3].entero()});
+      break;
   }
 }
 
@@ -137,9 +168,9 @@ Inicio::Tarjeta Inicio::_card_crear(const std::string& k, inicio::TipoTarjeta ti
     // The bell lacks the card tag: pressing it never reaches the card.
     const std::string campana = t->tag + "_rec";
     ids["rec"] = _txt(x + w - dp(20), y + dp(24), "", F["bold"], C["t3"], "center", {f.tag, campana});
-    _enlazar_tarjeta(campana, "<Button-1>", "campana");
-    _enlazar_tarjeta(campana, "<Enter>", "campana_entra");
-    _enlazar_tarjeta(campana, "<Leave>", "campana_sale");
+    _enlazar_tarjeta(campana, EventoTarjeta::campana);
+    _enlazar_tarjeta(campana, EventoTarjeta::campana_entra);
+    _enlazar_tarjeta(campana, EventoTarjeta::campana_sale);
     por_tag_[campana] = t;
   } else if (tipo == inicio::TipoTarjeta::canal) {
     ids["caja"] = app::rrect(lienzo_, x + dp(14), y + dp(14), x + dp(78), y + dp(78), dp(10),
@@ -162,10 +193,10 @@ Inicio::Tarjeta Inicio::_card_crear(const std::string& k, inicio::TipoTarjeta ti
     ids["nom"] = _txt(x + dp(6), y + dp(204), "", F["bold"], C["blanco"], "w", tags);
     ids["sub"] = _txt(x + dp(6), y + dp(224), "", F["small"], C["t3"], "w", tags);
   }
-  _enlazar_tarjeta(t->tag, "<Enter>", "entra");
-  _enlazar_tarjeta(t->tag, "<Leave>", "sale");
-  _enlazar_tarjeta(t->tag, "<Button-1>", "clic");
-  if (k == "cont") _enlazar_tarjeta(t->tag, "<Button-3>", "menu", true);
+  _enlazar_tarjeta(t->tag, EventoTarjeta::entra);
+  _enlazar_tarjeta(t->tag, EventoTarjeta::sale);
+  _enlazar_tarjeta(t->tag, EventoTarjeta::clic);
+  if (k == "cont") _enlazar_tarjeta(t->tag, EventoTarjeta::menu);
   por_tag_[t->tag] = t;
   _card_set(t);
   return t;
@@ -316,9 +347,9 @@ Inicio::Tarjeta Inicio::_card_todos(const std::string& k, int x, int y, std::siz
   _txt(x + s.ancho / 2.0, y + s.alto / 2.0 - dp(12), "›", F["grande"], C["rojo"], "center", tags);
   _txt(x + s.ancho / 2.0, y + s.alto / 2.0 + dp(22), "Ver todos los\npartidos", F["bold"], C["blanco"], "center", tags,
        {"-justify", "center"});
-  _enlazar_tarjeta(t->tag, "<Enter>", "entra");
-  _enlazar_tarjeta(t->tag, "<Leave>", "sale");
-  _enlazar_tarjeta(t->tag, "<Button-1>", "todos");
+  _enlazar_tarjeta(t->tag, EventoTarjeta::entra);
+  _enlazar_tarjeta(t->tag, EventoTarjeta::sale);
+  _enlazar_tarjeta(t->tag, EventoTarjeta::todos);
   por_tag_[t->tag] = t;
   return t;
 }
