@@ -18,9 +18,11 @@
 
 #include "app/json_valor.h"
 #include "catalogo/item.h"
+#include "catalogo/seccion.h"
 #include "inicio/post_play.h"
 #include "reproduccion/teclas.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -114,6 +116,8 @@ class Detalle {
   int cursor_teclado() const { return kb_i_; }
 
   struct Tarjeta;
+  // What the body of a series card shows under its tabs.
+  enum class VistaSerie : std::uint8_t { episodios, mas_como_esto };
 
  private:
   friend struct DetallePorDentro;  // the tests reach its own steps
@@ -138,7 +142,7 @@ class Detalle {
   std::set<ClaveFicha> respaldo_pedidos_;
   std::function<void(const ItemCatalogo&)> enviar_serie_al_tv_;
 
-  void _abrir_ficha(const app::Json& it, const std::string& accion);
+  void _abrir_ficha(const app::Json& it, bool serie);
   void _detalle_seguro(const std::shared_ptr<const app::Json>& it, const app::Json& data, const app::Json& eps,
                        bool cargando);
   void _construir_detalle(const std::shared_ptr<const app::Json>& it, const app::Json& info, const app::Json& eps,
@@ -148,7 +152,7 @@ class Detalle {
   void _serie(const std::shared_ptr<Tarjeta>& t);
   void _sel_temp(Tarjeta& t, std::size_t i);
   void _dib_ep(Tarjeta& t, const std::string& cv, long i, double y, int w, bool hov);
-  void _mostrar(Tarjeta& t, const std::string& v);
+  void _mostrar(Tarjeta& t, VistaSerie v);
   void _nav_refrescar(Tarjeta& t);
   void _dib_mas(Tarjeta& t);
   // A stop of the card's keyboard: a button or tab (`w`), or a tile or row tab of "Más como
