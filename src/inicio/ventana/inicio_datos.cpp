@@ -212,7 +212,7 @@ void Inicio::_pintar_esqueletos() {
 
 void Inicio::_esqueleto_fila(const std::string& k) {
   FilaInicio& f = filas_.at(k);
-  if (!f.cards.empty() || f.sk) return;
+  if (!f.cards.empty() || f.esqueleto) return;
   const Tam s = tam_de(inicio::TipoTarjeta::partido);
   const double w = s.ancho, hh = s.alto;
   const Obj cuerpo = Obj::lista({Obj(f.tag), "skc", "sk_" + k});
@@ -226,11 +226,11 @@ void Inicio::_esqueleto_fila(const std::string& k) {
          "-outline", "", "-tags", dentro});
     app::rrect(lienzo_, x + dp(14), y + dp(128), x + dp(190), y + dp(142), dp(5), {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", dentro});
   }
-  f.sk = true;
+  f.esqueleto = true;
   _pulso_armar();
-  f.vis = true;
+  f.visible = true;
   f.h = s.alto;
-  _lienzo({"itemconfigure", f.t_vacio, "-state", "hidden"});
+  _lienzo({"itemconfigure", f.item_vacio, "-state", "hidden"});
 }
 
 std::vector<Inicio::ItemFila> Inicio::_filas_partido(const std::vector<inicio::Partido>& l) const {
@@ -301,9 +301,9 @@ void Inicio::_pintar_datos() {
   if (!lim.luego) luego.clear();
   for (const auto& [k, l] : {std::pair<std::string, const std::vector<inicio::Partido>*>{"live", &vivo}, {"luego", &luego}}) {
     FilaInicio& f = filas_.at(k);
-    if (f.sk) {
+    if (f.esqueleto) {
       _lienzo({"delete", Obj("sk_" + k)});
-      f.sk = false;
+      f.esqueleto = false;
     }
     _poner_fila(k, _filas_partido(*l), lim.visible_vacio);
   }

@@ -513,8 +513,8 @@ void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y
   }
   for (const bool izq : {true, false}) {
     const int x0 = izq ? 0 : Wl - Ml, x1 = izq ? Ml : Wl;
-    int& item = izq ? f.mi_izq : f.mi_der;
-    const int rect = izq ? f.m_izq : f.m_der;
+    int& item = izq ? f.imagen_mascara_izq : f.imagen_mascara_der;
+    const int rect = izq ? f.mascara_izq : f.mascara_der;
     const auto plano = [&] {
       if (item) _lienzo({"itemconfigure", item, "-state", "hidden"});
       _lienzo({"itemconfigure", rect, "-state", "normal", "-fill", Obj(C["bg"])});
@@ -535,10 +535,10 @@ void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y
       if (masc_cache_.size() > 48) masc_cache_.clear();
       it = masc_cache_.emplace(clave, imagen::a_foto(imagen::recortar(*base, bx0, by0, bx1 - bx0, by1 - by0))).first;
     }
-    (izq ? f.ph_izq : f.ph_der) = it->second;
+    (izq ? f.foto_mascara_izq : f.foto_mascara_der) = it->second;
     if (!item) {
       item = _lienzo({"create", "image", x0, y0, "-anchor", "nw", "-image", Obj(it->second->nombre()), "-tags",
-                Obj::lista({Obj("m_" + k), "mask"})})
+                Obj::lista({Obj("rotulos_" + k), "mascaras"})})
                  .entero();
     } else {
       _lienzo({"itemconfigure", item, "-image", Obj(it->second->nombre()), "-state", "normal"});
