@@ -78,7 +78,7 @@ int cercana(const std::vector<std::pair<double, int>>& cartas, double cx) {
 
 std::optional<std::string> fila_en(const std::vector<BandaFila>& filas, double y) {
   for (const auto& f : filas)
-    if (f.vis && y >= f.y - 50 && y <= f.y + f.h + 10) return f.clave;
+    if (f.visible && y >= f.y - 50 && y <= f.y + f.h + 10) return f.clave;
   return std::nullopt;
 }
 

@@ -83,7 +83,7 @@ int cercana(const std::vector<std::pair<double, int>>& cartas, double cx);
 
 struct BandaFila {
   std::string clave;
-  bool vis = false;
+  bool visible = false;
   int y = 0, h = 0;
 };
 // The first shown row whose band, from y − 50 to y + h + 10, holds the y.

@@ -15,6 +15,7 @@
 // Everything here runs on the UI thread.
 #pragma once
 
+#include "catalogo/item.h"
 #include "imagen/imagen.h"
 #include "inicio/inicio_reglas.h"
 #include "inicio/tarjetas_reglas.h"
@@ -29,10 +30,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 class App;
 struct CambioPerfil;
@@ -98,8 +98,7 @@ class Inicio {
   struct ItemFila {
     std::string key;
     std::string sub;              // a channel card's second line
-    nlohmann::ordered_json dato;  // local rows: the record ("t", "id", "n", "icon", "r", ...)
-    TipoItem tipo = TipoItem::ninguno;  // local rows: the record's kind, read once from its "t"
+    ItemCatalogo registro;        // local rows: the channel, film, series or episode
     inicio::Partido partido;      // match rows
     bool todos = false;           // the see-all card's item, which holds nothing else
   };
@@ -330,7 +329,7 @@ class Inicio {
 
   // --- rows
   void _reconstruir_locales();
-  std::string _sub_reciente(const nlohmann::ordered_json& it, TipoItem tipo, bool progreso = true) const;
+  std::string _sub_reciente(const ItemCatalogo& it, bool progreso = true) const;
   void _poner_fila(const std::string& k, std::vector<ItemFila> items, bool visible_vacio = false);
   void _pintar_esqueletos();
   void _esqueleto_fila(const std::string& k);

@@ -27,6 +27,8 @@
 #include <mutex>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 using app::C;
 using app::dp;
 using app::F;
@@ -122,7 +124,7 @@ void Inicio::recalcular() {
 // ---------------------------------------------------------------------------------------------
 // Rows
 
-std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, TipoItem tipo, bool progreso) const {
+std::string Inicio::_sub_reciente(const ItemCatalogo& it, bool progreso) const {
   double p = 0;
   if (progreso) {
     const auto prog = app_.cfg()->get("progreso", nlohmann::ordered_json::object());
@@ -132,7 +134,7 @@ std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, TipoItem tip
       if (v != prog.end() && v->is_number()) p = v->get<double>();
     }
   }
-  return inicio::sub_reciente(tipo, p, progreso, app::fmt_t);
+  return inicio::sub_reciente(it.tipo(), p, progreso, app::fmt_t);
 }
 
 void Inicio::_reconstruir_locales() {
@@ -145,15 +147,13 @@ void Inicio::_reconstruir_locales() {
       for (const auto& r : lista) {
         if (l.size() >= tope) break;
         if (!r.is_object()) continue;
-        nlohmann::ordered_json d = r;
-        if (catalogo::texto_de(d, "acc") != a) continue;
-        const std::string t = catalogo::texto_de(d, "t"), id = catalogo::texto_de(d, "id");
+        if (catalogo::texto_de(r, "acc") != a) continue;
+        const std::string t = catalogo::texto_de(r, "t"), id = catalogo::texto_de(r, "id");
         if (t.empty() || id.empty()) continue;
         ItemFila it;
         it.key = t + ":" + id;
-        it.tipo = tipo_de_texto(t);
-        it.sub = _sub_reciente(d, it.tipo, progreso);
-        it.dato = std::move(d);
+        it.registro = catalogo::item_de_json(r);
+        it.sub = _sub_reciente(it.registro, progreso);
         l.push_back(std::move(it));
       }
     }
@@ -164,8 +164,7 @@ void Inicio::_reconstruir_locales() {
     for (const ItemCatalogo* x : v) {
       ItemFila it;
       it.key = std::string(x->tipo_texto()) + ":" + std::string(x->id());
-      it.tipo = x->tipo();
-      it.dato = nlohmann::ordered_json(catalogo::a_json(*x));
+      it.registro = *x;
       l.push_back(std::move(it));
     }
     return l;

@@ -35,6 +35,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 using app::C;
 using app::dp;
 using app::F;

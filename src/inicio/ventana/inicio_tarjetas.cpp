@@ -32,18 +32,6 @@ using app::dp;
 using app::F;
 using tk::Obj;
 
-namespace {
-
-std::optional<std::string> rating_de(const nlohmann::ordered_json& d) {
-  auto it = d.find("r");
-  if (it == d.end()) return std::nullopt;
-  if (it->is_number()) return inicio::texto_rating(it->get<double>());
-  if (it->is_string()) return inicio::texto_rating(it->get<std::string>());
-  return std::nullopt;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Match values
 
@@ -123,7 +111,7 @@ void Inicio::_tarjeta_evento(const std::vector<Obj>& a) {
       break;
     case EventoTarjeta::menu:
       if (a.size() < 4) break;
-      app_.supervision()->menu_seguir(std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato)),
+      app_.supervision()->menu_seguir(std::make_shared<const ItemCatalogo>(t->item.registro),
                                       {a[2].entero(), a[3].entero()});
       break;
   }
@@ -251,13 +239,13 @@ void Inicio::_card_set(const Tarjeta& t) {
     // tells a marked reminder from an unmarked one.
     poner(RolTarjeta::campana, {{"-text", t->recordatorio ? "\U0001F56D" : ""}, {"-fill", C[activo_rec ? "rojo_h" : "t3"]}});
     const int bw = tk::medir(Obj(F["small_b"]), v.badge) + dp(18);
-    const std::string bdg_c = C[v.badge_bg];
-    if (bw != t->ancho_insignia || bdg_c != t->color_insignia) {
+    const std::string color = C[v.badge_bg];
+    if (bw != t->ancho_insignia || color != t->color_insignia) {
       t->ancho_insignia = bw;
-      t->color_insignia = bdg_c;
+      t->color_insignia = color;
       _lienzo({"delete", t->ids.at(RolTarjeta::insignia)});
       t->ids[RolTarjeta::insignia] = app::rrect(lienzo_, x0 + dp(14), y0 + dp(14), x0 + dp(14) + bw, y0 + dp(33), dp(5),
-                                   {"-fill", Obj(bdg_c), "-outline", "", "-tags", Obj::lista({Obj(t->tag_fila), Obj(t->tag)})});
+                                   {"-fill", Obj(color), "-outline", "", "-tags", Obj::lista({Obj(t->tag_fila), Obj(t->tag)})});
       _lienzo({"lower", t->ids[RolTarjeta::insignia], t->ids.at(RolTarjeta::insignia_texto)});
       _lienzo({"coords", t->ids.at(RolTarjeta::insignia_texto), x0 + dp(14) + bw / 2.0, y0 + dp(24)});
       _lienzo({"coords", t->ids.at(RolTarjeta::competicion), x0 + dp(14) + bw + dp(8), y0 + dp(24)});
@@ -296,14 +284,14 @@ void Inicio::_card_set(const Tarjeta& t) {
 
   const bool poster = t->tipo == inicio::TipoTarjeta::poster;
   const app::TamImagen tam = app::TamImagen::lado(poster ? dp(190) : dp(60));
-  const auto& d = t->item.dato;
-  const TipoItem tt = t->item.tipo;
-  const std::string nombre = inicio::nombre_tarjeta(tt, catalogo::texto_de(d, "n"));
-  std::string url = catalogo::texto_de(d, "icon");
+  const ItemCatalogo& r = t->item.registro;
+  const TipoItem tt = r.tipo();
+  const std::string nombre = inicio::nombre_tarjeta(tt, r.nombre());
+  std::string url(r.icono());
   if (poster && (tt == TipoItem::pelicula || tt == TipoItem::serie)) {
     const bool rota = app_.es_rota(url);
     if (url.empty() || rota || app_.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::fallida) {
-      const std::string respaldo = app_.detalle()->respaldo_celda(catalogo::item_de_json(d), llego);
+      const std::string respaldo = app_.detalle()->respaldo_celda(r, llego);
       if (!respaldo.empty()) {
         url = respaldo;
       } else if (rota) {
@@ -318,7 +306,7 @@ void Inicio::_card_set(const Tarjeta& t) {
   poner(RolTarjeta::iniciales, {{"-text", foto ? "" : poster ? ui::siglas_de(nombre) : inicio::inicial_canal(nombre)}});
   if (poster) {
     poner(RolTarjeta::nombre, {{"-text", app::recortar(nombre, F["bold"], t->w - dp(10))}});
-    poner(RolTarjeta::linea, {{"-text", rating_de(d).value_or("")}});
+    poner(RolTarjeta::linea, {{"-text", inicio::texto_rating(r.nota()).value_or("")}});
   } else {
     poner(RolTarjeta::nombre, {{"-text", app::recortar(nombre, F["bold"], t->w - dp(112))}});
     poner(RolTarjeta::linea, {{"-text", app::recortar(t->item.sub, F["small"], t->w - dp(112))}});
@@ -388,7 +376,7 @@ void Inicio::_card_rec(const Tarjeta& t) {
 }
 
 void Inicio::_card_click(const Tarjeta& t) {
-  const TipoItem tt = t->item.tipo;
+  const TipoItem tt = t->item.registro.tipo();
   relevancia::Estado estado = relevancia::Estado::ninguno;
   relevancia::EventoDeportivo ev;
   if (t->tipo == inicio::TipoTarjeta::partido) {
@@ -402,11 +390,11 @@ void Inicio::_card_click(const Tarjeta& t) {
     case inicio::AccionTarjeta::ver_partido:
       return ver_partido(t->item.partido);
     case inicio::AccionTarjeta::serie:
-      return app_.detalle()->abrir_detalle_serie(t->item.dato);
+      return app_.detalle()->abrir_detalle_serie(catalogo::a_json(t->item.registro));
     case inicio::AccionTarjeta::pelicula:
-      return app_.detalle()->abrir_detalle_vod(t->item.dato);
+      return app_.detalle()->abrir_detalle_vod(catalogo::a_json(t->item.registro));
     case inicio::AccionTarjeta::reciente:
-      return app_.supervision()->abrir_reciente(std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato)));
+      return app_.supervision()->abrir_reciente(std::make_shared<const ItemCatalogo>(t->item.registro));
   }
 }
 
@@ -419,7 +407,7 @@ void Inicio::_poner_fila(const std::string& k, std::vector<ItemFila> items, bool
   for (const auto& it : items) claves.push_back(it.key);
   for (const auto& t : f.cards) actuales.push_back(t->key);
   const auto quiere = inicio::fila_deseada(f.tipo, items.size(), visible_vacio, !VACIO_DE(k).empty());
-  if (inicio::mantener_fila(f.visible, quiere.vis, actuales, claves, quiere.extra)) {
+  if (inicio::mantener_fila(f.visible, quiere.visible, actuales, claves, quiere.extra)) {
     for (std::size_t i = 0; i < items.size() && i < f.cards.size(); ++i) {
       const Tarjeta t = f.cards[i];
       t->item = std::move(items[i]);
@@ -452,7 +440,7 @@ void Inicio::_poner_fila(const std::string& k, std::vector<ItemFila> items, bool
   }
   if (quiere.extra) f.cards.push_back(_card_todos(k, margen_ + f.desliz + n * (s.ancho + gap_), f.y, items.size()));
   f.h = s.alto;
-  f.visible = quiere.vis;
+  f.visible = quiere.visible;
   const bool aviso = items.empty() && f.visible;
   if (aviso) f.h = 28;  // canvas pixels, not scaled
   _lienzo({"itemconfigure", f.item_vacio, "-state", aviso ? "normal" : "hidden"});
