@@ -463,7 +463,7 @@ TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
 TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   // A channel with a word of 5 to 7 letters that no other channel holds.
-  const auto& vivos = a->navegacion()->datos().at("live").items();
+  const auto& vivos = a->navegacion()->datos().at(Seccion::vivo).items();
   std::map<std::string, std::vector<const ItemCatalogo*>> por_palabra;
   for (const ItemCatalogo* it : vivos) {
     std::string p;

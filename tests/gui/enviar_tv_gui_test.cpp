@@ -365,10 +365,10 @@ TEST_P(PeliculaEnviada, RetomaDondeIbaYSeDetieneDesdeElMuro) {
   auto& nav = *a->navegacion();
   nav.ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] {
-    const auto i = nav.datos().find("vod");
+    const auto i = nav.datos().find(Seccion::peliculas);
     return i != nav.datos().end() && i->second.cargado && !i->second.items().empty();
   }, 30000));
-  const auto peli = std::make_shared<const ItemCatalogo>(*nav.datos().at("vod").items().at(0));
+  const auto peli = std::make_shared<const ItemCatalogo>(*nav.datos().at(Seccion::peliculas).items().at(0));
   r().reproducir(peli);
   ASSERT_TRUE(reproduciendo(peli)) << estado();
   ASSERT_TRUE(bombear_hasta([&] { return nav.vista() == Vista::video && !r().vlc_ocupado() && r().jugador()->tiempo() >= 4000; },
@@ -453,7 +453,7 @@ class SerieEnviada : public EnviarTv {
     nav.ir(Seccion::series);
     ASSERT_TRUE(bombear_hasta([&] {
       tk::actualizar(true);
-      return nav.datos().at("series").cargado && !nav.lista_mostrada().entradas.empty() && !b().lista_items()->pendiente();
+      return nav.datos().at(Seccion::series).cargado && !nav.lista_mostrada().entradas.empty() && !b().lista_items()->pendiente();
     }, 30000));
     tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
     tk::actualizar();
@@ -475,7 +475,7 @@ class SerieEnviada : public EnviarTv {
     return "";
   }
   ItemPtr serie() {
-    return std::make_shared<const ItemCatalogo>(*a->navegacion()->datos().at("series").items().at(0));
+    return std::make_shared<const ItemCatalogo>(*a->navegacion()->datos().at(Seccion::series).items().at(0));
   }
 };
 
@@ -490,7 +490,7 @@ TEST_F(SerieEnviada, SoloCastYDlnaDicenPorQueNoSeEnvia) {
   a->navegacion()->ir(Seccion::series);
   ASSERT_TRUE(bombear_hasta([&] {
     const auto& d = a->navegacion()->datos();
-    const auto i = d.find("series");
+    const auto i = d.find(Seccion::series);
     return i != d.end() && i->second.cargado && !i->second.items().empty();
   }, 30000));
   e().ventana_enviar_tv(serie());
