@@ -6,6 +6,9 @@ PAQUETES=(
   build-essential cmake ninja-build ccache pkg-config lld
   tcl-dev tk-dev
   libvlc-dev vlc-plugin-base vlc-plugin-video-output
+  # libVLC's plugin cache (made on install): without it every start of libVLC opens each of its
+  # some 370 plugins, a third of a second of the processor for each window test
+  libvlc-bin
   libcurl4-openssl-dev libssl-dev zlib1g-dev
   nlohmann-json3-dev libsimdjson-dev
   libpcre2-dev libicu-dev libpugixml-dev libxml2-dev
