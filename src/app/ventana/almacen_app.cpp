@@ -11,6 +11,7 @@
 #include "plataforma/secretos.h"
 #include "reproduccion/ventana/superficie.h"
 #include "tk/tk.h"
+#include "ui/emergentes.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_conexion.h"
 
@@ -118,9 +119,15 @@ void App::_guardado_hecho() {
 
 void App::_aviso_fijo(const std::string& texto) {
   _aviso_inicio(texto);
-  // From a timer of its own: the dialog waits for its answer, and the caller goes on. Cleaned
-  // as the status line is: a folder's name may hold the account's.
-  dueno_->despues(0, [this, texto] { popup_modal("Ajustes sin guardar", texto, TipoDialogo::error); });
+  // From a timer of its own: the dialog waits for its answer, and the caller goes on. It comes
+  // in its turn with the other windows of a start, never over or under one of them. Cleaned as
+  // the status line is: a folder's name may hold the account's.
+  dueno_->despues(0, [this, texto] {
+    emergentes_->en_turno([this, texto] {
+      popup_modal("Ajustes sin guardar", texto, TipoDialogo::error);
+      return std::string();
+    });
+  });
 }
 
 bool App::recordar_cuenta() const {
