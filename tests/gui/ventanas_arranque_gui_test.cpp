@@ -224,6 +224,18 @@ TEST_F(VentanasArranque, CadaUnaLlegaSolaConElTecladoYSeVaConSuTecla) {
   nucleo::bombear_durante(2500);
   EXPECT_FALSE(a->esqueleto()->elegir().abierto()) << "the face chooser, once dismissed, is not offered again";
   EXPECT_TRUE(abiertas().empty());
+
+  // The profiles window opened by a click on its chip and closed by Escape, the pointer still
+  // on the chip: the chip's tooltip does not come back over the main window.
+  clic_x(a->esqueleto()->barra().chip_perfil());
+  std::string pf;
+  ASSERT_TRUE(bombear_hasta([&] { return en_pantalla(pf = a->perfiles()->ventana()) && con_teclado(pf); }, 5000))
+      << donde_teclado();
+  teclado_x::teclear({"Escape"});
+  ASSERT_TRUE(bombear_hasta([&] { return !en_pantalla(pf) && con_teclado("."); }, 5000)) << donde_teclado();
+  nucleo::bombear_durante(ui::Tip::RETRASO_MS + 400);
+  const auto tip = ui::Tip::actual();
+  EXPECT_FALSE(tip && !tip->tw().empty()) << "a tooltip drawn over the window: " << tip->texto();
 }
 
 // A first sign-in with a data folder that cannot be written (the same folder mounted again
