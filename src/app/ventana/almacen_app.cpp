@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -123,10 +124,11 @@ void App::_aviso_fijo(const std::string& texto) {
   // in its turn with the other windows of a start, never over or under one of them. Cleaned as
   // the status line is: a folder's name may hold the account's.
   dueno_->despues(0, [this, texto] {
-    emergentes_->en_turno([this, texto] {
+    std::function<std::string()> abrir = [this, texto] {
       popup_modal("Ajustes sin guardar", texto, TipoDialogo::error);
       return std::string();
-    });
+    };
+    emergentes_->en_turno(std::move(abrir));
   });
 }
 
