@@ -156,7 +156,7 @@ void poner_debajo(unsigned long ventana, unsigned long encima) {
   XSetErrorHandler(previo);
 }
 
-void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w, int h) {
+void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w, int h, bool debajo) {
   std::lock_guard l(detalle::cerrojo_x());
   Display* d = conexion();
   auto previo = XSetErrorHandler(sin_error);
@@ -173,6 +173,7 @@ void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w
   if (padre != destino) {
     XReparentWindow(d, hijo, destino, x, y);
     XMoveResizeWindow(d, hijo, x, y, ancho, alto);
+    if (debajo) XLowerWindow(d, hijo);
     XMapWindow(d, hijo);
   } else if (leido) {
     if (at.x != x || at.y != y || at.width != static_cast<int>(ancho) || at.height != static_cast<int>(alto))

@@ -7,6 +7,7 @@
 #include "ventana_medios.h"
 
 #include "app/carpetas.h"
+#include "catalogo/catalogo.h"
 #include "fakes/cast_falso.h"
 #include "fakes/servidor_falso.h"
 #include "fakes/tv_falso.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 #include <filesystem>
 #include <numeric>
@@ -551,6 +553,42 @@ TEST_F(SerieEnviada, UnEpisodioVistoDesdeLaFichaSeRetomaYSeEnvia) {
   const std::string dice = tk::llamar({top() + ".item", "cget", "-text"}).str();
   EXPECT_NE(dice, std::string(serie()->nombre())) << "the episode, not the card";
   EXPECT_TRUE(dice.find(std::string(ep->serie_nombre())) != std::string::npos || dice == ep->nombre()) << dice;
+}
+
+
+// A Cast device shows only the title it is given: an episode sent from the series card names
+// its series, not only "Episodio 3".
+TEST_F(SerieEnviada, UnEpisodioAUnCastLlevaElNombreDeSuSerie) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  fakes::CastFalso cast;
+  fakes::RespondedorUdp mdns([&](const std::string&) { return std::vector<std::string>{mdns_cast(cast.puerto())}; });
+  apuntar(nullptr, nullptr, &mdns);
+  ASSERT_NO_FATAL_FAILURE(abrir_ficha());
+  const auto& eps = a->detalle()->episodios();
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::actualizar(true);
+    return !eps->pendiente() && tk::llamar({"winfo", "width", eps->cv()}).entero() > 1;
+  }));
+  tk::llamar({"event", "generate", eps->cv(), "<Button-1>", "-x", 100, "-y", eps->alto_fila() / 2});
+  tk::actualizar();
+  const ItemPtr ep = r().actual();
+  ASSERT_TRUE(ep && ep->tipo() == TipoItem::episodio);
+  ASSERT_TRUE(reproduciendo(ep)) << estado();
+  const std::string serie_vista = catalogo::titulo_limpio(serie()->nombre()).first;
+  ASSERT_FALSE(serie_vista.empty());
+  ASSERT_EQ(Reproductor::nombre_ver(*ep).find(serie_vista), std::string::npos) << "the episode's own title names no series";
+  ASSERT_NO_FATAL_FAILURE(abrir_desde_menu());
+  const std::string f = fila("📡  Sala Cast");
+  ASSERT_FALSE(f.empty()) << mensaje();
+  presionar(f);
+  std::string titulo;
+  ASSERT_TRUE(cast.esperar([&](const auto& v) {
+    for (const auto& m : v)
+      if (m.carga.value("type", "") == "LOAD") titulo = m.carga["media"]["metadata"].value("title", "");
+    return !titulo.empty();
+  }, std::chrono::seconds(30))) << mensaje();
+  EXPECT_EQ(titulo, serie_vista + " · " + Reproductor::nombre_ver(*ep));
+  e().detener_casa();
 }
 
 }  // namespace
