@@ -122,6 +122,40 @@ void sin_decorados(unsigned long ventana, bool fija) {
   XSetErrorHandler(previo);
 }
 
+namespace {
+
+// The root's child that holds `w`, 0 when it is gone.
+Window de_la_raiz(Display* d, Window w) {
+  while (w != 0) {
+    Window raiz = 0, padre = 0;
+    Window* hijos = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(d, w, &raiz, &padre, &hijos, &n) == 0) return 0;
+    if (hijos) XFree(hijos);
+    if (padre == raiz) return w;
+    w = padre;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void poner_debajo(unsigned long ventana, unsigned long encima) {
+  std::lock_guard l(detalle::cerrojo_x());
+  Display* d = detalle::conexion_x();
+  if (!d || ventana == 0 || encima == 0) return;
+  auto previo = XSetErrorHandler(sin_error);
+  const Window w = de_la_raiz(d, ventana), h = de_la_raiz(d, encima);
+  if (w != 0 && h != 0 && w != h) {
+    XWindowChanges c{};
+    c.sibling = h;
+    c.stack_mode = Below;
+    XConfigureWindow(d, w, CWSibling | CWStackMode, &c);
+  }
+  XSync(d, False);
+  XSetErrorHandler(previo);
+}
+
 void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w, int h, bool debajo) {
   std::lock_guard l(detalle::cerrojo_x());
   Display* d = conexion();

@@ -26,6 +26,11 @@ int dpi_pantalla();
 // Asks the window manager for no decorations on the top-level X window `ventana` (Motif
 // hints), keeping it movable, minimisable and closable; a `fija` window keeps only closing.
 void sin_decorados(unsigned long ventana, bool fija = false);
+// Stacks the top-level X window that holds `ventana` just under the one that holds `encima`
+// (each the root's child above it: a window manager's frame, or the window itself when it has
+// none), where the window manager cannot stack it back: for a window it does not manage.
+// Nothing without a display or when either is gone.
+void poner_debajo(unsigned long ventana, unsigned long encima);
 // Re-parents `hijo` into `destino` at (x, y) with w × h, mapped; a window already there is
 // only moved or resized where it differs. A re-parented window lands above its new siblings;
 // `debajo` puts it under them instead, as for a window given back to where the toolkit stacked

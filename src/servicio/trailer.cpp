@@ -63,7 +63,7 @@ void reemplazar(std::string& s, std::string_view de, std::string_view por) {
 
 // The page. Its script talks back only to its own server, under the token.
 constexpr std::string_view PAGINA = R"html(<!DOCTYPE html>
-<html lang="es"><head><meta charset="utf-8"><title>Tráiler · Kuvo TV</title>
+<html lang="es" translate="no"><head><meta charset="utf-8"><meta name="google" content="notranslate"><title>Tráiler · Kuvo TV</title>
 <style>
 html,body{margin:0;padding:0;height:100%;background:#000;overflow:hidden;font-family:"Noto Sans","DejaVu Sans",sans-serif}
 #p{position:absolute;left:0;top:0;width:100%;height:100%}

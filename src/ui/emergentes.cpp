@@ -471,11 +471,27 @@ void Emergentes::_tomar_teclado(const std::string& top, bool insistir) {
       tk::llamar({"focus", "-force", Obj(ultimo)});
     }
     foco_x_a(top);
+    _encima_de_las_anteriores(top);
     p->second.pendiente = false;
     tomado_ = top;
     tomado_t_ = plataforma::segundos_epoca();
   } catch (const tk::Error&) {
     // The popup went before it could take the keyboard.
+  }
+}
+
+void Emergentes::_encima_de_las_anteriores(const std::string& top) {
+  const auto p = teclado_.find(top);
+  if (p == teclado_.end()) return;
+  const auto id = [](const std::string& w) -> unsigned long {
+    const auto r = tk::llamar_si_vive({"winfo", "id", Obj(w)});
+    return r ? std::stoul(r->str(), nullptr, 0) : 0;
+  };
+  for (const auto& [w, t] : teclado_) {
+    if (w == top || t.orden > p->second.orden || sin_marco_.count(w) || !_delante(w)) continue;
+    // Tk's `lower` under a window that a window manager framed leaves it where it is: the
+    // server is asked directly.
+    plataforma::poner_debajo(id(w), id(top));
   }
 }
 

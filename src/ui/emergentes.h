@@ -239,6 +239,9 @@ class Emergentes {
   std::string tomado_;       // the window that took the keyboard last
   double tomado_t_ = 0.0;    // and when
   void _tomar_teclado(const std::string& top, bool insistir = false);
+  // A window manager stacks the windows it manages under the borderless ones it does not: an
+  // older borderless window that still waits goes under `top`, which has the keyboard now.
+  void _encima_de_las_anteriores(const std::string& top);
   void _enlazar_teclado();
   // A window given the keyboard that is on screen and borderless: it stays in front of the main window.
   bool _delante(const std::string& w) const;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace ui {
 
@@ -36,11 +38,17 @@ std::shared_ptr<Tip> Tip::crear(std::string_view w, std::string_view texto, bool
     if (!s._puntero_dentro()) s.clic_ = s.tapada_ = false;
     else if (s.clic_) s.tapada_ = true;
   }));
-  t->dueno_.enlazar(t->widget_, "<Button-1>", manejador(t.get(), [](Tip& s, const tk::Evento&) {
+  // A click on any part of the widget counts (a chip is clicked on its labels).
+  const auto clic = manejador(t.get(), [](Tip& s, const tk::Evento&) {
     s._out();
     s.clic_ = true;
     s.tapada_ = false;
-  }));
+  });
+  std::vector<std::string> partes{t->widget_};
+  for (std::size_t i = 0; i < partes.size(); ++i) {
+    t->dueno_.enlazar(partes[i], "<Button-1>", clic);
+    for (const auto& h : tk::llamar({"winfo", "children", tk::Obj(partes[i])}).elementos()) partes.push_back(h.str());
+  }
   t->dueno_.enlazar(t->widget_, "<FocusIn>", in);
   t->dueno_.enlazar(t->widget_, "<FocusOut>", out);
   return t;
@@ -54,10 +62,11 @@ std::shared_ptr<Tip> Tip::actual() { return actual_.lock(); }
 
 void Tip::_in() {
   _out();
-  // The window a click opened came over the widget, or holds the keyboard: no box until the
-  // pointer has really left the widget, also when that window goes and the pointer, still
-  // there, "enters" the widget again.
-  if (clic_ && (tapada_ || _teclado_en_otra())) {
+  // The window a click opened came over the widget, or holds the keyboard, or the pointer is
+  // still where it clicked: no box until the pointer has really left the widget, also when that
+  // window goes and the pointer, still there, "enters" the widget again or the keyboard comes
+  // back to it.
+  if (clic_ && (tapada_ || _teclado_en_otra() || _puntero_dentro())) {
     tapada_ = true;
     return;
   }

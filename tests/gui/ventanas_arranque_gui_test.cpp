@@ -3,7 +3,8 @@
 // through the X server (bare, or under the window manager that KUVO_PRUEBAS_GESTOR starts): the
 // error-report offer over the sign-in page, the update notice, the face chooser and the welcome
 // come one at a time, each with the keyboard, and each goes with its key; a notice counts as
-// seen once it has shown; the next start offers none of them again.
+// seen once it has shown; the next start offers none of them again. A notice that the settings
+// cannot be saved waits its turn among them.
 #include "app/entorno_nucleo.h"
 
 #include "app/config.h"
@@ -35,7 +36,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -192,6 +199,10 @@ TEST_F(VentanasArranque, CadaUnaLlegaSolaConElTecladoYSeVaConSuTecla) {
       std::string aj;
       ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }, 5000))
           << donde_teclado();
+      // The window that holds the keyboard is the one on top, with or without a window
+      // manager: what is typed goes where the user sees it.
+      EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({"wm", "stackorder", aj, "isabove", w}).booleano(); }, 3000))
+          << "AJUSTES has the keyboard under the welcome";
       teclado_x::teclear({"Escape"});
       ASSERT_TRUE(bombear_hasta([&] { return !en_pantalla(aj); }, 5000));
       EXPECT_TRUE(bombear_hasta([&] { return con_teclado(w); }, 5000)) << "back after AJUSTES; " << donde_teclado();
@@ -213,6 +224,91 @@ TEST_F(VentanasArranque, CadaUnaLlegaSolaConElTecladoYSeVaConSuTecla) {
   nucleo::bombear_durante(2500);
   EXPECT_FALSE(a->esqueleto()->elegir().abierto()) << "the face chooser, once dismissed, is not offered again";
   EXPECT_TRUE(abiertas().empty());
+
+  // The profiles window opened by a click on its chip and closed by Escape, the pointer still
+  // on the chip: the chip's tooltip does not come back over the main window.
+  clic_x(a->esqueleto()->barra().chip_perfil());
+  std::string pf;
+  ASSERT_TRUE(bombear_hasta([&] { return en_pantalla(pf = a->perfiles()->ventana()) && con_teclado(pf); }, 5000))
+      << donde_teclado();
+  teclado_x::teclear({"Escape"});
+  ASSERT_TRUE(bombear_hasta([&] { return !en_pantalla(pf) && con_teclado("."); }, 5000)) << donde_teclado();
+  nucleo::bombear_durante(ui::Tip::RETRASO_MS + 400);
+  const auto tip = ui::Tip::actual();
+  EXPECT_FALSE(tip && !tip->tw().empty()) << "a tooltip drawn over the window: " << tip->texto();
+}
+
+// A first sign-in with a data folder that cannot be written (the same folder mounted again
+// read-only, in a mount namespace of this test alone): the notice that the settings are not
+// saved comes in its turn with the update notice and the face chooser, never under or over
+// one of them, each with the keyboard and answered by Escape.
+TEST_F(VentanasArranque, ElAvisoDeAjustesSinGuardarEsperaSuTurno) {
+  const char* que = "VentanasArranque.ElAvisoDeAjustesSinGuardarEsperaSuTurno";
+  if (!std::getenv("KUVO_PRUEBA_SOLO_LECTURA")) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting over the data folder needs root";
+    const std::string yo = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string orden = "KUVO_PRUEBA_SOLO_LECTURA=1 unshare --mount --propagation private '" + yo +
+                              "' --gtest_filter=" + que + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(orden.c_str()), 0) << "run it alone for its output: KUVO_PRUEBA_SOLO_LECTURA=1 unshare "
+                                                "--mount --propagation private ... --gtest_filter=" << que;
+    return;
+  }
+  {
+    // Only the chooser and the notices: the welcome is answered already.
+    auto c = nlohmann::json::parse(std::ifstream(app::CONFIG_FILE));
+    c["bienvenida_ok"] = true;
+    std::ofstream(app::CONFIG_FILE) << c.dump();
+  }
+  const std::filesystem::path carpeta = app::CONFIG_FILE.parent_path();
+  ASSERT_EQ(::mount(carpeta.c_str(), carpeta.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+  ASSERT_EQ(::mount(nullptr, carpeta.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+      << std::strerror(errno);
+  // The notice waits for its answer in a loop of its own: the windows are watched from a timer.
+  // Each is read for a second and a half, as a user would, before its Escape.
+  std::vector<std::string> vistas, con_teclado_vistas;
+  std::string juntas;
+  double leida_desde = 0;
+  tk::Dueno d;
+  std::function<void()> mirar = [&] {
+    if (!a) {
+      d.despues(20, mirar);
+      return;
+    }
+    auto ab = abiertas();
+    if (const std::string m = nucleo::modal_abierto(); en_pantalla(m)) ab.emplace_back("ajustes sin guardar", m);
+    if (ab.size() > 1 && juntas.empty()) juntas = ab.front().first + " and " + ab.back().first;
+    for (const auto& [nombre, w] : ab)
+      if (std::find(vistas.begin(), vistas.end(), nombre) == vistas.end()) vistas.push_back(nombre);
+    // The one with the keyboard is answered, also when another stands beside it wrongly.
+    const auto w = std::find_if(ab.begin(), ab.end(), [&](const auto& v) { return con_teclado(v.second); });
+    if (w != ab.end() &&
+        std::find(con_teclado_vistas.begin(), con_teclado_vistas.end(), w->second) == con_teclado_vistas.end()) {
+      const double ahora = plataforma::segundos_epoca();
+      if (leida_desde == 0) leida_desde = ahora;
+      if (ahora - leida_desde > 1.5) {
+        con_teclado_vistas.push_back(w->second);
+        leida_desde = 0;
+        teclado_x::teclear({"Escape"});
+      }
+    }
+    d.despues(20, mirar);
+  };
+  d.despues(20, mirar);
+  a = std::make_unique<App>();
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  const auto vista = [&](const char* n) { return std::find(vistas.begin(), vistas.end(), n) != vistas.end(); };
+  EXPECT_TRUE(bombear_hasta(
+      [&] {
+        return vista("ajustes sin guardar") && vista("caras") && vista("aviso") && abiertas().empty() &&
+               nucleo::modal_abierto().empty();
+      },
+      30000))
+      << "seen: " << vistas.size() << "; " << donde_teclado();
+  EXPECT_EQ(juntas, "") << "two at once";
+  EXPECT_EQ(con_teclado_vistas.size(), vistas.size()) << "each one with the keyboard";
+  d.soltar();
+  a.reset();
+  ::umount(carpeta.c_str());
 }
 
 }  // namespace

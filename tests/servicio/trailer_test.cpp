@@ -395,6 +395,9 @@ TEST_F(ReproductorTrailer, ServidorDePaginaSoloParaSuTokenYSuHost) {
   EXPECT_EQ(pagina.cabeceras.valor("Content-Type"), "text/html; charset=utf-8");
   EXPECT_EQ(pagina.cabeceras.valor("Cache-Control"), "no-store");
   EXPECT_NE(pagina.cuerpo.find("<title>Tráiler · Kuvo TV</title>"), std::string::npos);
+  // Chromium offers to translate a page in another language than its own, in a bubble over
+  // the page's close button: the page is the program's, never to be translated.
+  EXPECT_NE(pagina.cuerpo.find(R"(<meta name="google" content="notranslate">)"), std::string::npos);
   EXPECT_NE(pagina.cuerpo.find("Amor &amp; &lt;Odio&gt; &quot;1&quot; · Espacio: pausa"), std::string::npos);
   EXPECT_EQ(pagina.cuerpo.find("<Odio>"), std::string::npos);
   EXPECT_NE(pagina.cuerpo.find("\"" + token + "\""), std::string::npos);

@@ -11,11 +11,13 @@
 #include "plataforma/secretos.h"
 #include "reproduccion/ventana/superficie.h"
 #include "tk/tk.h"
+#include "ui/emergentes.h"
 #include "ui/esqueleto.h"
 #include "ui/pagina_conexion.h"
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -119,9 +121,16 @@ void App::_guardado_hecho() {
 
 void App::_aviso_fijo(const std::string& texto) {
   _aviso_inicio(texto);
-  // From a timer of its own: the dialog waits for its answer, and the caller goes on. Cleaned
-  // as the status line is: a folder's name may hold the account's.
-  dueno_->despues(0, [this, texto] { popup_modal("Ajustes sin guardar", texto, TipoDialogo::error); });
+  // From a timer of its own: the dialog waits for its answer, and the caller goes on. It comes
+  // in its turn with the other windows of a start, never over or under one of them. Cleaned as
+  // the status line is: a folder's name may hold the account's.
+  dueno_->despues(0, [this, texto] {
+    std::function<std::string()> abrir = [this, texto] {
+      popup_modal("Ajustes sin guardar", texto, TipoDialogo::error);
+      return std::string();
+    };
+    emergentes_->en_turno(std::move(abrir));
+  });
 }
 
 bool App::recordar_cuenta() const {
