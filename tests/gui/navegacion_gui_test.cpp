@@ -378,7 +378,9 @@ TEST_F(NavegacionApp, AlEntrarElMuroDePeliculasVaAntesQueLaCopiaYElRefresco) {
   };
   const auto hasta_el_muro = [&] {
     x.limpiar_guion();
-    x.programar("get_vod_streams", {.cuerpo = pelis_txt, .demora = std::chrono::milliseconds(2500)});
+    // Held well past the second looked at below, so that a slow turn of the event loop under
+    // load cannot let the answer through before the look.
+    x.programar("get_vod_streams", {.cuerpo = pelis_txt, .demora = std::chrono::milliseconds(6000)});
     x.programar("get_vod_streams", {.cuerpo = pelis_txt}, fakes::Vez::siempre);
     x.borrar_peticiones();
   };
