@@ -80,6 +80,9 @@ reglas::Rect poner_centrada(const std::string& top, const reglas::Caja& area, co
   return r;
 }
 
+// The server's keyboard going to whichever window lies under the pointer (X's PointerRoot).
+constexpr unsigned long SIGUE_AL_PUNTERO = 1;
+
 // The tag through which the windows given the keyboard report their mapping and their end.
 constexpr const char* ETIQUETA_TECLADO = "KuvoTeclado";
 // The tag through which the main window reports that it came on screen or over the others.
@@ -357,9 +360,9 @@ void Emergentes::_enlazar_teclado() {
   // Its owner gave the bare window the keyboard: the first stop takes it, with its ring. Tk
   // also reports the keyboard coming in when the server's went back to following the pointer
   // and the pointer lies over the window: the window then takes the server's keyboard as well,
-  // whatever the count, for keys typed with the pointer elsewhere would miss it.
+  // past the count, for keys typed with the pointer elsewhere would miss it.
   dueno_->enlazar(ETIQUETA_TECLADO, "<FocusIn>", [this](const tk::Evento& e) {
-    if (++primeras_ <= 2 || !foco_x_en(e.W)) _tomar_teclado(e.W, true);
+    if (++primeras_ <= 2 || plataforma::foco_x() == SIGUE_AL_PUNTERO) _tomar_teclado(e.W, true);
   });
   dueno_->enlazar(ETIQUETA_TECLADO, "<Destroy>", [this](const tk::Evento& e) { devolver_teclado(e.W); });
   // The main window's widgets carry its path among their tags: the keyboard landing in any of
