@@ -57,6 +57,32 @@ reglas::Rect rect_de(const std::string& w) {
   return {winfo("rootx", w), winfo("rooty", w), winfo("width", w), winfo("height", w)};
 }
 
+// The main window's place on screen, none while it is hidden or iconified.
+std::optional<reglas::Rect> principal_en_pantalla() {
+  // A pending redraw that failed: the sizes read below are then the last ones drawn.
+  tk::llamar_si_vive({"update", "idletasks"});
+  try {
+    if (winfo("viewable", ".") && tk::llamar({"wm", "state", "."}).str() != "iconic" && winfo("rootx", ".") > -30000)
+      return rect_de(".");
+  } catch (const tk::Error&) {
+    // The main window went meanwhile: it counts as not on screen.
+  }
+  return std::nullopt;
+}
+
+// `top` (w × h, its size set too when `tamano`) centred on the main window, or on the work area
+// when `principal` is none.
+reglas::Rect poner_centrada(const std::string& top, const reglas::Caja& area, const std::optional<reglas::Rect>& principal,
+                            int w, int h, bool tamano, bool tercio) {
+  const reglas::Rect r = reglas::centrar(area, principal, w, h, tamano, tercio);
+  const std::string pos = "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
+  tk::llamar({"wm", "geometry", Obj(top), tamano ? std::to_string(r.w) + "x" + std::to_string(r.h) + pos : pos});
+  return r;
+}
+
+// The server's keyboard going to whichever window lies under the pointer (X's PointerRoot).
+constexpr unsigned long SIGUE_AL_PUNTERO = 1;
+
 // The tag through which the windows given the keyboard report their mapping and their end.
 constexpr const char* ETIQUETA_TECLADO = "KuvoTeclado";
 // The tag through which the main window reports that it came on screen or over the others.
@@ -123,6 +149,9 @@ struct Emergentes::Panel {
 };
 
 Emergentes::Emergentes(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
+  // The corner box or the multiview needs the account's connections: a reconnect of the main
+  // stream gives way.
+  app.eventos().otro_reproductor_abriendo.escuchar([this] { cancelar_reconexion(); });
   // A live theme change takes every popup down with the old widgets.
   app.eventos().tema_saliendo.escuchar([this] {
     try {
@@ -210,10 +239,7 @@ void Emergentes::quitar_marco(const std::string& top) {
 
 void Emergentes::mostrar_emergentes(bool visibles) {
   if (!visibles) cerrar_menu();
-  if (visibles) {
-    for (const auto& [w, c] : std::exchange(por_centrar_, {}))
-      if (_existe(w)) centrar_en_app(w, c.w, c.h, c.tamano, c.tercio);
-  }
+  if (visibles) _seguir_principal();
   for (const auto& w : ventanas_emergentes()) {
     try {
       if (visibles && escondidas_.count(w)) {
@@ -264,44 +290,48 @@ Emergentes::Xy Emergentes::_dentro_monitor(int x, int y, int w, int h, int marge
 }
 
 Emergentes::Xy Emergentes::centrar_en_app(const std::string& top, int w, int h, bool tamano, bool tercio) {
-  // A pending redraw that failed: the sizes read below are then the last ones drawn.
-  tk::llamar_si_vive({"update", "idletasks"});
-  std::optional<reglas::Rect> principal;
-  try {
-    if (winfo("viewable", ".") && tk::llamar({"wm", "state", "."}).str() != "iconic" && winfo("rootx", ".") > -30000)
-      principal = rect_de(".");
-  } catch (const tk::Error&) {
-    principal.reset();
+  const std::optional<reglas::Rect> principal = principal_en_pantalla();
+  if (principal) {
+    por_centrar_.erase(top);
+  } else {
+    por_centrar_[top] = {w, h, tamano, tercio};
+    _enlazar_teclado();
   }
-  if (principal) por_centrar_.erase(top);
-  else por_centrar_[top] = {w, h, tamano, tercio};
-  const reglas::Rect r = reglas::centrar(caja(area_app()), principal, w, h, tamano, tercio);
-  const std::string pos = "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
-  tk::llamar({"wm", "geometry", Obj(top), tamano ? std::to_string(r.w) + "x" + std::to_string(r.h) + pos : pos});
+  const reglas::Rect r = poner_centrada(top, caja(area_app()), principal, w, h, tamano, tercio);
   return {r.x, r.y};
 }
 
-void Emergentes::traer(const std::string& top) {
-  auto poner = [this, top](bool otra_vez) {
+void Emergentes::_seguir_principal() {
+  std::erase_if(por_centrar_, [this](const auto& e) { return !_existe(e.first); });
+  if (por_centrar_.empty()) return;
+  const std::optional<reglas::Rect> principal = principal_en_pantalla();
+  if (!principal) return;
+  for (const auto& [w, c] : por_centrar_) {
     try {
-      if (!_existe(top) || (otra_vez && _abierta_despues(top))) return;
-      // The main window went away since the first try: the popup comes back with it.
-      if (otra_vez && (escondidas_.count(top) || !winfo("viewable", "."))) {
-        escondidas_.insert(top);
-        tk::llamar({"wm", "withdraw", Obj(top)});
-        return;
-      }
+      poner_centrada(w, caja(area_app()), principal, c.w, c.h, c.tamano, c.tercio);
+    } catch (const tk::Error&) {
+      // That window went meanwhile.
+    }
+  }
+}
+
+void Emergentes::traer(const std::string& top) {
+  if (!_existe(top)) return;
+  try {
+    if (!winfo("viewable", ".")) {
+      // The main window is not on screen yet (behind the splash at start) or has gone: the
+      // window stays off the screen and comes with it, from its Map.
+      escondidas_.insert(top);
+      tk::llamar({"wm", "withdraw", Obj(top)});
+    } else {
       tk::llamar({"wm", "deiconify", Obj(top)});
       tk::llamar({"wm", "attributes", Obj(top), "-topmost", 1});
       tk::llamar({"raise", Obj(top)});
-    } catch (const tk::Error&) {
-      // The popup went before it could be shown.
     }
-  };
-  poner(false);
+  } catch (const tk::Error&) {
+    // The popup went before it could be shown.
+  }
   dar_teclado(top);
-  dueno_->despues(120, [poner] { poner(true); });
-  dueno_->despues(400, [poner] { poner(true); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -327,9 +357,12 @@ void Emergentes::_enlazar_teclado() {
     }
     _tomar_teclado(e.W);
   });
-  // Its owner gave the bare window the keyboard: the first stop takes it, with its ring.
+  // Its owner gave the bare window the keyboard: the first stop takes it, with its ring. Tk
+  // also reports the keyboard coming in when the server's went back to following the pointer
+  // and the pointer lies over the window: the window then takes the server's keyboard as well,
+  // past the count, for keys typed with the pointer elsewhere would miss it.
   dueno_->enlazar(ETIQUETA_TECLADO, "<FocusIn>", [this](const tk::Evento& e) {
-    if (++primeras_ <= 2) _tomar_teclado(e.W, true);
+    if (++primeras_ <= 2 || plataforma::foco_x() == SIGUE_AL_PUNTERO) _tomar_teclado(e.W, true);
   });
   dueno_->enlazar(ETIQUETA_TECLADO, "<Destroy>", [this](const tk::Evento& e) { devolver_teclado(e.W); });
   // The main window's widgets carry its path among their tags: the keyboard landing in any of
@@ -337,12 +370,20 @@ void Emergentes::_enlazar_teclado() {
   // through a tag of its own, which its many widgets do not carry.
   dueno_->enlazar(".", "<FocusIn>", [this](const tk::Evento&) { _foco_en_principal(); });
   for (const char* s : {"<KeyPress>", "<ButtonPress>"})
-    dueno_->enlazar("all", s, [this](const tk::Evento&) { devueltas_ = primeras_ = 0; });
+    dueno_->enlazar("all", s, [this](const tk::Evento&) {
+      devueltas_ = primeras_ = 0;
+      // The user acts on the main window as it stands: the windows placed before it showed
+      // stay where they are from now on.
+      if (!por_centrar_.empty() && visible(".")) por_centrar_.clear();
+    });
   try {
     auto tags = tk::llamar({"bindtags", "."}).elementos();
     tags.insert(tags.begin() + (tags.empty() ? 0 : 1), Obj(ETIQUETA_PRINCIPAL));
     tk::llamar({"bindtags", ".", Obj::lista(tags)});
     dueno_->enlazar(ETIQUETA_PRINCIPAL, "<Visibility>", [this](const tk::Evento&) { _foco_en_principal(); });
+    // Its Map comes before its last size and place (a window manager frames it, the start
+    // maximises it): the windows placed before it showed follow each of them.
+    dueno_->enlazar(ETIQUETA_PRINCIPAL, "<Configure>", [this](const tk::Evento&) { _seguir_principal(); });
   } catch (const tk::Error&) {
     // No main window: nothing can come over the others.
   }
@@ -397,14 +438,6 @@ std::string Emergentes::_en_espera(const std::string& salvo) const {
     orden = t.orden;
   }
   return r;
-}
-
-bool Emergentes::_abierta_despues(const std::string& top) const {
-  const auto p = teclado_.find(top);
-  if (p == teclado_.end()) return false;
-  for (const auto& [w, t] : teclado_)
-    if (t.orden > p->second.orden && _existe(w) && visible(w)) return true;
-  return false;
 }
 
 void Emergentes::_foco_en_principal() {
@@ -738,6 +771,7 @@ void Emergentes::_abrir_panel(std::shared_ptr<Panel> p) {
       _abrir_panel(std::move(hijo));
     } else if (f.cmd) {
       cerrar();
+      // Not the keyboard: the row's command runs once the panel has gone.
       dueno_->despues(10, [cmd = f.cmd] { cmd(); });
     }
   };
@@ -833,8 +867,11 @@ void Emergentes::_abrir_panel(std::shared_ptr<Panel> p) {
     if (atras) atras();
     else cerrar();
   });
+  // The keyboard left the panel: it closes if no window of the program took it. The server
+  // reports where the keyboard went in the same burst of events as its leaving, so the answer
+  // is known once that burst has been read.
   d.enlazar(top, "<FocusOut>", [this, top, cerrar](const tk::Evento&) {
-    dueno_->despues(120, [top, cerrar] {
+    dueno_->en_reposo([top, cerrar] {
       // The panel went meanwhile: nothing to close.
       if (!tk::existe(top)) return;
       if (auto r = tk::llamar_si_vive({"focus"}); r && r->str().empty()) cerrar();
@@ -947,6 +984,7 @@ void Emergentes::menu_popup(const std::string& ancla, std::vector<std::optional<
       d.enlazar(w, "<Leave>", [pintar](const tk::Evento&) { pintar("bg2"); });
       d.enlazar(w, "<Button-1>", [this, cerrar, cmd = o.cmd](const tk::Evento&) {
         cerrar();
+        // Not the keyboard: the row's command runs once the menu has gone.
         if (cmd) dueno_->despues(10, cmd);
       });
     }
@@ -983,6 +1021,7 @@ void Emergentes::menu_popup(const std::string& ancla, std::vector<std::optional<
       if (*cursor < 0 || *cursor >= static_cast<int>(filas_kb->size())) return;
       auto cmd = (*filas_kb)[static_cast<std::size_t>(*cursor)].cmd;
       cerrar();
+      // Not the keyboard: the row's command runs once the menu has gone.
       if (cmd) dueno_->despues(10, cmd);
     });
   dar_teclado(top);

@@ -251,8 +251,6 @@ class Emergentes {
   // idle, the windows that wait go in front of it again, in order, and the last one takes the
   // keyboard back.
   void _foco_en_principal();
-  // A window given the keyboard after `top` is still on screen: a late raise of `top` would cover it.
-  bool _abierta_despues(const std::string& top) const;
   void _delante_de_principal();
   int devueltas_ = 0;  // keyboard returns since the last key or button press
   int primeras_ = 0;   // and first stops given on the bare window's FocusIn
@@ -274,7 +272,9 @@ class Emergentes {
   std::map<std::string, std::string> emergentes_unicas_;
   std::set<std::string> sin_marco_;  // popups framed off through the window manager
   std::set<std::string> escondidas_;
-  // Dialogs placed while the main window was not shown yet: centred on it once it shows.
+  // Dialogs placed while the main window was not shown yet: centred on it once it shows, and
+  // again at each change of its size or place until the user first acts on it.
+  void _seguir_principal();
   struct PorCentrar {
     int w, h;
     bool tamano, tercio;

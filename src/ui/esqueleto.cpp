@@ -145,7 +145,7 @@ std::unique_ptr<Arbol> Esqueleto::_construir() {
     tk::llamar({"frame", Obj(a->ctrl_), "-background", C["bg2"]});
     tk::llamar({"pack", Obj(a->ctrl_), "-side", "bottom", "-fill", "x"});
     // The watching-on-TV bar joins here, hidden.
-    if (app_.barra_tv()) app_.barra_tv()->viendo_crear(r, a->status_);
+    app_.eventos().arbol_armandose.avisar(r, a->status_);
     a->body_ = r + ".body";
     tk::llamar({"frame", Obj(a->body_), "-background", C["bg"]});
     tk::llamar({"pack", Obj(a->body_), "-side", "top", "-fill", "both", "-expand", 1});

@@ -420,6 +420,12 @@ TEST_F(EsqueletoApp, OyentesEnElOrdenEscrito) {
       {"barra_control_armada", ev.barra_control_armada.quienes()},
       {"sincronizado_con_cambios", ev.sincronizado_con_cambios.quienes()},
       {"sync_cambiado", ev.sync_cambiado.quienes()},
+      {"pagina_ingreso", ev.pagina_ingreso.quienes()},
+      {"arbol_armandose", ev.arbol_armandose.quienes()},
+      {"reproduccion_deteniendo", ev.reproduccion_deteniendo.quienes()},
+      {"busqueda_dejada", ev.busqueda_dejada.quienes()},
+      {"otro_reproductor_abriendo", ev.otro_reproductor_abriendo.quienes()},
+      {"actualizacion_obligatoria", ev.actualizacion_obligatoria.quienes()},
   };
   ASSERT_EQ(reales.size(), ORDEN_OYENTES.size());
   for (const OrdenOyentes& o : ORDEN_OYENTES) {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The window check against small trees: a box made by caja_modal, a window given the keyboard
-# contract and one that says why it has none pass; a window made without any of them fails.
+# contract and one that says why it has none pass; a window made without any of them fails. A
+# timer where the keyboard is decided fails unless it says what else it is for.
 # Usage: probar_ventanas.sh <comprobar_ventanas.sh>
 set -u
 comprobar=$1
@@ -32,5 +33,22 @@ espera 1 "un motivo sin razon" "$(arbol motivo_vacio '  // No keyboard contract:
 espera 1 "un motivo separado de su ventana" "$(arbol motivo_lejos '  // No keyboard contract: it never takes the keyboard.
   const int n = 1;
   tk::llamar({"toplevel", Obj(top)});')"
+
+# teclado <name> <lines>: the file that decides the keyboard, with the lines given.
+teclado() {
+  d=$tmp/$1
+  mkdir -p "$d/src/ui"
+  printf 'void Emergentes::traer(const std::string& top) {\n%s\n}\n' "$2" >"$d/src/ui/emergentes.cpp"
+  echo "$d"
+}
+
+espera 0 "el teclado por los eventos de la ventana" "$(teclado eventos '  dueno_->enlazar(top, "<Map>", tomar);
+  dueno_->en_reposo([this] { _delante_de_principal(); });')"
+espera 0 "un temporizador que dice para qué" "$(teclado otro_fin '  // Not the keyboard: the row'"'"'s command runs once the menu has gone.
+  dueno_->despues(10, cmd);')"
+espera 1 "el teclado o el frente por tiempo" "$(teclado despues '  dueno_->despues(120, [poner] { poner(true); });')"
+espera 1 "after de Tcl en el teclado" "$(teclado after '  tk::llamar({"after", 400, script});')"
+espera 1 "un motivo vacío" "$(teclado motivo_vacio '  // Not the keyboard:
+  dueno_->despues(10, cmd);')"
 
 exit $((fallos > 0))

@@ -25,6 +25,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -127,6 +128,37 @@ TEST_F(TecladoVentanas, LasVentanasDelArranqueTomanElTeclado) {
     }
     EXPECT_TRUE(bombear_hasta([&] { return con_teclado("."); }, 5000)) << "the keyboard goes back; " << donde_teclado();
   }
+}
+
+// "Who is watching" at start shows once, with the main window: never on its own over the
+// splash, never taken off the screen and shown again, on top of the main window with the
+// keyboard, and it keeps both with no later try.
+TEST_F(TecladoVentanas, QuienEstaViendoLlegaUnaVezConLaPrincipal) {
+  ASSERT_NO_FATAL_FAILURE(arrancar_recordada(
+      {{"perfiles", nlohmann::json::parse(R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Ana"}])")},
+       {"perfil_ts", 0}}));
+  // Each mapping and unmapping of the profiles window, and whether the main window was on screen.
+  std::vector<std::pair<std::string, bool>> vistas;
+  tk::Dueno d;
+  for (const char* s : {"<Map>", "<Unmap>"})
+    d.enlazar("all", s, [&vistas, s](const tk::Evento& e) {
+      if (e.W.starts_with(".perfiles") && e.W.find('.', 1) == std::string::npos)
+        vistas.emplace_back(s, tk::mapeado("."));
+    });
+  Perfiles& pf = *a->perfiles();
+  std::string w;
+  ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && tk::mapeado(w = pf.ventana()); }, 60000));
+  ASSERT_TRUE(bombear_hasta([&] { return tk::mapeado(".") && con_teclado(w); }, 60000)) << donde_teclado();
+  nucleo::bombear_durante(800);
+  const std::vector<std::pair<std::string, bool>> una = {{"<Map>", true}};
+  EXPECT_EQ(vistas, una) << "mapped once, after the main window";
+  EXPECT_TRUE(con_teclado(w)) << donde_teclado();
+  // On top: the main window's middle, under the profiles window, shows the profiles window.
+  tk::actualizar(true);
+  const auto e = [&](const char* q) { return tk::llamar({"winfo", q, w}).entero(); };
+  const std::string arriba =
+      tk::llamar({"winfo", "containing", e("rootx") + e("width") / 2, e("rooty") + e("height") / 2}).str();
+  EXPECT_TRUE(dentro(arriba, w)) << "the window on top there is '" << arriba << "'";
 }
 
 // A theme picked by the pointer in the theme chooser while a channel plays is held back until

@@ -26,29 +26,28 @@
 //     account box.
 //     -> emergentes, esqueleto, guia, navegacion, perfiles, recordatorios, superficie
 //   Reproductor: the current item and queue, libVLC's worker and player, resume points, sleep timer, skips.
-//     -> controles, detalle, esqueleto, guia, memoria, navegacion, pip, senal, sesion, superficie,
-//        supervision
+//     -> controles, detalle, esqueleto, guia, memoria, navegacion, senal, sesion, superficie, supervision
 //   Supervision: the playback tick, last position, end of film, idle and locked-session watch.
 //     -> controles, detalle, emergentes, esqueleto, memoria, navegacion, perfiles, reproductor, senal,
 //        sesion, superficie
 //   SenalVivo: live-signal watchdog, reconnection ladder, the on-video band.
 //     -> controles, esqueleto, guia, navegacion, reproductor, superficie
 //   Superficie: video frame, volume, aspect, full screen, the mask.
-//     -> barra_tv, controles, emergentes, esqueleto, navegacion, pip, reproductor, senal, sesion
+//     -> controles, emergentes, esqueleto, navegacion, pip, reproductor, senal, sesion
 //   PaginaGuia: the sports guide page, its rows and signal queue, its keyboard cursor.
-//     -> controles, esqueleto, navegacion, recordatorios, reproductor
+//     -> esqueleto, navegacion, recordatorios, reproductor
 //   PaginaEstadisticas: the statistics page, its league, live table, team panel and searches.
 //     -> controles, esqueleto, navegacion, recordatorios
 //   Navegacion: sections, lists, search, poster wall.
-//     -> barra_tv, controles, detalle, esqueleto, guia, inicio, memoria, perfiles, reproductor, sesion,
-//        stats, superficie, supervision
+//     -> controles, detalle, esqueleto, guia, inicio, memoria, perfiles, reproductor, sesion, stats,
+//        superficie, supervision
 //   Detalle: the detail card and the item it shows.
 //     -> controles, emergentes, esqueleto, memoria, navegacion, perfiles, reproductor, sesion, supervision,
 //        trailer
 //     <- App hands it: envio_tv
 //   Esqueleto: the widget tree (src/ui): top bar, rail, pages, the sign-in page, the avatars and the cat-face
 //     chooser.
-//     -> acerca, ajustes, barra_tv, controles, emergentes, navegacion, perfiles, sesion, superficie
+//     -> acerca, ajustes, controles, emergentes, navegacion, perfiles, sesion, superficie
 //   SelectorTema: the theme chooser window and its tiles.
 //     -> emergentes, esqueleto
 //   Controles: the control bar, the store of channel variants, shortcuts, the keyboard zones (zone, rail
@@ -66,7 +65,7 @@
 //   Trailer: the trailer lookup, page server and browser.
 //     -> esqueleto, recordatorios, reproductor, senal
 //   Actualizacion: the update check, its notice and download window.
-//     -> emergentes, reproductor
+//     -> emergentes
 //   Acerca: the account popup, the about dialog, the long-text window of the privacy policy and component
 //     notices.
 //     -> actualizacion, emergentes, navegacion, sesion
@@ -75,7 +74,7 @@
 //     -> emergentes, esqueleto, memoria, pip, reproductor, superficie, supervision
 //     <- App hands it: barra_tv
 //   Pip: the corner box with a second live channel, its player, place and keyboard mode.
-//     -> emergentes, envio_tv, esqueleto, reproductor, senal, sesion, superficie
+//     -> envio_tv, esqueleto, reproductor, senal, sesion, superficie
 //   Multivista: the 2-4 channel window, its cells and players.
 //     -> emergentes, envio_tv, pip, reproductor, senal, sesion, superficie
 //   Perfiles: the profile in use (which the others ask of it), the profiles window, the switch, the parental
@@ -115,8 +114,8 @@
 // and the player; they change them only through its methods (reproducir, reabrir, adoptar_cola...).
 // Navegacion lets neighbours read the section, the view, the sections' lists and what the
 // column shows; they change them through ir and a few named steps (mostrar_ficha, pasar_a_video...).
-// Controles lets neighbours read the keyboard zones; they move them only through zona_ir,
-// dejar_buscar and poner_zona_lista. Detalle's open item and the guide's keyboard cursor are read
+// Controles lets neighbours read the keyboard zones; they move them only through zona_ir and
+// poner_zona_lista, and by announcing busqueda_dejada. Detalle's open item and the guide's keyboard cursor are read
 // the same way and changed by their owners alone.
 // Everything here runs on the UI thread; workers reach it only through `q()`.
 #pragma once
@@ -221,7 +220,7 @@ struct OrdenOyentes {
   std::string_view evento;
   std::array<std::string_view, 10> archivos;  // the first empty one ends the list
 };
-inline constexpr std::array<OrdenOyentes, 21> ORDEN_OYENTES = {{
+inline constexpr std::array<OrdenOyentes, 27> ORDEN_OYENTES = {{
     {"entrando", {"reproductor", "detalle", "barra_tv"}},
     {"sesion_abierta", {"memoria", "esqueleto", "barra_tv", "actualizacion"}},
     {"saliendo", {"reproductor", "barra_tv", "perfiles"}},
@@ -240,10 +239,16 @@ inline constexpr std::array<OrdenOyentes, 21> ORDEN_OYENTES = {{
     {"ajuste_cambiado_fuera", {"ajustes"}},
     {"programa_cerrando", {"trailer"}},
     {"lista_vivo_nueva", {"memoria"}},
-    {"pantalla_completa_cambiada", {"envio_tv"}},
+    {"pantalla_completa_cambiada", {"barra_tv", "envio_tv"}},
     {"barra_control_armada", {"reproductor"}},
     {"sincronizado_con_cambios", {"esqueleto"}},
     {"sync_cambiado", {"ajustes"}},
+    {"pagina_ingreso", {"barra_tv"}},
+    {"arbol_armandose", {"barra_tv"}},
+    {"reproduccion_deteniendo", {"pip"}},
+    {"busqueda_dejada", {"controles"}},
+    {"otro_reproductor_abriendo", {"emergentes"}},
+    {"actualizacion_obligatoria", {"reproductor"}},
 }};
 
 struct EventosVentana {
@@ -268,6 +273,14 @@ struct EventosVentana {
   app::Oyentes<> barra_control_armada;            // the widget tree's control bar stands
   app::Oyentes<> sincronizado_con_cambios;        // the profile sync applied another device's changes
   app::Oyentes<> sync_cambiado;                   // profile sync's state, as the settings row says it, changed
+  app::Oyentes<bool> pagina_ingreso;              // the sign-in page came (true) or gave way to a session (false)
+  // The widget tree is being built: the window's column (its path) and its status line, above
+  // which a bar may join.
+  app::Oyentes<const std::string&, const std::string&> arbol_armandose;
+  app::Oyentes<> reproduccion_deteniendo;         // the main player begins to stop
+  app::Oyentes<> busqueda_dejada;                 // the keyboard left a page's search box for its content
+  app::Oyentes<> otro_reproductor_abriendo;       // the corner box or the multiview is about to open streams
+  app::Oyentes<> actualizacion_obligatoria;       // a required update came, its window about to open
 };
 
 class App {

@@ -456,9 +456,9 @@ void Navegacion::ir(Seccion destino, bool limpiar_busqueda) {
                ? Vista::video
                : Vista::muro;
   if (s == Seccion::conexion && seccion_ != Seccion::conexion) {
-    app_.barra_tv()->viendo_parar(true);
+    app_.eventos().pagina_ingreso.avisar(true);
   } else if (s != Seccion::conexion && seccion_ == Seccion::conexion && app_.sesion()->conectado()) {
-    dueno_->despues(1000, [this] { app_.barra_tv()->viendo_iniciar(); });
+    app_.eventos().pagina_ingreso.avisar(false);
   }
   if (s != seccion_) app_.lugar_dejado(palabra(seccion_));
   if (limpiar_busqueda && s != seccion_) limpiar_buscar(false);
@@ -654,7 +654,7 @@ void Navegacion::limpiar_buscar(bool refrescar) {
   ph_poner();
   if (!refrescar) return;
   tk::llamar_si_vive({"focus", "."});
-  app_.controles()->dejar_buscar();
+  app_.eventos().busqueda_dejada.avisar();
   if (seccion_ != Seccion::inicio && seccion_ != Seccion::conexion) refrescar_lista();
 }
 

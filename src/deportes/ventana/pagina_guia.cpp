@@ -369,12 +369,12 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
     tk::llamar({Obj(guia_buscar_), "delete", 0, "end"});
     al_escribir();
     tk::llamar({"focus", "."});
-    app_.controles()->dejar_buscar();
+    app_.eventos().busqueda_dejada.avisar();
     e.cortar = true;
   });
   for (const char* k : {"<Down>", "<Return>"})
     d_pagina_->enlazar(guia_buscar_, k, [this](const tk::Evento& e) {
-      app_.controles()->dejar_buscar();
+      app_.eventos().busqueda_dejada.avisar();
       tk::llamar({"focus", "."});
       contenido_foco();
       e.cortar = true;

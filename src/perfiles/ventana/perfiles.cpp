@@ -149,10 +149,10 @@ void Perfiles::ventana_perfiles(bool inicio) {
     tk::llamar({"focus", "-force", Obj(top_)});
     tk::llamar({"grab", "set", Obj(top_)});
   } catch (const tk::Error&) {
-    // Not viewable yet: the grab waits for the window to show.
+    // Not viewable yet (at start it waits for the main window): the grab waits for its Map.
     const std::string t = top_;
-    d_top_->despues(50, [t] {
-      if (tk::existe(t)) tk::llamar_si_vive({"grab", "set", Obj(t)});
+    d_top_->enlazar(t, "<Map>", [t](const tk::Evento& e) {
+      if (e.W == t) tk::llamar_si_vive({"grab", "set", Obj(t)});
     });
   }
 }
@@ -397,7 +397,7 @@ void Perfiles::_recuperar_grab() {
     tk::llamar({"grab", "set", Obj(top_)});
     tk::llamar({"focus", "-force", Obj(top_)});
   } catch (const tk::Error&) {
-    // The window is not shown yet or has gone: the <Map> binding grabs it later.
+    // The window is not shown yet or has gone: the <Map> binding of its opening grabs it later.
   }
 }
 

@@ -42,8 +42,9 @@ std::string etiqueta_aspecto(std::string_view clave) {
 
 }  // namespace
 
-Controles::Controles(App& app)
-    : app_(app), dueno_(std::make_unique<tk::Dueno>()) {}
+Controles::Controles(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
+  app.eventos().busqueda_dejada.escuchar([this] { dejar_buscar(); });
+}
 
 Controles::~Controles() = default;
 

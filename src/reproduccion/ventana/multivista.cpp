@@ -121,7 +121,7 @@ void Multivista::_abrir(ItemPtr primero) {
   if (vista_) _soltar_vista(std::move(vista_));
   app_.emergentes()->cerrar_emergente("multi");
   if (!primero && r.actual() && r.actual()->tipo() == TipoItem::vivo) primero = r.actual();
-  app_.emergentes()->cancelar_reconexion();
+  app_.eventos().otro_reproductor_abriendo.avisar();
   // The streams stopped here still hold the account's connections for a moment.
   bool soltadas = false;
   if (app_.pip() && app_.pip()->canal()) {

@@ -39,7 +39,10 @@ double ahora_ms() {
 
 }  // namespace
 
-Pip::Pip(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()), tiempo_(std::make_unique<tk::Dueno>()) {}
+Pip::Pip(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()), tiempo_(std::make_unique<tk::Dueno>()) {
+  // The corner box goes when the main player stops.
+  app.eventos().reproduccion_deteniendo.escuchar([this] { pip_cerrar(); });
+}
 
 Pip::~Pip() {
   tiempo_->soltar();
@@ -122,7 +125,7 @@ void Pip::pip_abrir(ItemPtr it, bool forzar) {
     app_.popup_modal(pip_reglas::TITULO_SIN_CONEXION, pip_reglas::texto_sin_conexion(app_.sesion()->ui_info()), TipoDialogo::info, 240);
     return;
   }
-  app_.emergentes()->cancelar_reconexion();
+  app_.eventos().otro_reproductor_abriendo.avisar();
   if (!mp2_) {
     // Without a media library there is no box: said in the status line, nothing is set.
     mp2_ = vlc::Jugador::crear(r.instancia());

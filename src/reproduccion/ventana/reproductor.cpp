@@ -76,6 +76,8 @@ Reproductor::Reproductor(App& app) : app_(app), dueno_(std::make_unique<tk::Duen
   app.eventos().saliendo.escuchar([this] { soltar(); });
   app.eventos().sesion_cerrada.escuchar([this] { olvidar_caidos(); });
   app.eventos().barra_control_armada.escuchar([this] { barra(); });
+  // A required update is about to take the window: what plays stops first.
+  app.eventos().actualizacion_obligatoria.escuchar([this] { detener(); });
   // What plays belongs to the profile being left: its resume point is that profile's.
   app.eventos().perfil_saliendo.escuchar([this] {
     if (!actual()) return;
@@ -584,7 +586,7 @@ void Reproductor::_leer_resolucion(int quedan) {
 // Stop, pause and queue stepping
 
 void Reproductor::detener(std::string_view msg) {
-  if (app_.pip()) app_.pip()->pip_cerrar();
+  app_.eventos().reproduccion_deteniendo.avisar();
   app_.supervision()->fin_cerrar(false);
   app_.aplicar_tema_pendiente();
   app_.senal()->banda_ocultar();

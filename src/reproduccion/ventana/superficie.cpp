@@ -334,8 +334,6 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
       for (const auto& w : quitar) olvidar(w);
       olvidar(app_.esqueleto()->rail().marco());
     }
-    olvidar(app_.barra_tv()->barra());
-    app_.barra_tv()->viendo_tick_parar();
     app_.eventos().pantalla_completa_cambiada.avisar();
     if (auto g = app::geometria_monitor_actual(".")) {
       fs_custom_override_ = true;
@@ -367,7 +365,6 @@ void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
       _fs_volver_filas(a);
     }
     app_.reproductor()->barra();
-    app_.barra_tv()->viendo_refrescar();
     app_.eventos().pantalla_completa_cambiada.avisar();
     if (b && b->btn_full()) b->btn_full()->set_texto(app::ic("full"));
     app_.navegacion()->mostrar_vista();

@@ -153,7 +153,7 @@ void Actualizacion::_revisar_actualizacion(const nlohmann::ordered_json& respues
   act_ = info;
   if (!info) return;
   if (info->obligatoria) {
-    app_.reproductor()->detener();
+    app_.eventos().actualizacion_obligatoria.avisar();
     ventana_actualizacion(*info, true);
     return;
   }

@@ -116,6 +116,22 @@ BarraTv::BarraTv(App& app)
     });
   });
   app.eventos().saliendo.escuchar([this] { viendo_parar(true); });
+  // The sign-in page shown forgets the TV followed; a session's page looks for it a little later.
+  app.eventos().pagina_ingreso.escuchar([this](bool a_la_vista) {
+    if (a_la_vista) viendo_parar(true);
+    else dueno_->despues(1000, [this] { viendo_iniciar(); });
+  });
+  app.eventos().arbol_armandose.escuchar(
+      [this](const std::string& padre, const std::string& status) { viendo_crear(padre, status); });
+  // Full screen hides the bar and its tick; leaving it shows the bar again if a TV is followed.
+  app.eventos().pantalla_completa_cambiada.escuchar([this] {
+    if (app_.superficie()->fullscreen()) {
+      if (!barra_tv_.empty() && tk::existe(barra_tv_)) tk::llamar({"pack", "forget", Obj(barra_tv_)});
+      viendo_tick_parar();
+    } else {
+      viendo_refrescar();
+    }
+  });
 }
 
 BarraTv::~BarraTv() {
