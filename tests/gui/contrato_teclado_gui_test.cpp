@@ -736,6 +736,42 @@ TEST_F(ContratoTeclado, ElAnilloDeLaBarraSoloDondeEstaElTeclado) {
   quieta("when the ring left the bar");
 }
 
+// The home's ring, lit by a key, goes while a window opened over it by a click (the settings)
+// has the keyboard, and comes back on the same button once the keyboard is back.
+TEST_F(ContratoTeclado, ElAnilloDelInicioSoloDondeEstaElTeclado) {
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
+  tab_hasta(teclado::Zona::contenido);
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::contenido);
+  InicioPorDentro in(*a->inicio());
+  const auto anillo = [&] {
+    tk::actualizar(true);
+    return in.kb && tk::llamar({in.cv, "itemcget", in._aro, "-state"}).str() == "normal";
+  };
+  // Down lights the ring once the home has drawn something to ring.
+  for (int i = 0; i < 20 && !anillo(); ++i) {
+    tecla("Down");
+    bombear_hasta(anillo, 500);
+  }
+  ASSERT_TRUE(anillo()) << "the home's ring; " << donde_teclado();
+  const auto donde = in.foco;
+  const BarraSuperior& b = a->esqueleto()->barra();
+  tk::actualizar(true);
+  const auto e = [&](const char* q) { return tk::llamar({"winfo", q, b.btn_ajustes()->ruta()}).entero(); };
+  procesos::xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2),
+                     std::to_string(e("rooty") + e("height") / 2), "click", "1"});
+  std::string aj;
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
+      << donde_teclado();
+  EXPECT_TRUE(bombear_hasta([&] { return !anillo(); })) << "the home kept its ring while the settings have the keyboard";
+  // Past the settings' own later tries at taking the keyboard.
+  nucleo::bombear_durante(600);
+  EXPECT_FALSE(anillo()) << "the home's ring came back under the settings";
+  tecla("Escape");
+  ASSERT_TRUE(bombear_hasta([&] { return a->ajustes()->ventana().empty() && con_teclado("."); })) << donde_teclado();
+  EXPECT_TRUE(bombear_hasta(anillo)) << "the ring is back with the keyboard";
+  EXPECT_EQ(in.foco, donde);
+}
+
 // A profile switched in the profiles window, opened by keys from the top bar or by a click on
 // the profile chip: once the window has gone, the main window shows where its keyboard is,
 // without a Tab to find it.
