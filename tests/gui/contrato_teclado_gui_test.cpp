@@ -823,6 +823,33 @@ TEST_F(ContratoTeclado, TrasCambiarDePerfilLaPrincipalMuestraSuTeclado) {
   }
 }
 
+// "¿QUIÉN ESTÁ VIENDO?" at sign-in, before the home has shown any ring: a profile chosen there by
+// keys leaves the main window showing where its keyboard is.
+TEST_F(ContratoTeclado, ElPerfilElegidoPorTeclasAlEntrarDejaElAnilloEnElInicio) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("bienvenida_ok", true);
+  a->cfg()->set("perfiles", nlohmann::json::parse(R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Ana"}])"));
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  Perfiles& pf = *a->perfiles();
+  ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && con_teclado(pf.ventana()); }, 20000)) << donde_teclado();
+  InicioPorDentro in(*a->inicio());
+  ASSERT_FALSE(in.kb);
+  const std::string antes = pf.perfil_id();
+  tecla("Right");
+  tecla("Return");
+  ASSERT_TRUE(bombear_hasta([&] { return pf.perfil_id() != antes && !pf.abierta(); }, 10000)) << "Return switched";
+  const auto muestra = [&] {
+    tk::actualizar(true);
+    return con_teclado(".") && a->controles()->zona() == teclado::Zona::contenido && in.kb &&
+           tk::llamar({in.cv, "itemcget", in._aro, "-state"}).str() == "normal";
+  };
+  EXPECT_TRUE(bombear_hasta(muestra, 5000)) << "zone " << a->controles()->zona() << "; " << donde_teclado();
+  // Once the home has been drawn again for the new profile.
+  nucleo::bombear_durante(1500);
+  EXPECT_TRUE(muestra()) << "zone " << a->controles()->zona() << "; " << donde_teclado();
+}
+
 // The theme chooser opened by keys right after the settings window: it comes above the
 // settings, whose own later raises once shown do not cover it, and holds the keyboard.
 TEST_F(ContratoTeclado, ElSelectorDeTemasQuedaSobreLosAjustes) {

@@ -110,6 +110,7 @@ void Inicio::_resaltar(const ValorFoco& f, bool on) {
 
 void Inicio::sin_teclado() {
   con_teclado_ = false;
+  encender_luego_ = false;
   _foco_quitar();
 }
 
@@ -147,6 +148,7 @@ void Inicio::_mouse_mov(const tk::Evento& e) {
   const std::pair<int, int> p = {e.X, e.Y};
   if (ult_p_ == p) return;
   ult_p_ = p;
+  encender_luego_ = false;
   if (!con_teclado_) return;
   con_teclado_ = false;
   _foco_quitar();
@@ -170,6 +172,7 @@ std::optional<Inicio::ValorFoco> Inicio::_foco_default() {
 void Inicio::foco_encender() {
   foco_ = _foco_default();
   con_teclado_ = foco_.has_value();
+  encender_luego_ = !con_teclado_;
   if (con_teclado_) _foco_set(*foco_);
 }
 
