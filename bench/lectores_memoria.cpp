@@ -48,6 +48,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -297,15 +298,16 @@ int main(int argc, char** argv) {
   // Near the list's cap: 24,000 entries with names of 10 KB, taken the way sign-in takes the
   // live list: downloaded from a panel into its buffer, repaired, read into records, written
   // to the list cache, and its channels grouped for the live page. The peak is everything that
-  // path holds at once.
-  {
+  // path holds at once. Once with names of one lower-case letter, once with names all
+  // different and capitalised, as a panel's channel names are.
+  const auto casi_tope = [&](const char* lector, const std::function<std::string(std::size_t)>& nombre) {
     const fs::path lista = tmp / "casi_tope.json";
     {
       std::ofstream f(lista, std::ios::binary | std::ios::trunc);
       f << '[';
       for (std::size_t i = 0, n = 1; n < 247'000'000; ++i) {
         const std::string e = std::string(i ? "," : "") + "{\"stream_id\":" + std::to_string(i) +
-                              ",\"category_id\":\"1\",\"name\":\"" + std::string(10240, char('a' + i % 26)) + "\"}";
+                              ",\"category_id\":\"1\",\"name\":\"" + nombre(i) + "\"}";
         f << e;
         n += e.size();
       }
@@ -314,7 +316,7 @@ int main(int argc, char** argv) {
     const double tamano = static_cast<double>(fs::file_size(lista));
     const PanelAparte panel(lista);
     const xtream::Cuenta cuenta{panel.base(), "u", "p"};
-    cifra("lista_casi_tope", tamano, pico([&] {
+    cifra(lector, tamano, pico([&] {
             red::Cliente http;
             app::TextoCompartido agente;
             const xtream::Cliente cli(http, agente);
@@ -330,7 +332,16 @@ int main(int argc, char** argv) {
             if (filas.empty()) std::abort();
           }));
     fs::remove(lista);
-  }
+  };
+  casi_tope("lista_casi_tope", [](std::size_t i) { return std::string(10240, char('a' + i % 26)); });
+  casi_tope("lista_casi_tope_nombres_distintos", [](std::size_t i) {
+    static constexpr const char* PALABRAS[] = {"Deportes", "Noticias", "Cine",   "Futbol",  "Liga",     "Directo",
+                                               "Estreno",  "Mundo",    "Serie",  "Clasico", "Infantil", "Documental"};
+    std::string n = "Canal Deportes Premium " + std::to_string(i);
+    for (std::uint64_t h = i * 0x9E3779B97F4A7C15ull + 1; n.size() < 10200; h = h * 6364136223846793005ull + 1442695040888963407ull)
+      n.append(" ").append(PALABRAS[(h >> 33) % 12]).append(std::to_string((h >> 13) % 100000));
+    return n + " HD";
+  });
 
   // The list cache: 128 MiB of the shortest garbage lines after a good head.
   {

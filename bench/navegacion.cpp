@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
 
   std::map<std::string, std::vector<double>> tiempos, leer, procesar;
   std::vector<double> juntas;
-  std::map<std::string, secciones::EstadoSeccion> datos;
+  secciones::PorSeccion datos;
   columna::NombresCat nombres;
   for (int ronda = 0; ronda < 5; ++ronda) {
     // The previous round's lists are freed after the timing: a first load has none to free.
@@ -88,13 +88,14 @@ int main(int argc, char** argv) {
       const auto t1 = Reloj::now();
       auto r = secciones::procesar(copia->cats, std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items)),
                                    true);
-      for (auto& [id, n] : r.nombres) nombres[{s, id}] = n;
-      auto& d = datos[s];
+      const Seccion sec = *seccion_de(s);
+      for (auto& [id, n] : r.nombres) nombres[{sec, id}] = n;
+      auto& d = datos[sec];
       d.lista = r.contenido;
       d.cargado = true;
       procesar[s].push_back(ms_desde(t1));
       columna::Estado e;
-      e.seccion = *seccion_de(s);
+      e.seccion = sec;
       e.datos = &datos;
       e.cat_nombre = &nombres;
       e.corto = corto;
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
 
   // A keystroke in the search view, with the index of the three lists built.
   std::vector<const ItemCatalogo*> todos;
-  for (const char* s : {"live", "vod", "series"}) todos.insert(todos.end(), datos[s].items().begin(), datos[s].items().end());
+  for (const Seccion s : SECCIONES_MEDIA) todos.insert(todos.end(), datos[s].items().begin(), datos[s].items().end());
   const auto t0 = Reloj::now();
   busqueda::Indice ix(todos, busqueda::clave_item);
   std::printf("indice_busqueda_ms %.1f ms\n", ms_desde(t0));

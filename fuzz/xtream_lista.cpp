@@ -1,8 +1,9 @@
 // An entry list of an Xtream panel (get_live_streams, get_vod_streams, get_series): the
 // first byte picks the section, the rest is the answer. Read in place from a download's
 // buffer it gives what it gives from a copy, and from the text with its bytes that are no UTF-8
-// mended as Latin-1; every record read must come back equal through
-// the list cache's writer and reader, and through the record's JSON form.
+// mended as Latin-1; every record's key is its name folded, whether it holds it or makes it
+// from the name, and every record read must come back equal through the list cache's writer
+// and reader, and through the record's JSON form.
 #include "catalogo/cache.h"
 #include "catalogo/item.h"
 #include "catalogo/xtream.h"
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   if (!items) return 0;
   for (const ItemCatalogo& it : *items) {
     if (it.id().empty() || it.id().find_first_not_of("0123456789") != std::string::npos) __builtin_trap();
+    if (it.clave() != texto::plegar(it.nombre())) __builtin_trap();
     if (catalogo::item_de_json(catalogo::a_json(it)) != it) __builtin_trap();
   }
   if (items->empty()) return 0;

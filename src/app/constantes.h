@@ -23,8 +23,6 @@ extern Tabla C;
 // The palette as it stands before any theme is applied.
 const Tabla& paleta_inicial();
 
-inline constexpr std::array<std::string_view, 3> MEDIA = {"live", "vod", "series"};
-
 inline constexpr std::array<std::pair<std::string_view, std::string_view>, 9> ASPECTOS = {{
     {"auto", "Auto"},
     {"16:9", "16:9"},

@@ -1087,7 +1087,7 @@ void guardar(const std::filesystem::path& carpeta, std::string_view servidor, st
   std::vector<std::string> partes(hilos);
   auto largo_de = [&](std::size_t i) {
     const ItemCatalogo& it = items[i];
-    return it.id().size() + it.nombre().size() + it.clave().size() + it.icono().size() + it.categoria().size() +
+    return it.id().size() + it.nombre().size() + it.vista_clave().texto.size() + it.icono().size() + it.categoria().size() +
            it.extension().size() + it.nota().size() + 64;
   };
   // The end of the round that starts at `desde`: one record at least.

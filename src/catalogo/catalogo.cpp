@@ -476,13 +476,13 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
   constexpr std::size_t POR_PIEZA = 2048;
   // A key that starts or ends the record's own folded name (a quality tag or a prefix cut off)
   // is read there, not held twice: a list of long names would otherwise hold all of them
-  // again while it is grouped.
+  // again while it is grouped. A record whose key is its name lowered is read in its name.
   constexpr std::uint32_t APARTE = std::numeric_limits<std::uint32_t>::max();
   std::vector<std::string> propias(items.size());
   std::vector<std::pair<std::uint32_t, std::uint32_t>> en_registro(items.size(), {APARTE, 0});  // place, length
-  auto clave = [&](std::size_t i) -> std::string_view {
+  auto clave = [&](std::size_t i) -> ItemCatalogo::VistaClave {
     const auto [desde, largo] = en_registro[i];
-    return desde == APARTE ? std::string_view(propias[i]) : items[i]->clave().substr(desde, largo);
+    return desde == APARTE ? ItemCatalogo::VistaClave{propias[i]} : items[i]->vista_clave().substr(desde, largo);
   };
   std::vector<std::size_t> hashes(items.size());
   std::vector<char> eventos(items.size());
@@ -492,12 +492,16 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
       eventos[i] = es_evento(items[i]->nombre());
       if (!eventos[i]) {
         std::string k = clave_canal(items[i]->nombre(), corto);
-        const std::string_view suya = items[i]->clave();
+        const ItemCatalogo::VistaClave suya = items[i]->vista_clave(), propia{k};
         const auto largo = static_cast<std::uint32_t>(k.size());
-        if (suya.size() < APARTE && suya.starts_with(k)) en_registro[i] = {0, largo};
-        else if (suya.size() < APARTE && suya.ends_with(k)) en_registro[i] = {static_cast<std::uint32_t>(suya.size() - k.size()), largo};
-        else propias[i] = std::move(k);
-        hashes[i] = std::hash<std::string_view>{}(clave(i));
+        const std::size_t n = suya.size();
+        hashes[i] = std::hash<std::string_view>{}(k);
+        if (n < APARTE && n >= k.size() && suya.substr(0, k.size()) == propia)
+          en_registro[i] = {0, largo};
+        else if (n < APARTE && n >= k.size() && suya.substr(n - k.size(), k.size()) == propia)
+          en_registro[i] = {static_cast<std::uint32_t>(n - k.size()), largo};
+        else
+          propias[i] = std::move(k);
       }
     }
   });
@@ -561,7 +565,7 @@ std::vector<Grupo> agrupar_canales(const std::vector<const ItemCatalogo*>& items
         std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 0; i < m.size(); ++i) m[i] = r[i].second;
         if (!preferidas.empty()) {
-          if (const auto pr = preferidas.find(std::string(clave(primero[g]))); pr != preferidas.end()) {
+          if (const auto pr = preferidas.find(clave(primero[g]).str()); pr != preferidas.end()) {
             const auto elegido =
                 std::find_if(m.begin(), m.end(), [&](const ItemCatalogo* it) { return it->id() == pr->second; });
             if (elegido != m.end()) std::rotate(m.begin(), elegido, elegido + 1);

@@ -13,25 +13,10 @@ namespace columna {
 
 namespace {
 
-// The section lists and category names are keyed by the section's word.
-std::string clave_seccion(Seccion s) { return std::string(palabra(s)); }
-
 std::string nombre_cat(const NombresCat* m, Seccion s, const std::string& id) {
   if (!m) return {};
-  auto it = m->find({clave_seccion(s), id});
+  auto it = m->find({s, id});
   return it == m->end() ? std::string() : it->second;
-}
-
-// The section whose categories the record's category is among: an episode's is its series'.
-std::optional<Seccion> seccion_del_tipo(TipoItem t) {
-  switch (t) {
-    case TipoItem::vivo: return Seccion::vivo;
-    case TipoItem::pelicula: return Seccion::peliculas;
-    case TipoItem::serie:
-    case TipoItem::episodio: return Seccion::series;
-    case TipoItem::ninguno: break;
-  }
-  return std::nullopt;
 }
 
 std::string titulo_categoria(const Estado& e) {
@@ -60,7 +45,7 @@ void de_guardados(Columna& c, const std::vector<const catalogo::Json*>& regs) {
 
 // True when it counted the entries itself.
 bool seccion_media(const Estado& e, Columna& c) {
-  const auto& d = e.datos->at(clave_seccion(e.seccion));
+  const auto& d = e.datos->at(e.seccion);
   c.titulo = titulo_categoria(e);
   if (!d.cargado) {
     c.vacio = "Cargando…";
@@ -114,7 +99,7 @@ void busqueda_global(const Estado& e, Columna& c) {
     std::vector<const ItemCatalogo*> todos;
     std::vector<std::string> faltan;
     for (const Seccion s : SECCIONES_MEDIA) {
-      const auto& d = e.datos->at(clave_seccion(s));
+      const auto& d = e.datos->at(s);
       if (!d.cargado) faltan.push_back(s == Seccion::vivo ? "canales" : s == Seccion::peliculas ? "películas" : "series");
       if (!e.indice) todos.insert(todos.end(), d.items().begin(), d.items().end());
     }
@@ -127,12 +112,24 @@ void busqueda_global(const Estado& e, Columna& c) {
       c.vacio += ". Ábrelas una vez desde el menú.)";
     }
   }
-  for (const Seccion s : SECCIONES_MEDIA) c.vivos.push_back(e.datos->at(clave_seccion(s)).lista);
+  for (const Seccion s : SECCIONES_MEDIA) c.vivos.push_back(e.datos->at(s).lista);
   c.entradas.reserve(r.size());
   for (const auto* it : r) c.entradas.push_back({it, nullptr, nullptr, {}, {}});
 }
 
 }  // namespace
+
+std::optional<Seccion> seccion_del_tipo(TipoItem t) {
+  switch (t) {
+    case TipoItem::vivo: return Seccion::vivo;
+    case TipoItem::pelicula: return Seccion::peliculas;
+    case TipoItem::serie:
+    case TipoItem::episodio: return Seccion::series;
+    case TipoItem::ninguno: break;
+  }
+  return std::nullopt;
+}
+
 
 const std::vector<const ItemCatalogo*>& base_seccion(const secciones::EstadoSeccion& d,
                                                      const std::optional<std::string>& cat) {

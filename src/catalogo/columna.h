@@ -44,13 +44,17 @@ struct Columna {
   std::shared_ptr<const std::vector<catalogo::Json>> guardados;
 };
 
-// (section's word, category id) to the category's name as sent.
-using NombresCat = std::map<std::pair<std::string, std::string>, std::string>;
+// The section whose categories the record's category is among: an episode's is its series';
+// none for a record of no kind.
+std::optional<Seccion> seccion_del_tipo(TipoItem t);
+
+// (section, category id) to the category's name as sent.
+using NombresCat = std::map<std::pair<Seccion, std::string>, std::string>;
 
 struct Estado {
   Seccion seccion = Seccion::inicio;
   std::string txt;  // the search text, trimmed and case-folded
-  const std::map<std::string, secciones::EstadoSeccion>* datos = nullptr;
+  const secciones::PorSeccion* datos = nullptr;
   std::optional<std::string> cat_sel;  // of `seccion`
   const NombresCat* cat_nombre = nullptr;
   std::string orden = "recientes";

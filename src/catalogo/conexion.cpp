@@ -110,13 +110,12 @@ Conexion conectar(const xtream::Cliente& cli, const Campos& campos, const Buscar
   return c;
 }
 
-std::map<std::string, Listas> recargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta,
-                                       const std::filesystem::path& cache_dir,
-                                       const std::function<bool()>& guardar) {
-  std::map<std::string, Listas> r;
-  for (auto s : app::MEDIA) {
+std::map<Seccion, Listas> recargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta,
+                                   const std::filesystem::path& cache_dir, const std::function<bool()>& guardar) {
+  std::map<Seccion, Listas> r;
+  for (const Seccion s : SECCIONES_MEDIA) {
     try {
-      r.emplace(s, descargar(cli, cuenta, s, cache_dir, guardar));
+      r.emplace(s, descargar(cli, cuenta, palabra(s), cache_dir, guardar));
     } catch (const std::exception&) {
       // A list that does not download is left out: the others are still reloaded.
     }

@@ -4,6 +4,7 @@
 
 #include "app/json_valor.h"
 #include "catalogo/item.h"
+#include "catalogo/seccion.h"
 #include "catalogo/sesion_reglas.h"
 #include "catalogo/xtream.h"
 
@@ -60,9 +61,9 @@ Conexion conectar(const xtream::Cliente& cli, const Campos& campos, const Buscar
                   const std::filesystem::path& cache_dir, const Aviso& aviso,
                   const std::function<bool()>& guardar = {});
 
-// The reload: every section of MEDIA downloaded again; a section that fails is missing from
-// the result (and keeps what it had).
-std::map<std::string, Listas> recargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta,
+// The reload: every media section downloaded again; a section that fails is missing from the
+// result (and keeps what it had).
+std::map<Seccion, Listas> recargar(const xtream::Cliente& cli, const xtream::Cuenta& cuenta,
                                        const std::filesystem::path& cache_dir,
                                        const std::function<bool()>& guardar);
 

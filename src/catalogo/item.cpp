@@ -90,9 +90,32 @@ ItemCatalogo item_de_json(const nlohmann::json& j) {
 
 }  // namespace catalogo
 
+std::string ItemCatalogo::VistaClave::str() const {
+  std::string k(texto);
+  if (bajar)
+    for (std::size_t i = 0; i < k.size(); ++i) k[i] = (*this)[i];
+  return k;
+}
+
+bool ItemCatalogo::VistaClave::operator==(const VistaClave& o) const {
+  if (size() != o.size()) return false;
+  if (!bajar && !o.bajar) return texto == o.texto;
+  // Every record read from a list or its copy passes here: a plain loop without branches per byte.
+  const auto* a = reinterpret_cast<const unsigned char*>(texto.data());
+  const auto* b = reinterpret_cast<const unsigned char*>(o.texto.data());
+  const unsigned ma = bajar ? 0x20u : 0u, mb = o.bajar ? 0x20u : 0u;
+  unsigned distinto = 0;
+  for (std::size_t i = 0; i < size(); ++i) {
+    const unsigned x = a[i], y = b[i];
+    distinto |= (x | (static_cast<unsigned>(x - 'A' < 26u) * ma)) ^ (y | (static_cast<unsigned>(y - 'A' < 26u) * mb));
+  }
+  return distinto == 0;
+}
+
 ItemCatalogo::ItemCatalogo(const Datos& d) : agregado_(d.agregado), tipo_(d.tipo) {
   const bool sin_nombre = d.nombre == NOMBRE_FALTA;
-  const bool clave_propia = d.clave != (sin_nombre ? CLAVE_FALTA : d.nombre);
+  const bool bajada = !sin_nombre && d.clave != d.nombre && VistaClave{d.nombre, true} == VistaClave{d.clave};
+  const bool clave_propia = !bajada && d.clave != (sin_nombre ? CLAVE_FALTA : d.nombre);
   const bool episodio = !d.serie_id.empty() || !d.serie_nombre.empty() || !d.linea.empty() || d.duracion_s != 0;
   const std::string_view textos[TODOS] = {d.id,
                                           sin_nombre ? std::string_view() : d.nombre,
@@ -102,7 +125,8 @@ ItemCatalogo::ItemCatalogo(const Datos& d) : agregado_(d.agregado), tipo_(d.tipo
   std::size_t largo = 0;
   for (std::size_t i = 0; i < n; ++i) largo += textos[i].size();
   banderas_ = static_cast<std::uint8_t>((d.nota_es_numero ? NOTA_NUMERO : 0) | (clave_propia ? CLAVE_PROPIA : 0) |
-                                        (episodio ? EPISODIO : 0) | (sin_nombre ? SIN_NOMBRE : 0));
+                                        (episodio ? EPISODIO : 0) | (sin_nombre ? SIN_NOMBRE : 0) |
+                                        (bajada ? CLAVE_BAJADA : 0));
   if (largo == 0 && !episodio) return;  // nothing to hold apart
   if (largo > 0xFFFF) banderas_ |= ANCHO_4;
   else if (largo > 0xFF) banderas_ |= ANCHO_2;
@@ -153,11 +177,13 @@ std::int64_t ItemCatalogo::duracion_s() const {
   return v;
 }
 
-ItemCatalogo::Datos ItemCatalogo::datos() const {
+ItemCatalogo::Datos ItemCatalogo::datos(std::string& clave) const {
+  const VistaClave v = vista_clave();
+  if (v.bajar) clave = v.str();
   return {.tipo = tipo_,
           .id = id(),
           .nombre = nombre(),
-          .clave = clave(),
+          .clave = v.bajar ? std::string_view(clave) : v.texto,
           .icono = icono(),
           .categoria = categoria(),
           .extension = extension(),
@@ -174,14 +200,15 @@ std::size_t ItemCatalogo::bytes_aparte() const { return bloque_ ? _cabeza() + (_
 
 bool ItemCatalogo::operator==(const ItemCatalogo& o) const {
   return tipo_ == o.tipo_ && agregado_ == o.agregado_ && nota_es_numero() == o.nota_es_numero() && id() == o.id() &&
-         nombre() == o.nombre() && clave() == o.clave() && icono() == o.icono() && categoria() == o.categoria() &&
+         nombre() == o.nombre() && vista_clave() == o.vista_clave() && icono() == o.icono() && categoria() == o.categoria() &&
          extension() == o.extension() && nota() == o.nota() && serie_id() == o.serie_id() &&
          serie_nombre() == o.serie_nombre() && linea() == o.linea() && duracion_s() == o.duracion_s();
 }
 
 // The new block is made before the old one goes, so `v` may be a view into this record.
 void ItemCatalogo::_cambiar(Campo c, std::string_view v) {
-  Datos d = datos();  // the key stays what it was when the name changes
+  std::string clave;
+  Datos d = datos(clave);  // the key stays what it was when the name changes
   std::string_view* const destino[] = {&d.id,   &d.nombre,   &d.clave,    &d.icono,        &d.categoria,
                                        &d.extension, &d.nota, &d.serie_id, &d.serie_nombre, &d.linea};
   *destino[c] = v;
@@ -202,7 +229,8 @@ void ItemCatalogo::poner_serie_id(std::string_view v) { _cambiar(SERIE_ID, v); }
 void ItemCatalogo::poner_serie_nombre(std::string_view v) { _cambiar(SERIE_NOMBRE, v); }
 void ItemCatalogo::poner_linea(std::string_view v) { _cambiar(LINEA, v); }
 void ItemCatalogo::poner_duracion_s(std::int64_t v) {
-  Datos d = datos();
+  std::string clave;
+  Datos d = datos(clave);
   d.duracion_s = v;
   *this = ItemCatalogo(d);
 }

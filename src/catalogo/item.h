@@ -6,9 +6,10 @@
 // Layout: a catalogue holds hundreds of thousands of records, so a record is small (24 bytes):
 // its kind, flags and time added, and one heap block of its own with all its texts back to
 // back, led by their end offsets (one, two or four bytes each, the fewest that reach the
-// block's end). The case-folded name is kept only when it differs from the name, the episode
-// texts only when some is set, and the readers' "Sin nombre" not at all. Copies are deep: a
-// record owns its block and outlives any list it came from.
+// block's end). The case-folded name is kept only when it is neither the name nor the name
+// with its ASCII capitals lowered (a list of long capitalised names would otherwise hold every
+// name twice), the episode texts only when some is set, and the readers' "Sin nombre" not at
+// all. Copies are deep: a record owns its block and outlives any list it came from.
 #pragma once
 
 #include "app/tipo_item.h"
@@ -59,8 +60,25 @@ class ItemCatalogo {
 
   std::string_view id() const { return _texto(ID); }
   std::string_view nombre() const { return (banderas_ & SIN_NOMBRE) ? NOMBRE_FALTA : _texto(NOMBRE); }
-  std::string_view clave() const {
-    return (banderas_ & CLAVE_PROPIA) ? _texto(CLAVE) : (banderas_ & SIN_NOMBRE) ? CLAVE_FALTA : _texto(NOMBRE);
+  std::string clave() const { return vista_clave().str(); }
+  // The key without a copy: the text it is, or the name whose ASCII capitals lowered make it.
+  struct VistaClave {
+    std::string_view texto;
+    bool bajar = false;
+
+    std::size_t size() const { return texto.size(); }
+    char operator[](std::size_t i) const {
+      const char c = texto[i];
+      return bajar && c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    VistaClave substr(std::size_t desde, std::size_t largo) const { return {texto.substr(desde, largo), bajar}; }
+    std::string str() const;
+    bool operator==(const VistaClave& o) const;
+  };
+  VistaClave vista_clave() const {
+    if (banderas_ & CLAVE_PROPIA) return {_texto(CLAVE)};
+    if (banderas_ & SIN_NOMBRE) return {CLAVE_FALTA};
+    return {_texto(NOMBRE), (banderas_ & CLAVE_BAJADA) != 0};
   }
 
   // What a list reader names an entry that came without a name, and its key.
@@ -76,8 +94,9 @@ class ItemCatalogo {
   std::string_view linea() const { return _texto(LINEA); }
   std::int64_t duracion_s() const;
 
-  // All of it, as views into this record.
-  Datos datos() const;
+  // All of it, as views into this record, but for a key made from the name: that one is
+  // written into `clave` and viewed there.
+  Datos datos(std::string& clave) const;
 
   // One field changed (the block is made again: for building and tests, not for hot loops).
   void poner_tipo(TipoItem t) { tipo_ = t; }
@@ -110,6 +129,7 @@ class ItemCatalogo {
     ANCHO_2 = 8,       // offsets of two bytes
     ANCHO_4 = 16,      // offsets of four bytes
     SIN_NOMBRE = 32,   // the name is NOMBRE_FALTA, held by no block (a hostile list's entries are only ids)
+    CLAVE_BAJADA = 64, // the key is the name with its ASCII capitals lowered, held nowhere
   };
 
   std::size_t _campos() const { return (banderas_ & EPISODIO) ? TODOS : BASICOS; }

@@ -273,10 +273,10 @@ Refresco decidir_refresco(const Respuestas& r, bool mismo_usuario, const Previo&
   return f;
 }
 
-std::vector<const ItemCatalogo*> sugerencias(const std::map<std::string, EstadoSeccion>& datos, std::string_view palabra,
-                                             const std::vector<std::string>& secs, std::size_t por_categoria) {
+std::vector<const ItemCatalogo*> sugerencias(const PorSeccion& datos, std::string_view palabra,
+                                             const std::vector<Seccion>& secs, std::size_t por_categoria) {
   std::vector<const ItemCatalogo*> r;
-  for (const auto& s : secs) {
+  for (const Seccion s : secs) {
     auto d = datos.find(s);
     if (d == datos.end()) continue;
     const Contenido& c = *d->second.lista;

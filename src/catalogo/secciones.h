@@ -9,6 +9,7 @@
 #pragma once
 
 #include "catalogo/item.h"
+#include "catalogo/seccion.h"
 #include "catalogo/xtream.h"
 
 #include <cstddef>
@@ -61,6 +62,8 @@ struct EstadoSeccion {
   const std::vector<const ItemCatalogo*>& items() const { return lista->items; }
   const std::vector<FilaCategoria>& cats() const { return lista->cats; }
 };
+// Each media section's state, by its section.
+using PorSeccion = std::map<Seccion, EstadoSeccion>;
 
 // What processing gives: the new lists, the category names to record under (section, id),
 // and whether the parental filter could not know the adult categories.
@@ -144,9 +147,9 @@ Refresco decidir_refresco(const Respuestas& r, bool mismo_usuario, const Previo&
 
 // The first `por_categoria` records of every category of `secciones` (in that order) whose
 // name in capitals contains `palabra`; a record in two such categories comes twice.
-std::vector<const ItemCatalogo*> sugerencias(const std::map<std::string, EstadoSeccion>& datos,
-                                             std::string_view palabra = "TENDENCIA",
-                                             const std::vector<std::string>& secciones = {"vod", "series"},
+std::vector<const ItemCatalogo*> sugerencias(const PorSeccion& datos, std::string_view palabra = "TENDENCIA",
+                                             const std::vector<Seccion>& secciones = {Seccion::peliculas,
+                                                                                      Seccion::series},
                                              std::size_t por_categoria = 24);
 
 }  // namespace secciones

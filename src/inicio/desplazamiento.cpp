@@ -57,10 +57,10 @@ std::optional<double> meta_ver(double act, int pos, int ancho, int W, int margen
   return nuevo;
 }
 
-PasoFila paso_fila(double offf, double tgt) {
-  const double d = tgt - offf;
-  const double nuevo = std::abs(d) < 1 ? tgt : offf + FRACCION * d;
-  return {nuevo, redondear(nuevo) - redondear(offf), std::abs(nuevo - tgt) < 1};
+PasoFila paso_fila(double desliz, double destino) {
+  const double d = destino - desliz;
+  const double nuevo = std::abs(d) < 1 ? destino : desliz + FRACCION * d;
+  return {nuevo, redondear(nuevo) - redondear(desliz), std::abs(nuevo - destino) < 1};
 }
 
 int cercana(const std::vector<std::pair<double, int>>& cartas, double cx) {
@@ -78,7 +78,7 @@ int cercana(const std::vector<std::pair<double, int>>& cartas, double cx) {
 
 std::optional<std::string> fila_en(const std::vector<BandaFila>& filas, double y) {
   for (const auto& f : filas)
-    if (f.vis && y >= f.y - 50 && y <= f.y + f.h + 10) return f.clave;
+    if (f.visible && y >= f.y - 50 && y <= f.y + f.h + 10) return f.clave;
   return std::nullopt;
 }
 

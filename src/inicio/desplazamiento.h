@@ -68,12 +68,12 @@ double meta_mover(double base, int paso, int paso_carta, double meta);
 std::optional<double> meta_ver(double act, int pos, int ancho, int W, int margen, double meta);
 
 struct PasoFila {
-  double offf;  // the exact offset after the step
+  double desliz_exacto;  // the exact offset after the step
   long dx;      // how far the row's items move
   bool fin;
   bool operator==(const PasoFila&) const = default;
 };
-PasoFila paso_fila(double offf, double tgt);
+PasoFila paso_fila(double desliz, double destino);
 
 // ---- The focus
 
@@ -83,7 +83,7 @@ int cercana(const std::vector<std::pair<double, int>>& cartas, double cx);
 
 struct BandaFila {
   std::string clave;
-  bool vis = false;
+  bool visible = false;
   int y = 0, h = 0;
 };
 // The first shown row whose band, from y − 50 to y + h + 10, holds the y.

@@ -101,7 +101,7 @@ std::string clave_dup(const ItemCatalogo& it) {
 
 std::string clave_titulo(const ItemCatalogo& it) { return cartelera::norm(catalogo::titulo_limpio(it.nombre()).first); }
 
-std::shared_ptr<const Indice> Indices::de(const std::string& sec, const secciones::Publicado& lista,
+std::shared_ptr<const Indice> Indices::de(Seccion sec, const secciones::Publicado& lista,
                                          const std::map<std::string, std::string>& cats, bool construir) {
   {
     std::lock_guard g(cerrojo_);

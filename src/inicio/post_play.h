@@ -109,12 +109,12 @@ class Indices {
  public:
   // The index of `lista`; nullptr when it is not built yet and `construir` is false, or the
   // list is missing or empty.
-  std::shared_ptr<const Indice> de(const std::string& sec, const secciones::Publicado& lista,
+  std::shared_ptr<const Indice> de(Seccion sec, const secciones::Publicado& lista,
                                    const std::map<std::string, std::string>& cats, bool construir = true);
 
  private:
   std::mutex cerrojo_;
-  std::map<std::string, std::pair<const void*, std::shared_ptr<const Indice>>> por_sec_;  // guarded by cerrojo_
+  std::map<Seccion, std::pair<const void*, std::shared_ptr<const Indice>>> por_sec_;  // guarded by cerrojo_
 };
 
 // The rows for `actual`. Without `indice` one is built from `items` and `cat_nombre`.

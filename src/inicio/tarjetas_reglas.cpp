@@ -179,9 +179,9 @@ FilaDeseada fila_deseada(TipoTarjeta tipo, std::size_t n, bool visible_vacio, bo
   return {tipo == TipoTarjeta::partido && n > 0, n > 0 || (visible_vacio && tiene_vacio)};
 }
 
-bool mantener_fila(bool vis, bool vis_nueva, const std::vector<std::string>& claves_cards,
+bool mantener_fila(bool visible, bool visible_nueva, const std::vector<std::string>& claves_cards,
                    const std::vector<std::string>& claves, bool extra) {
-  if (vis != vis_nueva) return false;
+  if (visible != visible_nueva) return false;
   std::vector<std::string> sin_todos;
   bool todos = false;
   for (const auto& k : claves_cards) {

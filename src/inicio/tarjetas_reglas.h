@@ -110,12 +110,12 @@ inline constexpr std::string_view CLAVE_TODOS = "__todos__";
 // and whether it takes part in the layout.
 struct FilaDeseada {
   bool extra = false;
-  bool vis = false;
+  bool visible = false;
 };
 FilaDeseada fila_deseada(TipoTarjeta tipo, std::size_t n, bool visible_vacio, bool tiene_vacio);
 // Whether the row keeps its cards and refills them: the same visibility, the same keys in the
 // same order (the see-all card left out) and a see-all card exactly when one is wanted.
-bool mantener_fila(bool vis, bool vis_nueva, const std::vector<std::string>& claves_cards,
+bool mantener_fila(bool visible, bool visible_nueva, const std::vector<std::string>& claves_cards,
                    const std::vector<std::string>& claves, bool extra);
 // The slide a rebuilt row keeps: the old one, within the new row's range [meta, 0].
 double desliz_tras_reconstruir(double off, double meta);

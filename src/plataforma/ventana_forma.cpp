@@ -122,7 +122,7 @@ void sin_decorados(unsigned long ventana, bool fija) {
   XSetErrorHandler(previo);
 }
 
-void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w, int h) {
+void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w, int h, bool debajo) {
   std::lock_guard l(detalle::cerrojo_x());
   Display* d = conexion();
   auto previo = XSetErrorHandler(sin_error);
@@ -139,6 +139,7 @@ void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w
   if (padre != destino) {
     XReparentWindow(d, hijo, destino, x, y);
     XMoveResizeWindow(d, hijo, x, y, ancho, alto);
+    if (debajo) XLowerWindow(d, hijo);
     XMapWindow(d, hijo);
   } else if (leido) {
     if (at.x != x || at.y != y || at.width != static_cast<int>(ancho) || at.height != static_cast<int>(alto))

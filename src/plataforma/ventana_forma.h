@@ -27,8 +27,10 @@ int dpi_pantalla();
 // hints), keeping it movable, minimisable and closable; a `fija` window keeps only closing.
 void sin_decorados(unsigned long ventana, bool fija = false);
 // Re-parents `hijo` into `destino` at (x, y) with w × h, mapped; a window already there is
-// only moved or resized where it differs. Throws std::runtime_error when there is no display.
-void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w, int h);
+// only moved or resized where it differs. A re-parented window lands above its new siblings;
+// `debajo` puts it under them instead, as for a window given back to where the toolkit stacked
+// its own widgets over it. Throws std::runtime_error when there is no display.
+void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w, int h, bool debajo = false);
 
 // What the screen shows now where `ventana` stands, as RGBA rows (ancho × alto × 4 bytes;
 // black off the screen); empty when it is not on view or gone, or there is no display.

@@ -68,8 +68,8 @@ nlohmann::ordered_json registro_envio(const std::string& id, double t) {
   return r;
 }
 
-std::pair<std::string, std::string> donde(const FotoTv& f) {
-  const std::string s = f.tipo == TipoItem::vivo ? "live" : f.tipo == TipoItem::pelicula ? "vod" : "series";
+std::pair<Seccion, std::string> donde(const FotoTv& f) {
+  const Seccion s = f.tipo == TipoItem::vivo ? Seccion::vivo : f.tipo == TipoItem::pelicula ? Seccion::peliculas : Seccion::series;
   return {s, std::to_string(f.tipo == TipoItem::episodio ? f.serie : f.id)};
 }
 

@@ -20,6 +20,7 @@
 // thread (the UI thread in the program).
 #pragma once
 
+#include "catalogo/seccion.h"
 #include "tv/control_tv.h"
 #include "tv/enviar_tv.h"
 
@@ -48,8 +49,8 @@ struct Envio {
 std::optional<Envio> ultimo_envio(const nlohmann::ordered_json& valor);
 nlohmann::ordered_json registro_envio(const std::string& id, double t);
 
-// Where a snapshot's item is: the section ("live", "vod", "series") and the id as text.
-std::pair<std::string, std::string> donde(const control_tv::FotoTv& f);
+// Where a snapshot's item is: the section whose list holds it and the id as text.
+std::pair<Seccion, std::string> donde(const control_tv::FotoTv& f);
 // The first item of `items` with the wanted id, or none.
 const ItemCatalogo* item(const control_tv::FotoTv& f, const std::vector<const ItemCatalogo*>& items);
 

@@ -53,6 +53,17 @@ bool dentro_de(const std::string& hijo, const std::string& w) {
   return hijo == w || (hijo.size() > w.size() && hijo.compare(0, w.size(), w) == 0 && hijo[w.size()] == '.');
 }
 
+// What a page of the window shows: its heading, each row's title, detail and buttons.
+std::string lo_que_muestra(const std::vector<ajustes::FilaAjuste>& tabla, const ajustes::Vista& v) {
+  std::string r = v.encabezado;
+  for (std::size_t n : v.filas) {
+    const ajustes::FilaAjuste& f = tabla[n];
+    r += '\0' + f.titulo + '\0' + ajustes::detalle_mostrado(f, v.busqueda);
+    for (const ajustes::BotonAjuste& b : f.botones) r += '\0' + b.texto + (b.peligro ? "!" : "");
+  }
+  return r;
+}
+
 }  // namespace
 
 // One opening: its widgets, its choice and its callbacks, gone with the window.
@@ -63,6 +74,7 @@ struct Ajustes::Abierta {
   std::optional<std::string> kb;   // the rail entry that takes the focus at the next rebuild
   std::string volver;              // where the keyboard goes back when the window is closed
   std::string abridor;             // the row button a window above gives the keyboard back to
+  std::string mostrado;            // what the last rebuild put on the page (lo_que_muestra)
   tk::Dueno d;                     // the window's bindings, the trace and the rebuild timer
   std::unique_ptr<tk::Dueno> d_armar = std::make_unique<tk::Dueno>();  // the last rebuild's
   tk::Temporizador rearmar;
@@ -304,6 +316,7 @@ void Ajustes::_armar() {
   // The rows.
   const auto tabla = ajustes::filas(_estado(), _acciones());
   const auto v = ajustes::vista(tabla, ab->cat, texto);
+  ab->mostrado = lo_que_muestra(tabla, v);
   tk::llamar({"label", Obj(ab->der + ".titulo"), "-text", Obj(v.encabezado), "-font", Obj(F["titulo"]), "-foreground",
               Obj(C["blanco"]), "-background", Obj(C["bg2"]), "-anchor", "w", "-justify", "left"});
   tk::llamar({"pack", Obj(ab->der + ".titulo"), "-fill", "x", "-pady", Obj::lista({0, 8})});
@@ -484,7 +497,15 @@ void Ajustes::_elegir(const std::string& cat) {
 }
 
 void Ajustes::refrescar() {
-  if (ab_ && existe(ab_->top)) _armar();
+  if (ab_ && existe(ab_->top) && _cambio_lo_mostrado()) _armar();
+}
+
+// A rebuild destroys every row under the pointer: a click pressed meanwhile is lost, and one
+// that changes nothing on the page is not worth it.
+bool Ajustes::_cambio_lo_mostrado() {
+  const std::string texto = tk::llamar({"set", Obj(ab_->var)}).str();
+  const auto tabla = ajustes::filas(_estado(), _acciones());
+  return lo_que_muestra(tabla, ajustes::vista(tabla, ab_->cat, texto)) != ab_->mostrado;
 }
 
 void Ajustes::_tras_accion() {
@@ -498,7 +519,7 @@ void Ajustes::_tras_accion() {
 }
 
 void Ajustes::repintar() {
-  if (ab_ && existe(ab_->top)) _armar();
+  if (ab_ && existe(ab_->top) && _cambio_lo_mostrado()) _armar();
 }
 
 void Ajustes::_cerrar() {

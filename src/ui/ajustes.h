@@ -45,7 +45,8 @@ class Ajustes {
   std::string buscador() const;
   std::string categoria() const;
 
-  // Builds the open window again from the features' state now; nothing when it is closed.
+  // Builds the open window again from the features' state now; nothing when it is closed or
+  // when its page would show the same.
   void refrescar();
 
   // Where the open window stands: its page, and the control holding the keyboard, named by its
@@ -68,6 +69,7 @@ class Ajustes {
   void _armar();
   void _elegir(const std::string& cat);
   void _tras_accion();
+  bool _cambio_lo_mostrado();
   void _cerrar();
   ajustes::Estado _estado() const;
   ajustes::Acciones _acciones();

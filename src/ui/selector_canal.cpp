@@ -34,14 +34,14 @@ namespace {
 
 const secciones::Publicado& lista_viva(App& app) {
   auto& datos = app.navegacion()->datos();
-  auto p = datos.find("live");
+  auto p = datos.find(Seccion::vivo);
   return p == datos.end() ? secciones::vacio() : p->second.lista;
 }
 
 }  // namespace
 
 std::string Emergentes::_cat_de(const ItemCatalogo& it) const {
-  auto p = app_.navegacion()->nombres_cat().find({"live", std::string(it.categoria())});
+  auto p = app_.navegacion()->nombres_cat().find({Seccion::vivo, std::string(it.categoria())});
   return p == app_.navegacion()->nombres_cat().end() ? std::string() : p->second;
 }
 

@@ -165,7 +165,7 @@ TEST_F(EsqueletoApp, RailSeAjustaYSeIlumina) {
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "Conéctate para continuar.");
   // Signed in (its lists already there), a click goes to the section and shows its page.
   SesionPorDentro::conectado(*a->sesion()) = true;
-  NavegacionPorDentro::estado(*a->navegacion(), "live").cargado = true;
+  NavegacionPorDentro::estado(*a->navegacion(), Seccion::vivo).cargado = true;
   nucleo::tecla(vivo->icono, "<Enter>");
   tk::llamar({"event", "generate", vivo->icono, "<Button-1>"});
   EXPECT_EQ(a->navegacion()->seccion(), Seccion::vivo);
@@ -366,7 +366,7 @@ TEST_F(EsqueletoApp, EntraTecleandoComoUnUsuario) {
   std::optional<cache::Copia> copia;
   ASSERT_TRUE(bombear_hasta([&] { return (copia = cache::leer(app::CACHE_DIR, x.url(), "kuvo", "live")).has_value(); }));
   EXPECT_EQ(copia->items.size(), 37u);
-  EXPECT_TRUE(a->navegacion()->datos().at("live").cargado);
+  EXPECT_TRUE(a->navegacion()->datos().at(Seccion::vivo).cargado);
   // Ungrouped, the live list holds every channel of the panel but those of its adult category.
   std::set<std::string> adultas;
   for (const auto& c : copia->cats)

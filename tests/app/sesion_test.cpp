@@ -132,7 +132,7 @@ TEST_F(SesionApp, EntraEnElServidorQueIndicaElBackEnd) {
   EXPECT_EQ(texto(pc().btn_conectar()->ruta()), "Conectar");
   EXPECT_EQ(texto(pc().lbl_conn_msg()), "");
   EXPECT_EQ(a->navegacion()->seccion(), Seccion::inicio);
-  EXPECT_TRUE(a->navegacion()->datos().at("live").cargado);
+  EXPECT_TRUE(a->navegacion()->datos().at(Seccion::vivo).cargado);
   EXPECT_EQ(a->cfg()->get("user"), "kuvo");  // "Recordar datos" was ticked
   EXPECT_TRUE(a->cfg()->get("pwd_cif").is_string());
 
@@ -219,16 +219,16 @@ TEST_F(SesionApp, ResultadosTardiosSeDescartan) {
   // A reload overtaken by a sign-out processes nothing. The home page loads the films and
   // series itself first.
   ASSERT_TRUE(entrar());
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->estado("vod").cargado && a->navegacion()->estado("series").cargado; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->estado(Seccion::peliculas).cargado && a->navegacion()->estado(Seccion::series).cargado; }));
   const std::size_t antes = x.peticiones().size();
   x.programar("get_series", {.demora = 400ms});
   s().recargar();
   EXPECT_TRUE(SesionPorDentro::recargando(s()));
   s().recargar();  // while one runs, nothing more
   s().cerrar_sesion();
-  EXPECT_FALSE(a->navegacion()->datos().at("live").cargado);
+  EXPECT_FALSE(a->navegacion()->datos().at(Seccion::vivo).cargado);
   ASSERT_TRUE(bombear_hasta([&] { return !SesionPorDentro::recargando(s()); }));
-  for (const char* m : {"live", "vod", "series"}) EXPECT_FALSE(a->navegacion()->datos().at(m).cargado) << m;
+  for (const Seccion m : SECCIONES_MEDIA) EXPECT_FALSE(a->navegacion()->datos().at(m).cargado) << palabra(m);
   int recargas = 0;
   const auto pedidas = x.peticiones();
   for (std::size_t i = antes; i < pedidas.size(); ++i) recargas += pedidas[i].clave == "get_series";
@@ -246,7 +246,7 @@ TEST_F(SesionApp, CajaDeCuenta) {
   esperar_inicio();
   ASSERT_TRUE(entrar());
   // The home page's own requests (films and series) are over before the box is counted.
-  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->estado("vod").cargado && a->navegacion()->estado("series").cargado; }));
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->estado(Seccion::peliculas).cargado && a->navegacion()->estado(Seccion::series).cargado; }));
   tk::llamar({"frame", ".caja"});
   const std::string chip = s().chip(".caja", "", app::C["rojo"], app::C["bg"]);
   tk::llamar({"label", ".caja.venc"});

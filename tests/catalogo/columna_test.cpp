@@ -36,7 +36,7 @@ class Columna : public ::testing::Test {
            R"j([{"stream_id": 10, "name": "Zorro (1998)", "category_id": "7", "added": 300, "rating": 5},
                {"stream_id": 11, "name": "Avatar", "category_id": "7", "added": 100, "rating": 9},
                {"stream_id": 12, "name": "Matrix", "category_id": "7", "added": 200, "rating": 7}])j");
-    datos["series"];
+    datos[Seccion::series];
     e.datos = &datos;
     e.cat_nombre = &nombres;
     e.corto = sin_calidad;
@@ -46,9 +46,10 @@ class Columna : public ::testing::Test {
   }
   void cargar(const std::string& s, const char* cats, const char* items) {
     auto r = secciones::procesar(Json::parse(cats), lista(s, items), false);
-    for (auto& [id, n] : r.nombres) nombres[{s, id}] = n;
-    datos[s].lista = r.contenido;
-    datos[s].cargado = true;
+    const Seccion sec = *seccion_de(s);
+    for (auto& [id, n] : r.nombres) nombres[{sec, id}] = n;
+    datos[sec].lista = r.contenido;
+    datos[sec].cargado = true;
   }
   std::vector<std::string> ids(const columna::Columna& c) {
     std::vector<std::string> r;
@@ -56,7 +57,7 @@ class Columna : public ::testing::Test {
     return r;
   }
 
-  std::map<std::string, EstadoSeccion> datos;
+  secciones::PorSeccion datos;
   columna::NombresCat nombres;
   columna::Estado e;
 };
@@ -147,7 +148,7 @@ TEST_F(Columna, FavoritosRecientesYBusqueda) {
 }
 
 TEST_F(Columna, SubtitulosYTextos) {
-  const auto& vod = datos["vod"].items();
+  const auto& vod = datos[Seccion::peliculas].items();
   columna::Entrada zorro{vod[0], nullptr, nullptr, {}, {}};
   EXPECT_EQ(columna::sub_base(zorro, Seccion::peliculas, nombres), "★ 5 · ★ ACCIÓN VOD ★");
   EXPECT_EQ(columna::sub_base(zorro, Seccion::busqueda, nombres), "Película · ★ ACCIÓN VOD ★");
@@ -162,7 +163,7 @@ TEST_F(Columna, SubtitulosYTextos) {
   EXPECT_EQ(columna::nombre_fila(*vod[0], sin_calidad, nullptr), "Zorro");
   EXPECT_EQ(columna::textos_celda(*vod[0], sin_calidad), (std::pair<std::string, std::string>{"Zorro", "1998"}));
   EXPECT_EQ(columna::textos_celda(*vod[1], sin_calidad).second, "");
-  EXPECT_EQ(columna::textos_celda(*datos["live"].items()[1], sin_calidad), (std::pair<std::string, std::string>{"Canal", "Canal"}));
+  EXPECT_EQ(columna::textos_celda(*datos[Seccion::vivo].items()[1], sin_calidad), (std::pair<std::string, std::string>{"Canal", "Canal"}));
   struct Prog {
     double visto, largo;
     std::optional<double> r;
@@ -194,8 +195,8 @@ TEST(ColumnaClick, ZonaDelCorazonYAcciones) {
 }
 
 TEST_F(Columna, OtrosNombresSeUnenSinRepetir) {
-  const auto& vod = datos["vod"].items();
-  const auto& vivos = datos["live"].items();
+  const auto& vod = datos[Seccion::peliculas].items();
+  const auto& vivos = datos[Seccion::vivo].items();
   const std::vector<const ItemCatalogo*> shown = {vod[0]};
   // The search view never gains a channel; an item already shown is not added again.
   auto r = columna::fusionar_alias(Seccion::busqueda, shown, {{vivos[0], vod[0], vod[2]}, {vod[2], vod[1]}}, nullptr);

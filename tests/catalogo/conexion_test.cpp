@@ -232,8 +232,8 @@ TEST(Conexion, ListaComoMapaPorIndice) {
   const auto c = b.conectar("prueba");
   EXPECT_EQ(b.nombres(*c.vivo.items), b.nombres_del_panel(fakes::Seccion::vivo));
   const auto r = sesion::recargar(b.cli, c.cuenta, b.cache.ruta(), {});
-  ASSERT_TRUE(r.contains("series"));
-  EXPECT_EQ(b.nombres(*r.at("series").items), b.nombres_del_panel(fakes::Seccion::series));
+  ASSERT_TRUE(r.contains(::Seccion::series));
+  EXPECT_EQ(b.nombres(*r.at(::Seccion::series).items), b.nombres_del_panel(fakes::Seccion::series));
 }
 
 TEST(Conexion, ClaveIncorrectaConEstado401) {
@@ -253,8 +253,8 @@ TEST(Conexion, ContrasenaConSignosEntraYReproduce) {
   const auto c = b.conectar(op.cuenta.clave);
   EXPECT_EQ(c.vivo.items->size(), 6u);
   const auto r = sesion::recargar(b.cli, c.cuenta, b.cache.ruta(), {});
-  ASSERT_TRUE(r.contains("vod"));
-  ASSERT_EQ(r.at("vod").items->size(), 6u);
+  ASSERT_TRUE(r.contains(::Seccion::peliculas));
+  ASSERT_EQ(r.at(::Seccion::peliculas).items->size(), 6u);
 
   // Opening: the stream addresses the program builds answer 200 with media.
   const auto abrir = [&](const std::string& url, std::size_t cuantos) {
@@ -272,7 +272,7 @@ TEST(Conexion, ContrasenaConSignosEntraYReproduce) {
   const std::string vivo = abrir(xtream::url_flujo(c.cuenta, "live", (*c.vivo.items)[0].id(), "ts"), 188 * 10);
   ASSERT_GE(vivo.size(), 188u * 10);
   EXPECT_EQ(vivo[0], 0x47) << "paquetes MPEG-TS";
-  const auto& peli = (*r.at("vod").items)[0];
+  const auto& peli = (*r.at(::Seccion::peliculas).items)[0];
   const std::string film = abrir(xtream::url_flujo(c.cuenta, "movie", peli.id(), peli.extension()), 1 << 30);
   EXPECT_TRUE(film.find(peli.extension() == "mkv" ? "\x1A\x45\xDF\xA3" : "ftyp") < 16) << peli.extension();
   // HLS: the playlist's segment addresses carry the account encoded, and answer too.
@@ -289,10 +289,10 @@ TEST(Conexion, RecargaConFallos) {
   const xtream::Cuenta cuenta{b.x.url(), "kuvo", "prueba"};
   b.x.programar("get_vod_streams", {.estado = 500}, Vez::siempre);
   auto r = sesion::recargar(b.cli, cuenta, b.cache.ruta(), [] { return true; });
-  EXPECT_TRUE(r.contains("live"));
-  EXPECT_FALSE(r.contains("vod"));
-  ASSERT_TRUE(r.contains("series"));
-  EXPECT_EQ(r["series"].items->size(), b.x.catalogo().entradas(fakes::Seccion::series).size());
+  EXPECT_TRUE(r.contains(::Seccion::vivo));
+  EXPECT_FALSE(r.contains(::Seccion::peliculas));
+  ASSERT_TRUE(r.contains(::Seccion::series));
+  EXPECT_EQ(r[::Seccion::series].items->size(), b.x.catalogo().entradas(fakes::Seccion::series).size());
 
   // Another user name by the time the lists arrive: nothing is written to the cache.
   CarpetaTemporal otra;

@@ -177,7 +177,8 @@ TEST(Registros, CadaCampoSeGuardaComoSeDio) {
   for (const auto& d : casos) {
     SCOPED_TRACE(std::string(d.id) + " " + std::string(d.nombre.substr(0, 12)));
     auto iguales = [&](const ItemCatalogo& it) {
-      const ItemCatalogo::Datos v = it.datos();
+      std::string clave;
+      const ItemCatalogo::Datos v = it.datos(clave);
       EXPECT_EQ(v.tipo, d.tipo);
       EXPECT_EQ(v.id, d.id);
       EXPECT_EQ(v.nombre, d.nombre);
@@ -221,6 +222,59 @@ TEST(Registros, CadaCampoSeGuardaComoSeDio) {
   EXPECT_EQ(ItemCatalogo().bytes_aparte(), 0u);
   EXPECT_EQ(ItemCatalogo({.tipo = TipoItem::vivo, .id = "5", .nombre = "Sin nombre", .clave = "sin nombre"}).bytes_aparte(),
             7u + 1u);
+}
+
+TEST(Registros, UnNombreConMayusculasNoGuardaSuClaveOtraVez) {
+  // A key that is the name with its ASCII capitals lowered is made from the name when asked:
+  // a list of long capitalised names holds each name once. Other keys are held as they are.
+  const struct {
+    const char* nombre;
+    bool de_nombre;
+  } casos[] = {{"Canal Deportes Premium 12345 HD", true}, {"Canal España HD", true},  {"ÑANDÚ TV", false},
+               {"STRASSE ß", false},                      {"todo en minúsculas", true}};
+  std::string lista = "[";
+  for (std::size_t i = 0; i < std::size(casos); ++i)
+    lista += (i ? ",{\"stream_id\":" : "{\"stream_id\":") + std::to_string(i + 1) + ",\"name\":" + Json(casos[i].nombre).dump() + "}";
+  const auto items = catalogo::items_de_xtream("live", lista + "]");
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), std::size(casos));
+  const CarpetaTemporal carpeta;
+  cache::guardar(carpeta.ruta(), "http://127.0.0.1:8080", "ana", "live", "[]", *items);
+  const auto copia = cache::leer(carpeta.ruta(), "http://127.0.0.1:8080", "ana", "live");
+  ASSERT_TRUE(copia);
+  for (std::size_t i = 0; i < std::size(casos); ++i) {
+    SCOPED_TRACE(casos[i].nombre);
+    const ItemCatalogo& it = (*items)[i];
+    const std::string clave = texto::plegar(casos[i].nombre);
+    EXPECT_EQ(it.clave(), clave);
+    EXPECT_EQ(it.vista_clave().bajar, casos[i].de_nombre && clave != casos[i].nombre);
+    EXPECT_EQ(catalogo::a_json(it)["k"], clave);
+    EXPECT_EQ(catalogo::item_de_json(catalogo::a_json(it)), it);
+    EXPECT_EQ(copia->items[i], it) << "the stored copy reads back the same key";
+    if (casos[i].de_nombre) {
+      EXPECT_LE(it.bytes_aparte(), it.id().size() + std::string_view(casos[i].nombre).size() + 8) << "no key apart";
+    }
+    // A new name leaves the key as it was.
+    ItemCatalogo cambiada = it;
+    cambiada.poner_nombre("Otro Nombre");
+    EXPECT_EQ(cambiada.clave(), clave);
+    EXPECT_NE(cambiada, it);
+  }
+
+  // The whole list: its records hold its names about once.
+  std::string larga = "[";
+  std::size_t bytes_nombres = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string n = "Canal Deportes Premium " + std::to_string(i) + " " + std::string(1000, char('A' + i % 26)) + " HD";
+    larga += (i ? ",{\"stream_id\":" : "{\"stream_id\":") + std::to_string(i) + ",\"name\":\"" + n + "\"}";
+    bytes_nombres += n.size();
+  }
+  const auto muchos = catalogo::items_de_xtream("live", larga + "]");
+  ASSERT_TRUE(muchos);
+  std::size_t bytes = 0;
+  for (const ItemCatalogo& it : *muchos) bytes += it.bytes_aparte();
+  EXPECT_LT(static_cast<double>(bytes), 1.1 * static_cast<double>(bytes_nombres))
+      << bytes << " bytes de registros para " << bytes_nombres << " de nombres";
 }
 
 TEST(Registros, LosTiposSeEscribenConSusPalabras) {

@@ -226,14 +226,14 @@ TEST(Secciones, RefrescoSilencioso) {
 }
 
 TEST(Secciones, Sugerencias) {
-  std::map<std::string, secciones::EstadoSeccion> datos;
+  secciones::PorSeccion datos;
   std::string pelis = "[";
   for (int i = 1; i <= 30; ++i) pelis += std::string(i > 1 ? "," : "") + R"({"stream_id": )" + std::to_string(i) +
                                         R"(, "name": "P", "category_id": ")" + (i <= 26 ? "1" : "2") + "\"}";
   pelis += "]";
-  datos["vod"].lista = secciones::procesar(secciones::Json::parse(R"([{"category_id": "1", "category_name": "Tendencias de hoy"},
+  datos[Seccion::peliculas].lista = secciones::procesar(secciones::Json::parse(R"([{"category_id": "1", "category_name": "Tendencias de hoy"},
       {"category_id": "2", "category_name": "Estrenos"}])"), lista("vod", pelis), false).contenido;
-  datos["series"].lista = secciones::procesar(secciones::Json::parse(R"([{"category_id": "5", "category_name": "tendencia series"}])"),
+  datos[Seccion::series].lista = secciones::procesar(secciones::Json::parse(R"([{"category_id": "5", "category_name": "tendencia series"}])"),
                                               lista("series", R"([{"series_id": 40, "name": "S", "category_id": 5}])"),
                                               false).contenido;
   const auto r = secciones::sugerencias(datos);

@@ -298,6 +298,8 @@ TEST_F(AjustesDanadosConVlc, ElAvisoDelInicioSeVeTrasLaEntradaAutomatica) {
          escribir(app::CONFIG_FILE, recordada().dump());
          ASSERT_EQ(::chmod(clave.c_str(), 0644), 0);
        }, "El archivo de clave de tus datos no era privado: ya se corrigió."},
+      // Nothing to say: the sign-in, which stops a player with nothing loaded, leaves the line.
+      {"nada que decir", [&] { escribir(app::CONFIG_FILE, recordada().dump()); }, "Listo."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);

@@ -16,6 +16,7 @@
 #include "plataforma/reloj.h"
 #include "servicio/ventana/actualizacion.h"
 #include "ui/rail.h"
+#include "ui/selector_tema.h"
 #include "fakes/sync_falso.h"
 #include "gui/sesion_por_dentro.h"
 #include "perfiles/ventana/recordatorios.h"
@@ -286,7 +287,7 @@ TEST_F(AjustesGui, ElMenuDeLaCuentaLosAbreLaBusquedaFiltraYEscapeDevuelveElTecla
 
 TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
   ASSERT_NO_FATAL_FAILURE(entrar());
-  ASSERT_TRUE(bombear_hasta([&] { return por_dentro().tarjetas && por_dentro().filas.at("live").vis; }, 60000));
+  ASSERT_TRUE(bombear_hasta([&] { return por_dentro().tarjetas && por_dentro().filas.at("live").visible; }, 60000));
   struct Caso {
     const char* cat;
     const char* titulo;
@@ -313,14 +314,14 @@ TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
   }
   EXPECT_FALSE(app::SONIDOS.activos());
   // The home follows its mode at once: no match rows for films and series.
-  EXPECT_FALSE(por_dentro().filas.at("live").vis);
+  EXPECT_FALSE(por_dentro().filas.at("live").visible);
   EXPECT_EQ(boton("Mi Inicio", "Películas"), "");
   ASSERT_NO_FATAL_FAILURE(abrir_en("Apariencia"));
   ASSERT_NO_FATAL_FAILURE(clic(boton("Mi Inicio", "Deportes")));
-  EXPECT_TRUE(por_dentro().filas.at("live").vis);
+  EXPECT_TRUE(por_dentro().filas.at("live").visible);
   ASSERT_TRUE(tras_rearmar([&] { return !boton("Mi Inicio", "Películas").empty(); }));
   ASSERT_NO_FATAL_FAILURE(clic(boton("Mi Inicio", "Películas")));
-  EXPECT_FALSE(por_dentro().filas.at("live").vis);
+  EXPECT_FALSE(por_dentro().filas.at("live").visible);
   // The switches that report do so.
   ASSERT_NO_FATAL_FAILURE(abrir_en("Ayuda y acerca de"));
   ASSERT_NO_FATAL_FAILURE(clic(boton("Reportes de errores", "Cambiar")));
@@ -340,7 +341,7 @@ TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
   }
   EXPECT_FALSE(app::SONIDOS.activos());
   ASSERT_TRUE(bombear_hasta([&] { return por_dentro().tarjetas.has_value(); }, 60000));
-  EXPECT_FALSE(por_dentro().filas.at("live").vis);
+  EXPECT_FALSE(por_dentro().filas.at("live").visible);
 }
 
 // The back end of profile sync, the program pointed at it and its certificate trusted while
@@ -582,6 +583,29 @@ TEST_F(AjustesGui, UnTemaQueLlegaDejaElTecladoDondeEstaba) {
   const std::string anillo = tk::llamar({ahora, "cget", "-highlightcolor"}).str();
   EXPECT_NE(anillo, tk::llamar({ahora, "cget", "-background"}).str());
   EXPECT_NE(anillo, tk::llamar({tk::llamar({"winfo", "parent", ahora}).str(), "cget", "-background"}).str());
+}
+
+// A change that the page on show does not show (profile sync's state, seen on "Mi cuenta")
+// leaves the page's rows as they are: a click pressed on "Elegir…" before it and released after
+// still opens the theme chooser.
+TEST_F(AjustesGui, UnCambioQueLaPaginaNoMuestraNoPierdeElClic) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  ASSERT_NO_FATAL_FAILURE(abrir_en("Apariencia"));
+  const std::string elegir = boton("Tema", "Elegir…");
+  ASSERT_FALSE(elegir.empty());
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "viewable", elegir}).booleano(); }));
+  tk::actualizar(true);
+  const auto e = [&](const char* q) { return tk::llamar({"winfo", q, elegir}).entero(); };
+  procesos::xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2),
+                     std::to_string(e("rooty") + e("height") / 2), "mousedown", "1"});
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({elegir, "cget", "-background"}).str() == app::C["line"]; }, 5000))
+      << "the pointer is on the button";
+  a->eventos().sync_cambiado.avisar();
+  tk::actualizar();
+  EXPECT_TRUE(tk::existe(elegir)) << "the row was made again";
+  procesos::xdotool({"mouseup", "1"});
+  EXPECT_TRUE(bombear_hasta([&] { return !a->selector_tema().ventana().empty(); }, 5000)) << "the click opened the chooser";
+  a->selector_tema().cerrar();
 }
 
 TEST_F(AjustesGui, CerrarSesionPreguntaAntes) {

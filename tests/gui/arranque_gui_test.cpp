@@ -1,5 +1,6 @@
 // The start-up road end to end: the kuvotv program run as a child process, with its XDG
 // folders in a temporary tree.
+#include "app/almacen_config.h"
 #include "fakes/cliente_tcp.h"
 #include "fakes/xtream_falso.h"
 #include "plataforma/ventanas_ajenas.h"
@@ -75,6 +76,26 @@ class Arranque : public ::testing::Test {
     return r;
   }
   fs::path datos() const { return dir_ / "datos" / "KuvoTV"; }
+  // The window of `p` named `titulo` (its own: other programs on the display may show one too)
+  // asked to close until the process ends; its exit status, nothing when no such window came.
+  std::optional<int> cerrar(pid_t p, const std::string& titulo) {
+    std::string ventana;
+    if (!esperar(soporte::sin_prisa([&] {
+          ventana = xdotool({"search", "--pid", std::to_string(p), "--name", "^" + titulo + "$"});
+          return !ventana.empty();
+        })))
+      return std::nullopt;
+    ventana = ventana.substr(0, ventana.find('\n'));
+    std::optional<int> estado;
+    // Once the window has gone the request fails; the process may still be releasing the media
+    // library, so its end is waited for all the same.
+    esperar([&] {
+      plataforma::pedir_cierre(std::stoul(ventana));
+      estado = fin(p, 500ms);
+      return estado.has_value();
+    });
+    return estado;
+  }
 
   CarpetaTemporal carpeta_;
   const fs::path dir_ = carpeta_.ruta();
@@ -178,23 +199,27 @@ TEST_F(Arranque, DosProgramas) {
   EXPECT_FALSE(fs::exists(dir_ / "datos" / "KuvoTV" / "reporte_pendiente.json"));
 }
 
+TEST_F(Arranque, UnosAjustesConUnTextoRotoSeDicenReparadosUnaVez) {
+  // Half an emoji in the stored settings: the program starts with them, and its log says once
+  // that they were repaired, never that they did not read; what it saved has nothing left to
+  // repair, so a next start says nothing.
+  fs::create_directories(datos());
+  std::ofstream(datos() / "config.json", std::ios::binary) << R"({"volumen": 40, "apodo": "Ana \ud83d"})";
+  EXPECT_EQ(cerrar(kuvotv({}), "Kuvo TV"), 0) << "la ventana, cerrada";
+  const std::string log = leer(datos() / "errores.log"), linea = "ajustes: textos dañados, reparados al leerlos";
+  const std::size_t primera = log.find(linea);
+  EXPECT_NE(primera, std::string::npos) << log;
+  EXPECT_EQ(log.find(linea, primera + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("parse_error"), std::string::npos) << log;
+  app::InformeConfig informe;
+  const auto guardada = app::leer_config(datos() / "config.json", {}, &informe);
+  EXPECT_FALSE(informe.reparado) << leer(datos() / "config.json");
+  EXPECT_EQ(guardada.value("volumen", 0), 40) << "the rest was kept";
+}
+
 TEST_F(Arranque, ErrorAlArmarLaVentana) {
-  pid_t p = kuvotv({}, {"KUVO_PRUEBA_FALLO_VENTANA=1"});
-  std::string ventana;
-  ASSERT_TRUE(esperar(soporte::sin_prisa([&] {
-    // Its own box: other programs on the display may show one too.
-    ventana = xdotool({"search", "--pid", std::to_string(p), "--name", "^Error fatal$"});
-    return !ventana.empty();
-  }))) << "la caja \"Error fatal\"";
-  ventana = ventana.substr(0, ventana.find('\n'));
-  std::optional<int> estado;
-  ASSERT_TRUE(esperar([&] {
-    // Once the box has gone the request fails; the process may still be releasing the media
-    // library, so its end is waited for all the same.
-    plataforma::pedir_cierre(std::stoul(ventana));
-    estado = fin(p, 500ms);
-    return estado.has_value();
-  }));
+  const std::optional<int> estado = cerrar(kuvotv({}, {"KUVO_PRUEBA_FALLO_VENTANA=1"}), "Error fatal");
+  ASSERT_TRUE(estado) << "la caja \"Error fatal\", cerrada";
   EXPECT_EQ(*estado, 1) << "un cierre por error no es un éxito";
 
   std::string log = leer(datos() / "errores.log");

@@ -55,10 +55,10 @@ class BarraTvPrueba : public VentanaMedios {
     ASSERT_NO_FATAL_FAILURE(emparejar());
     a->navegacion()->ir(Seccion::peliculas);
     ASSERT_TRUE(bombear_hasta([&] {
-      const auto i = a->navegacion()->datos().find("vod");
+      const auto i = a->navegacion()->datos().find(Seccion::peliculas);
       return i != a->navegacion()->datos().end() && i->second.cargado && !i->second.items().empty();
     }, 30000));
-    peli = std::make_shared<const ItemCatalogo>(*a->navegacion()->datos().at("vod").items().at(0));
+    peli = std::make_shared<const ItemCatalogo>(*a->navegacion()->datos().at(Seccion::peliculas).items().at(0));
   }
 
   // The width of the bar's progress line, 0 when none is drawn.

@@ -127,8 +127,8 @@ class Controles_ : public VentanaMedios {
     return !b().lista_items()->pendiente() && mapeado(b().lista_items()->ruta());
   }
   // Opens `seccion` and plays its first entry alone; the item once it plays, else null.
-  std::shared_ptr<const ItemCatalogo> reproducir_primero(const std::string& seccion) {
-    nav().ir(*seccion_de(seccion));
+  std::shared_ptr<const ItemCatalogo> reproducir_primero(Seccion seccion) {
+    nav().ir(seccion);
     if (!bombear_hasta([&] { return nav().datos().at(seccion).cargado && pintada(); })) return nullptr;
     auto it = std::make_shared<const ItemCatalogo>(*nav().lista_mostrada().entradas.at(0).it);
     const ColaItems cola{it};
@@ -149,7 +149,7 @@ class Controles_ : public VentanaMedios {
 
 TEST_F(Controles_, TabRecorreLasZonas) {
   nav().ir(Seccion::vivo);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::vivo).cargado && pintada(); }));
   preparar_teclado();
   tecla(teclas::Que::zona_siguiente);
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::rail);
@@ -206,9 +206,9 @@ TEST_F(Controles_, TabRecorreLasZonas) {
 TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   // Both sections loaded first, so that their columns are filled when the keys reach them.
   nav().ir(Seccion::peliculas);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::peliculas).cargado && pintada(); }));
   nav().ir(Seccion::vivo);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::vivo).cargado && pintada(); }));
   preparar_teclado();
   // Into the rail, up to the first button and no further, then down to the films.
   tecla(teclas::Que::zona_siguiente);
@@ -223,7 +223,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   tecla("Return");
   EXPECT_EQ(nav().seccion(), Seccion::peliculas);
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::contenido);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::peliculas).cargado && pintada(); }));
   // The films open on the category column, on the category shown.
   EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::cat);
   EXPECT_TRUE(b().lista_cat()->teclado());
@@ -264,7 +264,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   rail_a("live");
   tecla("Return");
   ASSERT_EQ(nav().seccion(), Seccion::vivo);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::vivo).cargado && pintada(); }));
   EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::cat);
   tecla("Right");
   EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
@@ -286,7 +286,7 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
 // as they do in the rest of the window; Down still moves the list's cursor.
 TEST_F(Controles_, AvPagYRePagCambianDeCanalDesdeLaLista) {
   nav().ir(Seccion::vivo);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::vivo).cargado && pintada(); }));
   preparar_teclado();
   a->controles()->set_zona_lista(teclado::ZonaLista::cat, true);
   tecla("Right");
@@ -313,7 +313,7 @@ TEST_F(Controles_, AvPagYRePagCambianDeCanalDesdeLaLista) {
 }
 
 TEST_F(Controles_, TeclasDelReproductor) {
-  const auto peli = reproducir_primero("vod");
+  const auto peli = reproducir_primero(Seccion::peliculas);
   ASSERT_TRUE(peli);
   preparar_teclado();
   // Where the arrows navigate, Ctrl+arrows still change the volume.
@@ -380,7 +380,7 @@ TEST_F(Controles_, TeclasDelReproductor) {
 // In full screen the status line and the control bar are hidden: the volume keys and mute
 // show their effect on the band over the video.
 TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
-  const auto canal = reproducir_primero("live");
+  const auto canal = reproducir_primero(Seccion::vivo);
   ASSERT_TRUE(canal);
   a->senal()->banda_ocultar();
   preparar_teclado();
@@ -413,7 +413,7 @@ TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
 // the control bar goes, a password typed without "Recordar datos" is gone, and ▶ afterwards
 // asks nothing of the server.
 TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
-  const auto canal = reproducir_primero("live");
+  const auto canal = reproducir_primero(Seccion::vivo);
   ASSERT_TRUE(canal);
   const std::string ctrl = a->esqueleto()->arbol().ctrl();
   EXPECT_TRUE(mapeado(ctrl));
@@ -451,7 +451,7 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
 // password field, stops what played without it, on the sign-in page and then on the home;
 // the control bar's stop still says it.
 TEST_F(Controles_, ElIngresoNoDejaDetenidoEnLaLineaDeEstado) {
-  const auto canal = reproducir_primero("live");
+  const auto canal = reproducir_primero(Seccion::vivo);
   ASSERT_TRUE(canal);
   const std::string stop = a->esqueleto()->arbol().barra_ctrl()->btn_stop()->ruta();
   tk::llamar({"event", "generate", stop, "<ButtonPress-1>", "-x", 3, "-y", 3});
@@ -459,7 +459,7 @@ TEST_F(Controles_, ElIngresoNoDejaDetenidoEnLaLineaDeEstado) {
   tk::actualizar();
   EXPECT_EQ(estado(), "Detenido.") << "the user's own stop";
 
-  ASSERT_TRUE(reproducir_primero("live"));
+  ASSERT_TRUE(reproducir_primero(Seccion::vivo));
   a->sesion()->cerrar_sesion();
   ASSERT_TRUE(bombear_hasta([&] { return nav().seccion() == Seccion::conexion; }));
   EXPECT_NE(estado(), "Detenido.") << "sign-in page after the sign-out";
@@ -577,7 +577,7 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
   };
   const auto canales = [&] {
     nav().ir(Seccion::vivo);
-    EXPECT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
+    EXPECT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::vivo).cargado && pintada(); }));
     const auto copia = [&](std::size_t i) {
       return std::make_shared<const ItemCatalogo>(*nav().lista_mostrada().entradas.at(i).it);
     };
@@ -633,7 +633,7 @@ TEST_F(Controles_, ElCorazonSigueAlTituloEnPantalla) {
 // the left gives way.
 TEST_F(Controles_, LaBarraDeUnTituloNoApretaSusBotones) {
   nav().ir(Seccion::peliculas);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::peliculas).cargado && pintada(); }));
   const auto peli = std::make_shared<const ItemCatalogo>(*nav().lista_mostrada().entradas.at(0).it);
   r().reproducir(peli);
   ASSERT_TRUE(reproduciendo(*peli));
@@ -660,7 +660,7 @@ TEST_F(Controles_, LaBarraDeUnTituloNoApretaSusBotones) {
 // what the box showed before.
 TEST_F(Controles_, ElLogoDeLaBarraMuestraLaImagenOLaInicial) {
   nav().ir(Seccion::vivo);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::vivo).cargado && pintada(); }));
   // A channel whose picture the panel serves.
   const ItemCatalogo* con_icono = nullptr;
   for (const auto& e : nav().lista_mostrada().entradas)
@@ -695,7 +695,7 @@ TEST_F(Controles_, ElLogoDeLaBarraMuestraLaImagenOLaInicial) {
 
 TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   nav().ir(Seccion::peliculas);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::peliculas).cargado && pintada(); }));
   preparar_teclado();
   const long todos = b().lista_items()->cuantos();
   ASSERT_GT(todos, 0);
@@ -737,7 +737,7 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
 
 TEST_F(Controles_, LaRuedaMueveLaListaBajoElPuntero) {
   nav().ir(Seccion::vivo);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("live").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::vivo).cargado && pintada(); }));
   tk::actualizar(true);
   const auto& l = b().lista_items();
   ASSERT_GT(l->max_top(), 0) << "the list is longer than its window";
@@ -775,7 +775,7 @@ TEST_F(Controles_, CadaPulsacionCuentaComoActividad) {
 // every palette), Return or Space presses the one ringed, Up gives the arrows back to the
 // player.
 TEST_F(Controles_, LosBotonesDeLaBarraSeAlcanzanConElTeclado) {
-  const auto peli = reproducir_primero("vod");
+  const auto peli = reproducir_primero(Seccion::peliculas);
   ASSERT_TRUE(peli);
   preparar_teclado();
   BarraCtrl* bar = a->controles()->barra();

@@ -113,8 +113,8 @@ class DetalleApp : public nucleo::ConDatos {
     a->sesion()->conectar();
     ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && nav().seccion() == Seccion::inicio; }, 60000));
   }
-  void a_seccion(const std::string& s) {
-    nav().ir(*seccion_de(s));
+  void a_seccion(Seccion s) {
+    nav().ir(s);
     ASSERT_TRUE(bombear_hasta([&] {
       tk::actualizar(true);
       return nav().datos().at(s).cargado && !nav().lista_mostrada().entradas.empty() && !b().lista_items()->pendiente();
@@ -145,17 +145,17 @@ class DetalleApp : public nucleo::ConDatos {
 // first card finds it ready; live channels get none.
 TEST_F(DetalleApp, ElIndiceDeSugerenciasSeArmaEnElFondoTrasCargarLasPeliculas) {
   entrar(x);
-  a_seccion("vod");
-  ASSERT_TRUE(bombear_hasta([&] { return DetallePorDentro(*a->detalle()).indice_sug("vod", false) != nullptr; }, 15000));
-  EXPECT_EQ(DetallePorDentro(*a->detalle()).indice_sug("vod", false), DetallePorDentro(*a->detalle()).indice_sug("vod", true)) << "built once";
-  EXPECT_EQ(DetallePorDentro(*a->detalle()).indice_sug("live", false), nullptr);
+  a_seccion(Seccion::peliculas);
+  ASSERT_TRUE(bombear_hasta([&] { return DetallePorDentro(*a->detalle()).indice_sug(Seccion::peliculas, false) != nullptr; }, 15000));
+  EXPECT_EQ(DetallePorDentro(*a->detalle()).indice_sug(Seccion::peliculas, false), DetallePorDentro(*a->detalle()).indice_sug(Seccion::peliculas, true)) << "built once";
+  EXPECT_EQ(DetallePorDentro(*a->detalle()).indice_sug(Seccion::vivo, false), nullptr);
 }
 
 // The settings window is always on top: a card opened in the main window behind it closes it
 // rather than stay hidden under it.
 TEST_F(DetalleApp, UnaFichaAbiertaDetrasDeLosAjustesLosCierra) {
   entrar(x);
-  a_seccion("vod");
+  a_seccion(Seccion::peliculas);
   const std::string top = a->ajustes()->ventana_ajustes();
   ASSERT_TRUE(bombear_hasta([&] { return tk::existe(top) && tk::llamar({"winfo", "viewable", top}).booleano(); }));
   primer_poster();
@@ -167,7 +167,7 @@ TEST_F(DetalleApp, UnaFichaAbiertaDetrasDeLosAjustesLosCierra) {
 TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
   x.programar("get_vod_info", {.cuerpo = info_de_pelicula("Noche Eterna (1990)", "Una noche que no acaba."), .demora = 1500ms});
   entrar(x);
-  a_seccion("vod");
+  a_seccion(Seccion::peliculas);
   primer_poster();
   ASSERT_TRUE(a->detalle()->item_abierto());
   EXPECT_EQ((*a->detalle()->item_abierto())["id"], "1");
@@ -188,7 +188,7 @@ TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
 
 TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
   entrar(x);
-  a_seccion("series");
+  a_seccion(Seccion::series);
   primer_poster();
   ASSERT_TRUE(a->detalle()->item_abierto());
   ASSERT_TRUE(bombear_hasta([&] { return a->detalle()->episodios() && a->detalle()->episodios()->cuantos() > 0; }, 60000));
@@ -223,7 +223,7 @@ TEST_F(DetalleApp, LaSinopsisDelEpisodioSinMarcas) {
                                                  "info": {"plot": "Primera parte.<br />Segunda parte."}}]}})"},
               fakes::Vez::siempre);
   entrar(x);
-  a_seccion("series");
+  a_seccion(Seccion::series);
   primer_poster();
   ASSERT_TRUE(bombear_hasta([&] { return a->detalle()->episodios() && a->detalle()->episodios()->cuantos() > 0; }, 60000));
   const auto& eps = a->detalle()->episodios();
@@ -238,7 +238,7 @@ TEST_F(DetalleApp, LaSinopsisDelEpisodioSinMarcas) {
 TEST_F(DetalleApp, RespuestasTardiasNoCambianNada) {
   x.programar("get_vod_info", {.cuerpo = info_de_pelicula("Noche Eterna (1990)", "Tarde."), .demora = 1500ms}, fakes::Vez::siempre);
   entrar(x);
-  a_seccion("vod");
+  a_seccion(Seccion::peliculas);
   // Closed before the answer: nothing shows, the answer is kept for the next opening.
   primer_poster();
   ASSERT_TRUE(a->detalle()->item_abierto());
@@ -269,12 +269,12 @@ TEST_F(DetalleApp, OtraCuentaNuncaVeLaFichaAnterior) {
   x2.programar("get_vod_info", {.cuerpo = info_de_pelicula("Noche Eterna (1990)", "De la segunda cuenta."), .demora = 1000ms},
                fakes::Vez::siempre);
   entrar(x);
-  a_seccion("vod");
+  a_seccion(Seccion::peliculas);
   primer_poster();
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "De la primera cuenta."); }, 60000));
   a->sesion()->cerrar_sesion();
   ASSERT_NO_FATAL_FAILURE(entrar(x2));
-  a_seccion("vod");
+  a_seccion(Seccion::peliculas);
   primer_poster();
   ASSERT_TRUE(a->detalle()->item_abierto());
   bool vieja = false;
@@ -291,7 +291,7 @@ TEST_F(DetalleApp, OtraCuentaNuncaVeLaFichaAnterior) {
 TEST_F(DetalleApp, UnaRespuestaAntesDeQueLaFichaSeMapeeLaCompleta) {
   x.programar("get_vod_info", {.cuerpo = info_de_pelicula("Noche Eterna (1990)", "Al instante.")}, fakes::Vez::siempre);
   entrar(x);
-  a_seccion("vod");
+  a_seccion(Seccion::peliculas);
   tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
   ASSERT_TRUE(a->detalle()->item_abierto());
   ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle()}).booleano());
@@ -310,7 +310,7 @@ TEST_F(DetalleApp, MasComoEstoPorEtapasConUnBackEndLento) {
   ficha.persona("Ana", "actor", {{{"t", "Con Ana Uno"}, {"a", 2001}}, {{"t", "Con Ana Dos"}, {"a", "2002"}}});
   ficha.demora(2000ms);
   entrar(x);
-  a_seccion("vod");
+  a_seccion(Seccion::peliculas);
   primer_poster();
   // The account's own rows first, while the back end is still thinking.
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Más de la saga"); }, 60000));
@@ -387,7 +387,7 @@ TEST_F(DetalleApp, MasComoEstoConElTeclado) {
   a->cfg()->set("bienvenida_ok", true);
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(a->esqueleto()->conexion().pg_conexion()); }, 60000));
   entrar(x);
-  a_seccion("vod");
+  a_seccion(Seccion::peliculas);
   primer_poster();
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Más de la saga") && !caja(cv(), "mas_it_1").empty(); }, 60000));
   ASSERT_TRUE(a->detalle()->item_abierto());

@@ -382,6 +382,29 @@ TEST_F(Emergentes_, EscapeCierraElMenuAntesQueLaPantallaCompleta) {
   }
 }
 
+// The video menu's way back to the last channel names it as the lists do, without the prefix
+// the panel puts before it ("CL| ").
+TEST_F(Emergentes_, VolverAlCanalAnteriorLoNombraSinElPrefijoDelPanel) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  const auto& vivos = x.catalogo().entradas(fakes::Seccion::vivo);
+  const auto prefijado = std::find_if(vivos.begin(), vivos.end(), [](const auto& e) { return e.nombre.find("| ") != std::string::npos; });
+  ASSERT_NE(prefijado, vivos.end()) << "a channel named with the panel's prefix";
+  const auto otro = std::find_if(vivos.begin(), vivos.end(), [&](const auto& e) { return e.id != prefijado->id; });
+  const auto antes = canal(std::to_string(prefijado->id), prefijado->nombre);
+  ASSERT_NO_FATAL_FAILURE(reproducir(antes));
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(std::to_string(otro->id), otro->nombre)));
+  const std::string v = video();
+  const int rx = tk::llamar({"winfo", "rootx", v}).entero() + 40, ry = tk::llamar({"winfo", "rooty", v}).entero() + 30;
+  tk::llamar({"event", "generate", v, "<Button-3>", "-x", 40, "-y", 30, "-rootx", rx, "-rooty", ry, "-warp", 1});
+  tk::actualizar();
+  ASSERT_TRUE(em().menu_abierto());
+  const auto f = filas();
+  const auto volver = std::find_if(f.begin(), f.end(), [](const std::string& t) { return t.starts_with("Volver a "); });
+  ASSERT_NE(volver, f.end()) << ::testing::PrintToString(f);
+  EXPECT_EQ(*volver, "Volver a " + Reproductor::nombre_ver(*antes) + "  (" + teclas::nombre(teclas::Que::canal_previo) + ")");
+  EXPECT_EQ(volver->find('|'), std::string::npos) << *volver;
+}
+
 TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   ASSERT_NO_FATAL_FAILURE(ver_primera_pelicula());
@@ -440,7 +463,7 @@ TEST_F(Emergentes_, ElMenuDelVideoListaLasPistasYCambiaElAudio) {
 TEST_F(Emergentes_, ElSelectorEncuentraUnCanalConUnErrorYLoReproduce) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   // A channel with a word of 5 to 7 letters that no other channel holds.
-  const auto& vivos = a->navegacion()->datos().at("live").items();
+  const auto& vivos = a->navegacion()->datos().at(Seccion::vivo).items();
   std::map<std::string, std::vector<const ItemCatalogo*>> por_palabra;
   for (const ItemCatalogo* it : vivos) {
     std::string p;

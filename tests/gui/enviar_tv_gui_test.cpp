@@ -7,6 +7,7 @@
 #include "ventana_medios.h"
 
 #include "app/carpetas.h"
+#include "catalogo/catalogo.h"
 #include "fakes/cast_falso.h"
 #include "fakes/servidor_falso.h"
 #include "fakes/tv_falso.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 #include <filesystem>
 #include <numeric>
@@ -363,10 +365,10 @@ TEST_P(PeliculaEnviada, RetomaDondeIbaYSeDetieneDesdeElMuro) {
   auto& nav = *a->navegacion();
   nav.ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] {
-    const auto i = nav.datos().find("vod");
+    const auto i = nav.datos().find(Seccion::peliculas);
     return i != nav.datos().end() && i->second.cargado && !i->second.items().empty();
   }, 30000));
-  const auto peli = std::make_shared<const ItemCatalogo>(*nav.datos().at("vod").items().at(0));
+  const auto peli = std::make_shared<const ItemCatalogo>(*nav.datos().at(Seccion::peliculas).items().at(0));
   r().reproducir(peli);
   ASSERT_TRUE(reproduciendo(peli)) << estado();
   ASSERT_TRUE(bombear_hasta([&] { return nav.vista() == Vista::video && !r().vlc_ocupado() && r().jugador()->tiempo() >= 4000; },
@@ -451,7 +453,7 @@ class SerieEnviada : public EnviarTv {
     nav.ir(Seccion::series);
     ASSERT_TRUE(bombear_hasta([&] {
       tk::actualizar(true);
-      return nav.datos().at("series").cargado && !nav.lista_mostrada().entradas.empty() && !b().lista_items()->pendiente();
+      return nav.datos().at(Seccion::series).cargado && !nav.lista_mostrada().entradas.empty() && !b().lista_items()->pendiente();
     }, 30000));
     tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
     tk::actualizar();
@@ -473,7 +475,7 @@ class SerieEnviada : public EnviarTv {
     return "";
   }
   ItemPtr serie() {
-    return std::make_shared<const ItemCatalogo>(*a->navegacion()->datos().at("series").items().at(0));
+    return std::make_shared<const ItemCatalogo>(*a->navegacion()->datos().at(Seccion::series).items().at(0));
   }
 };
 
@@ -488,7 +490,7 @@ TEST_F(SerieEnviada, SoloCastYDlnaDicenPorQueNoSeEnvia) {
   a->navegacion()->ir(Seccion::series);
   ASSERT_TRUE(bombear_hasta([&] {
     const auto& d = a->navegacion()->datos();
-    const auto i = d.find("series");
+    const auto i = d.find(Seccion::series);
     return i != d.end() && i->second.cargado && !i->second.items().empty();
   }, 30000));
   e().ventana_enviar_tv(serie());
@@ -551,6 +553,42 @@ TEST_F(SerieEnviada, UnEpisodioVistoDesdeLaFichaSeRetomaYSeEnvia) {
   const std::string dice = tk::llamar({top() + ".item", "cget", "-text"}).str();
   EXPECT_NE(dice, std::string(serie()->nombre())) << "the episode, not the card";
   EXPECT_TRUE(dice.find(std::string(ep->serie_nombre())) != std::string::npos || dice == ep->nombre()) << dice;
+}
+
+
+// A Cast device shows only the title it is given: an episode sent from the series card names
+// its series, not only "Episodio 3".
+TEST_F(SerieEnviada, UnEpisodioAUnCastLlevaElNombreDeSuSerie) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  fakes::CastFalso cast;
+  fakes::RespondedorUdp mdns([&](const std::string&) { return std::vector<std::string>{mdns_cast(cast.puerto())}; });
+  apuntar(nullptr, nullptr, &mdns);
+  ASSERT_NO_FATAL_FAILURE(abrir_ficha());
+  const auto& eps = a->detalle()->episodios();
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::actualizar(true);
+    return !eps->pendiente() && tk::llamar({"winfo", "width", eps->cv()}).entero() > 1;
+  }));
+  tk::llamar({"event", "generate", eps->cv(), "<Button-1>", "-x", 100, "-y", eps->alto_fila() / 2});
+  tk::actualizar();
+  const ItemPtr ep = r().actual();
+  ASSERT_TRUE(ep && ep->tipo() == TipoItem::episodio);
+  ASSERT_TRUE(reproduciendo(ep)) << estado();
+  const std::string serie_vista = catalogo::titulo_limpio(serie()->nombre()).first;
+  ASSERT_FALSE(serie_vista.empty());
+  ASSERT_EQ(Reproductor::nombre_ver(*ep).find(serie_vista), std::string::npos) << "the episode's own title names no series";
+  ASSERT_NO_FATAL_FAILURE(abrir_desde_menu());
+  const std::string f = fila("📡  Sala Cast");
+  ASSERT_FALSE(f.empty()) << mensaje();
+  presionar(f);
+  std::string titulo;
+  ASSERT_TRUE(cast.esperar([&](const auto& v) {
+    for (const auto& m : v)
+      if (m.carga.value("type", "") == "LOAD") titulo = m.carga["media"]["metadata"].value("title", "");
+    return !titulo.empty();
+  }, std::chrono::seconds(30))) << mensaje();
+  EXPECT_EQ(titulo, serie_vista + " · " + Reproductor::nombre_ver(*ep));
+  e().detener_casa();
 }
 
 }  // namespace

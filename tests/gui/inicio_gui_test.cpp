@@ -80,7 +80,7 @@ class InicioApp : public con_inicio::ConInicio {
   bool lleno() {
     const auto& d = a->navegacion()->datos();
     return por_dentro().estado_hero == inicio::EstadoHero::partido && dibujado(por_dentro().cv, "Matrix (1999)") && !por_dentro().filas.at("live").cards.empty() &&
-           d.at("vod").cargado && d.at("series").cargado && !por_dentro().corridas.trabajando;
+           d.at(Seccion::peliculas).cargado && d.at(Seccion::series).cargado && !por_dentro().corridas.trabajando;
   }
 
   // Scrolls the canvas so that its point (x, y) shows, and returns where it lies in the window.
@@ -139,7 +139,7 @@ class InicioApp : public con_inicio::ConInicio {
     return n;
   }
   std::array<double, 4> caja(const Inicio::TarjetaInicio& t) {
-    const auto b = tk::llamar({por_dentro().cv, "bbox", t.ids.at("bg")}).elementos();
+    const auto b = tk::llamar({por_dentro().cv, "bbox", t.ids.at(Inicio::RolTarjeta::fondo)}).elementos();
     return {b.at(0).real(), b.at(1).real(), b.at(2).real(), b.at(3).real()};
   }
   void clic_centro(const Inicio::TarjetaInicio& t) {
@@ -160,8 +160,8 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   entrar([&] {
     EXPECT_EQ(por_dentro().estado_hero, inicio::EstadoHero::cargando);
     for (const char* k : {"live", "luego"}) {
-      EXPECT_TRUE(por_dentro().filas.at(k).sk) << k;
-      EXPECT_TRUE(por_dentro().filas.at(k).vis) << k;
+      EXPECT_TRUE(por_dentro().filas.at(k).esqueleto) << k;
+      EXPECT_TRUE(por_dentro().filas.at(k).visible) << k;
       EXPECT_EQ(tk::llamar({por_dentro().cv, "find", "withtag", std::string("sk_") + k}).elementos().size(), 25u) << k;
     }
   });
@@ -173,7 +173,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000))
       << "hero " << static_cast<int>(por_dentro().estado_hero) << ", runs " << por_dentro().corridas.terminadas << "\n" << log();
   EXPECT_TRUE(tk::llamar({cv, "find", "withtag", "sk_live"}).elementos().empty());
-  EXPECT_FALSE(por_dentro().filas.at("live").sk);
+  EXPECT_FALSE(por_dentro().filas.at("live").esqueleto);
   std::set<std::string> vivos;
   for (const auto& t : por_dentro().filas.at("live").cards)
     if (t->item.partido) vivos.insert(t->item.partido->e.evento);
@@ -211,7 +211,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   // A hero tick moves to the next match: its texts change, the rows' do not, nothing is made.
   std::vector<std::string> filas_antes;
   for (const auto& t : por_dentro().filas.at("live").cards)
-    if (t->tipo == inicio::TipoTarjeta::partido) filas_antes.push_back(texto_item(cv, t->ids.at("nom")));
+    if (t->tipo == inicio::TipoTarjeta::partido) filas_antes.push_back(texto_item(cv, t->ids.at(Inicio::RolTarjeta::nombre)));
   const std::size_t idx = por_dentro().h_idx;
   por_dentro().tic_hero(por_dentro().gen);
   EXPECT_NE(por_dentro().h_idx, idx);
@@ -219,7 +219,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   EXPECT_NE(texto_item(cv, por_dentro().h.at("titulo")), titulo);
   std::vector<std::string> filas_despues;
   for (const auto& t : por_dentro().filas.at("live").cards)
-    if (t->tipo == inicio::TipoTarjeta::partido) filas_despues.push_back(texto_item(cv, t->ids.at("nom")));
+    if (t->tipo == inicio::TipoTarjeta::partido) filas_despues.push_back(texto_item(cv, t->ids.at(Inicio::RolTarjeta::nombre)));
   EXPECT_EQ(filas_despues, filas_antes);
   // With no placeholder left the pulse stops arming itself.
   por_dentro().tic_pulso(por_dentro().gen);
@@ -535,7 +535,7 @@ TEST_F(InicioEscena, LaTarjetaBajoElPunteroLlevaElAdornoDelTema) {
   entrar_con_tema("apocalipsis");
   const auto& fila = por_dentro().filas.at("live");
   ASSERT_GE(fila.cards.size(), 2u);
-  const int bg_a = fila.cards[0]->ids.at("bg"), bg_b = fila.cards[1]->ids.at("bg");
+  const int bg_a = fila.cards[0]->ids.at(Inicio::RolTarjeta::fondo), bg_b = fila.cards[1]->ids.at(Inicio::RolTarjeta::fondo);
   puntero_fuera();
 
   // The style follows the theme of the moment; a theme without a scene draws nothing.
@@ -641,8 +641,8 @@ TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
   tk::actualizar();
   EXPECT_EQ(items(cv), antes);
   EXPECT_EQ(f.cards, cards);
-  EXPECT_EQ(texto_item(cv, cards[0]->ids.at("mid")), "5 - 4");
-  EXPECT_NE(texto_item(cv, cards[0]->ids.at("est")).find("5 - 4"), std::string::npos);
+  EXPECT_EQ(texto_item(cv, cards[0]->ids.at(Inicio::RolTarjeta::centro)), "5 - 4");
+  EXPECT_NE(texto_item(cv, cards[0]->ids.at(Inicio::RolTarjeta::estado)).find("5 - 4"), std::string::npos);
   por_dentro().poner_fila("live", con_goles, true);
   EXPECT_EQ(items(cv), antes);
 
@@ -673,30 +673,30 @@ TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
   }
   por_dentro().poner_fila("live", larga, true);
   por_dentro().layout();
-  ASSERT_LT(f.meta, -300);
+  ASSERT_LT(f.desliz_tope, -300);
   tk::llamar({cv, "move", f.tag, -300, 0});
-  f.off = -300;
-  f.offf = -300.0;
+  f.desliz = -300;
+  f.desliz_exacto = -300.0;
   std::rotate(larga.begin(), larga.begin() + 1, larga.end());
   por_dentro().poner_fila("live", larga, true);
-  EXPECT_EQ(f.off, -300);
+  EXPECT_EQ(f.desliz, -300);
   EXPECT_EQ(por_dentro().xy(*f.cards[0]).first, por_dentro().m - 300);
   EXPECT_EQ(por_dentro().xy(*f.cards[1]).first - por_dentro().xy(*f.cards[0]).first, f.cards[0]->w + por_dentro().gap);
   por_dentro().poner_fila("live", lista, true);
-  EXPECT_EQ(f.off, 0);
-  EXPECT_EQ(f.offf, 0.0);
+  EXPECT_EQ(f.desliz, 0);
+  EXPECT_EQ(f.desliz_exacto, 0.0);
   EXPECT_EQ(por_dentro().xy(*f.cards[0]).first, por_dentro().m);
 
   // An empty live row keeps its notice, 28 pixels high; out of the sports mode it goes.
   por_dentro().poner_fila("live", {}, true);
   EXPECT_TRUE(f.cards.empty());
-  EXPECT_TRUE(f.vis);
+  EXPECT_TRUE(f.visible);
   EXPECT_EQ(f.h, 28);
-  EXPECT_EQ(tk::llamar({cv, "itemcget", f.t_vacio, "-state"}).str(), "normal");
+  EXPECT_EQ(tk::llamar({cv, "itemcget", f.item_vacio, "-state"}).str(), "normal");
   EXPECT_TRUE(tk::llamar({cv, "find", "withtag", "f_live"}).elementos().empty());
   por_dentro().poner_fila("live", {}, false);
-  EXPECT_FALSE(f.vis);
-  EXPECT_EQ(tk::llamar({cv, "itemcget", f.t_vacio, "-state"}).str(), "hidden");
+  EXPECT_FALSE(f.visible);
+  EXPECT_EQ(tk::llamar({cv, "itemcget", f.item_vacio, "-state"}).str(), "hidden");
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
@@ -725,7 +725,7 @@ TEST_F(InicioApp, ClicEnPartidoVerTodosYPelicula) {
   ASSERT_FALSE(por_dentro().filas.at("vod").cards.empty());
   const Inicio::Tarjeta peli = por_dentro().filas.at("vod").cards[0];
   EXPECT_EQ(peli->key, "vod:1");
-  EXPECT_EQ(texto_item(por_dentro().cv, peli->ids.at("nom")), "Matrix (1999)");
+  EXPECT_EQ(texto_item(por_dentro().cv, peli->ids.at(Inicio::RolTarjeta::nombre)), "Matrix (1999)");
   EXPECT_FALSE(a->detalle()->item_abierto());
   clic_centro(*peli);
   ASSERT_TRUE(a->detalle()->item_abierto());
@@ -746,9 +746,9 @@ TEST_F(InicioApp, LasTarjetasDePartidoMuestranLosEscudos) {
   ASSERT_TRUE(url.starts_with("file://")) << url;
   for (const auto& t : cards) {
     if (t->tipo != inicio::TipoTarjeta::partido) continue;
-    for (const char* n : {"1", "2"}) {
-      EXPECT_TRUE(t->fotos[std::string("i") + n]) << t->key << " side " << n;
-      EXPECT_EQ(tk::llamar({cv, "itemcget", t->ids.at(std::string("s") + n), "-state"}).str(), "hidden")
+    for (std::size_t n = 0; n < Inicio::LADOS.size(); ++n) {
+      EXPECT_TRUE(t->fotos[Inicio::LADOS[n].escudo]) << t->key << " side " << n + 1;
+      EXPECT_EQ(tk::llamar({cv, "itemcget", t->ids.at(Inicio::LADOS[n].siglas), "-state"}).str(), "hidden")
           << t->key << ": no placeholder shield";
     }
   }
@@ -883,8 +883,8 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   por_dentro().layout();
   const Inicio::Tarjeta t = por_dentro().filas.at("luego").cards.at(0);
   const std::string cv = por_dentro().cv;
-  ASSERT_TRUE(t->rec_k);
-  const int campana = t->ids.at("rec");
+  ASSERT_TRUE(t->recordatorio);
+  const int campana = t->ids.at(Inicio::RolTarjeta::campana);
   EXPECT_EQ(texto_item(cv, campana), "\U0001F56D");
   EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["t3"]);
   // The screen shows the state: the bell drawn in its colour, not in the emoji's own.
@@ -895,14 +895,14 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   const auto xy = tk::llamar({cv, "coords", campana}).elementos();
   clic(xy.at(0).real(), xy.at(1).real());
   EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · Audax vs. Ñublense");
-  EXPECT_TRUE(a->recordatorios()->rec_activo(*t->rec_k));
+  EXPECT_TRUE(a->recordatorios()->rec_activo(*t->recordatorio));
   EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["rojo_h"]);
   EXPECT_GT(pixeles_de(campana, app::C["rojo_h"]), 4);
   EXPECT_EQ(pixeles_de(campana, app::C["t3"]), 0);
   EXPECT_EQ(a->navegacion()->seccion(), Seccion::inicio);
   clic(xy.at(0).real(), xy.at(1).real());
   EXPECT_EQ(estado(), "Recordatorio quitado");
-  EXPECT_FALSE(a->recordatorios()->rec_activo(*t->rec_k));
+  EXPECT_FALSE(a->recordatorios()->rec_activo(*t->recordatorio));
   EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["t3"]);
 
   // The hero showing the same match: its third button marks the reminder, and the card's
@@ -924,7 +924,7 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   // Hover: a match without channels lights in t3; moving onto the bell inside the card keeps
   // the look; leaving the card takes it away.
   const auto b = caja(*t);
-  const auto contorno = [&] { return tk::llamar({cv, "itemcget", t->ids.at("bg"), "-outline"}).str(); };
+  const auto contorno = [&] { return tk::llamar({cv, "itemcget", t->ids.at(Inicio::RolTarjeta::fondo), "-outline"}).str(); };
   const auto cursor = [&] { return tk::llamar({cv, "cget", "-cursor"}).str(); };
   puntero(b[0] + 8, (b[1] + b[3]) / 2);
   ASSERT_TRUE(bombear_hasta([&] { return por_dentro()._hover_c == t; }));
@@ -961,13 +961,13 @@ class InicioMedios : public VentanaMedios {
     VentanaMedios::SetUp();
   }
   // Opens the browse section `s` and waits for its list on screen.
-  testing::AssertionResult abrir_seccion(const std::string& s) {
+  testing::AssertionResult abrir_seccion(Seccion s) {
     Navegacion& nav = *a->navegacion();
     ui::Lista& lista = *a->esqueleto()->browse().lista_items();
-    nav.ir(*seccion_de(s));
+    nav.ir(s);
     return nucleo::bombear_hasta([&] {
       tk::actualizar(true);
-      return palabra(nav.seccion()) == s && nav.datos().at(s).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
+      return nav.seccion() == s && nav.datos().at(s).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
     });
   }
   // Clicks, as a user, the home card of row `fila` whose key is `clave`, once it shows.
@@ -982,7 +982,7 @@ class InicioMedios : public VentanaMedios {
     })) << fila << " " << clave;
     ini.layout();
     tk::actualizar();
-    const auto b = tk::llamar({ini.cv, "bbox", t->ids.at("bg")}).elementos();
+    const auto b = tk::llamar({ini.cv, "bbox", t->ids.at(Inicio::RolTarjeta::fondo)}).elementos();
     const double x = (b.at(0).real() + b.at(2).real()) / 2, y = (b.at(1).real() + b.at(3).real()) / 2;
     tk::llamar({ini.cv, "yview", "moveto", std::max(0.0, (y - 200) / std::max(ini.total, 1))});
     tk::actualizar();
@@ -996,7 +996,7 @@ class InicioMedios : public VentanaMedios {
 
 TEST_F(InicioMedios, ClicEnCanalFavoritoLoReproduce) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
-  const auto& vivos = a->navegacion()->estado("live");
+  const auto& vivos = a->navegacion()->estado(Seccion::vivo);
   ASSERT_TRUE(nucleo::bombear_hasta([&] { return vivos.cargado && !vivos.items().empty(); }));
   const ItemCatalogo canal = *vivos.items().at(1);
   a->memoria()->toggle_fav(canal);
@@ -1017,12 +1017,12 @@ TEST_F(InicioMedios, CanalDeContinuarViendoSeAbreEnVivo) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   Navegacion& nav = *a->navegacion();
   ui::Lista& lista = *a->esqueleto()->browse().lista_items();
-  ASSERT_TRUE(abrir_seccion("live"));
+  ASSERT_TRUE(abrir_seccion(Seccion::vivo));
   const ItemCatalogo canal = *nav.lista_mostrada().entradas.at(1).it;
   tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", lista.alto_fila() + lista.alto_fila() / 2});
   ASSERT_TRUE(reproduciendo(canal)) << estado();
   a->reproductor()->detener("");
-  ASSERT_TRUE(abrir_seccion("vod"));
+  ASSERT_TRUE(abrir_seccion(Seccion::peliculas));
   nav.ir(Seccion::inicio);
   ASSERT_NO_FATAL_FAILURE(pulsar_tarjeta("cont", "live:" + std::string(canal.id())));
   ASSERT_TRUE(reproduciendo(canal)) << estado();
@@ -1056,16 +1056,16 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   Navegacion& nav = *a->navegacion();
   ui::Lista& lista = *a->esqueleto()->browse().lista_items();
-  const auto abrir_seccion = [&](const std::string& s) {
-    nav.ir(*seccion_de(s));
+  const auto abrir_seccion = [&](Seccion s) {
+    nav.ir(s);
     return nucleo::bombear_hasta([&] {
       tk::actualizar(true);
-      return palabra(nav.seccion()) == s && nav.datos().at(s).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
+      return nav.seccion() == s && nav.datos().at(s).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
     });
   };
 
   // The channel: a click on its row plays it, a click on its heart keeps it.
-  ASSERT_TRUE(abrir_seccion("live"));
+  ASSERT_TRUE(abrir_seccion(Seccion::vivo));
   const ItemCatalogo canal = *nav.lista_mostrada().entradas.at(1).it;
   const int y = lista.alto_fila() + lista.alto_fila() / 2;
   tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", y});
@@ -1075,7 +1075,7 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   tk::actualizar();
 
   // The film: its poster opens the card, whose buttons keep it and play it.
-  ASSERT_TRUE(abrir_seccion("vod"));
+  ASSERT_TRUE(abrir_seccion(Seccion::peliculas));
   const ItemCatalogo peli = *nav.lista_mostrada().entradas.at(0).it;
   tk::llamar({"event", "generate", lista.cv(), "<Button-1>", "-x", 80, "-y", 100});
   const std::string card = a->esqueleto()->browse().f_detalle();
@@ -1098,8 +1098,8 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   const auto con_foto = [&](const char* fila) {
     std::set<std::string> r;
     for (const auto& t : ini.filas.at(fila).cards) {
-      const auto f = t->fotos.find("img");
-      if (f != t->fotos.end() && f->second && tk::llamar({ini.cv, "itemcget", t->ids.at("ini"), "-text"}).str().empty())
+      const auto f = t->fotos.find(Inicio::RolTarjeta::imagen);
+      if (f != t->fotos.end() && f->second && tk::llamar({ini.cv, "itemcget", t->ids.at(Inicio::RolTarjeta::iniciales), "-text"}).str().empty())
         r.insert(t->key);
     }
     return r;

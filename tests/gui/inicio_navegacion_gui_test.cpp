@@ -50,7 +50,7 @@ class NavegacionInicio : public con_inicio::ConInicio {
     tk::llamar({"wm", "geometry", ".", "1100x640"});
     ASSERT_TRUE(bombear_hasta([&] {
       const auto& d = a->navegacion()->datos();
-      return por_dentro().estado_hero == inicio::EstadoHero::partido && por_dentro().filas.at("vod").cards.size() == 24 && d.at("series").cargado &&
+      return por_dentro().estado_hero == inicio::EstadoHero::partido && por_dentro().filas.at("vod").cards.size() == 24 && d.at(Seccion::series).cargado &&
              !por_dentro().corridas.trabajando && por_dentro().total > alto() + 4 * app::dp(96);
     }, 60000)) << log();
     // The keyboard zone on the content, the main window holding the keyboard.
@@ -171,8 +171,8 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
   for (int i = 0; i < 30; ++i) tecla("Right");
   quieto();
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"vod", 23}));
-  EXPECT_LT(vod.off, 0);
-  EXPECT_GE(vod.offf, vod.meta);
+  EXPECT_LT(vod.desliz, 0);
+  EXPECT_GE(vod.desliz_exacto, vod.desliz_tope);
   const auto ult = caja(Inicio::fondo_de(enfocada()));
   EXPECT_GE(ult[0], por_dentro().m - 1);
   EXPECT_LE(ult[2], L - por_dentro().m + 1);
@@ -317,17 +317,17 @@ TEST_F(NavegacionInicio, ShiftRuedaDeslizaLaFilaBajoElPuntero) {
   // A backward turn brings later cards into view: two cards per notch.
   rueda(false, 300, y, 0x1);
   rueda(false, 300, y, 0x1);
-  EXPECT_DOUBLE_EQ(*vod.tgt, std::max(vod.meta, -4.0 * paso_carta));
+  EXPECT_DOUBLE_EQ(*vod.desliz_destino, std::max(vod.desliz_tope, -4.0 * paso_carta));
   quieto();
   EXPECT_EQ(vista(), v0);  // the page stays
-  EXPECT_NEAR(vod.offf, *vod.tgt, 1);
-  EXPECT_EQ(caja(Inicio::fondo_de(tarjeta(vod.cards.front())))[0], x0 + vod.off);
+  EXPECT_NEAR(vod.desliz_exacto, *vod.desliz_destino, 1);
+  EXPECT_EQ(caja(Inicio::fondo_de(tarjeta(vod.cards.front())))[0], x0 + vod.desliz);
   // Forward: back to the start.
   rueda(true, 300, y, 0x1);
   rueda(true, 300, y, 0x1);
   quieto();
-  EXPECT_NEAR(vod.offf, 0, 1);
-  EXPECT_EQ(caja(Inicio::fondo_de(tarjeta(vod.cards.front())))[0], x0 + vod.off);
+  EXPECT_NEAR(vod.desliz_exacto, 0, 1);
+  EXPECT_EQ(caja(Inicio::fondo_de(tarjeta(vod.cards.front())))[0], x0 + vod.desliz);
   // Between rows nothing slides.
   const int entre = static_cast<int>(vod.y - 60 - v0);
   rueda(false, 300, entre, 0x1);

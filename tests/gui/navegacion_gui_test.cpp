@@ -91,7 +91,7 @@ class NavegacionApp : public nucleo::ConDatos {
     tk::actualizar();
   }
   // The films' lists as shown, or a fresh state's before they first load.
-  const secciones::EstadoSeccion& pelis() { return nav().estado("vod"); }
+  const secciones::EstadoSeccion& pelis() { return nav().estado(Seccion::peliculas); }
   bool pintada() {
     tk::actualizar(true);
     return !b().lista_items()->pendiente();
@@ -133,9 +133,9 @@ TEST_F(NavegacionApp, UnEmojiCortadoEnLasCategoriasNoImpideEntrar) {
   ASSERT_TRUE(a->sesion()->conectado()) << texto_de(a->esqueleto()->conexion().lbl_conn_msg());
   nav().ir(Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items()->ruta()) && pintada(); }));
-  EXPECT_EQ(nav().datos().at("live").items().size(), 100u);
+  EXPECT_EQ(nav().datos().at(Seccion::vivo).items().size(), 100u);
   EXPECT_EQ(texto_de(b().lbl_items_n()), "100");
-  const auto& cats = nav().estado("live").cats();
+  const auto& cats = nav().estado(Seccion::vivo).cats();
   ASSERT_EQ(cats.size(), 2u);
   EXPECT_EQ(cats[0].n, "Deportes \uFFFD cortado");
   EXPECT_EQ(cats[0].count, 50u);
@@ -147,7 +147,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
   // The live list: every channel of the panel, the rows beside the video column.
   nav().ir(Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items()->ruta()) && pintada(); }));
-  EXPECT_EQ(nav().datos().at("live").items().size(), 37u);
+  EXPECT_EQ(nav().datos().at(Seccion::vivo).items().size(), 37u);
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(b().lista_cat()->cv(), "Todos los canales"); }));
   // The category counts the channels as the list shows them: a channel's quality signals once.
   const std::string mostrados = std::to_string(nav().lista_mostrada().entradas.size());
@@ -157,24 +157,27 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
 
   // Each view as the router's table says.
   struct Vista {
-    std::string s;
+    Seccion s;
     bool cat, items, video, orden;
   };
-  for (const auto& v : std::vector<Vista>{{"live", true, true, true, false},
-                                          {"vod", true, true, false, true},
-                                          {"series", true, true, false, true},
-                                          {"fav", false, true, false, false},
-                                          {"recent", false, true, false, false},
-                                          {"search", false, true, false, false}}) {
-    nav().ir(*seccion_de(v.s));
-    ASSERT_TRUE(bombear_hasta([&] { return nav().datos().count(v.s) == 0 || nav().datos().at(v.s).cargado; })) << v.s;
+  for (const auto& v : std::vector<Vista>{{Seccion::vivo, true, true, true, false},
+                                          {Seccion::peliculas, true, true, false, true},
+                                          {Seccion::series, true, true, false, true},
+                                          {Seccion::favoritos, false, true, false, false},
+                                          {Seccion::recientes, false, true, false, false},
+                                          {Seccion::busqueda, false, true, false, false}}) {
+    nav().ir(v.s);
+    ASSERT_TRUE(bombear_hasta([&] {
+      const auto d = nav().datos().find(v.s);
+      return d == nav().datos().end() || d->second.cargado;
+    })) << palabra(v.s);
     tk::actualizar();
-    EXPECT_TRUE(mapeado(b().pagina())) << v.s;
-    EXPECT_EQ(mapeado(b().col_cat()), v.cat) << v.s;
-    EXPECT_EQ(mapeado(b().col_items()), v.items) << v.s;
-    EXPECT_EQ(mapeado(b().col_video()), v.video) << v.s;
-    EXPECT_EQ(mapeado(b().f_orden()), v.orden) << v.s;
-    EXPECT_EQ(b().lista_items()->en_muro(), !v.video) << v.s << ": wall or rows";
+    EXPECT_TRUE(mapeado(b().pagina())) << palabra(v.s);
+    EXPECT_EQ(mapeado(b().col_cat()), v.cat) << palabra(v.s);
+    EXPECT_EQ(mapeado(b().col_items()), v.items) << palabra(v.s);
+    EXPECT_EQ(mapeado(b().col_video()), v.video) << palabra(v.s);
+    EXPECT_EQ(mapeado(b().f_orden()), v.orden) << palabra(v.s);
+    EXPECT_EQ(b().lista_items()->en_muro(), !v.video) << palabra(v.s) << ": wall or rows";
   }
   const Arbol& arbol = a->esqueleto()->arbol();
   for (const auto& [s, pagina] : std::vector<std::pair<std::string, std::string>>{
@@ -207,7 +210,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
 
   // A poster of the wall opens the film's card.
   nav().ir(Seccion::peliculas);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado && pintada(); }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::peliculas).cargado && pintada(); }));
   EXPECT_EQ(texto_de(b().lbl_items_t()), "Películas");
   click(80, 100);
   ASSERT_TRUE(a->detalle()->item_abierto());
@@ -229,7 +232,7 @@ TEST_F(NavegacionApp, VistasClicsYFavoritos) {
 TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
   entrar();
   nav().ir(Seccion::peliculas);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::peliculas).cargado; }));
   nav().ir(Seccion::inicio);
   // Typed into the box on the home screen: the search view opens with the text kept.
   const std::string e = a->esqueleto()->barra().e_buscar();
@@ -261,7 +264,7 @@ TEST_F(NavegacionApp, BusquedaEnTodoElCatalogo) {
 TEST_F(NavegacionApp, ElPunteroSobreLaBusquedaPreparaSuIndice) {
   entrar();
   nav().ir(Seccion::peliculas);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; }));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::peliculas).cargado; }));
   const std::string e = a->esqueleto()->barra().e_buscar();
   ASSERT_FALSE(NavegacionPorDentro::indice_listo(nav()));
   tk::llamar({"event", "generate", e, "<Enter>"});
@@ -280,7 +283,7 @@ TEST_F(NavegacionApp, UnMuroGrandeEnReposoPreparaElIndice) {
   x.programar("get_vod_streams", {.cuerpo = cuerpo + "]"}, fakes::Vez::siempre);
   entrar();
   nav().ir(Seccion::peliculas);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; }, 60000));
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::peliculas).cargado; }, 60000));
   EXPECT_TRUE(bombear_hasta([&] { return NavegacionPorDentro::indice_listo(nav()); }, 60000));
   EXPECT_NE(tk::llamar({"focus"}).str(), a->esqueleto()->barra().e_buscar());
 }
@@ -316,7 +319,7 @@ TEST_F(NavegacionApp, LosCanalesLleganAgrupadosTrasEntrar) {
   nav().ir(Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return mapeado(b().lista_items()->ruta()) && pintada(); }));
   const auto esperados = catalogo::agrupar_canales(
-      nav().datos().at("live").items(), [](std::string_view n) { return cartelera::nombre_corto(n); },
+      nav().datos().at(Seccion::vivo).items(), [](std::string_view n) { return cartelera::nombre_corto(n); },
       [](std::string_view n) { return cartelera::calidad(n); }, [](std::string_view n) { return cartelera::es_evento(n); });
   const auto& vistas = nav().lista_mostrada().entradas;
   ASSERT_EQ(vistas.size(), esperados.size());
@@ -328,14 +331,14 @@ TEST_F(NavegacionApp, LosCanalesLleganAgrupadosTrasEntrar) {
     if (n > 1) ++con_variantes;
   }
   EXPECT_GT(con_variantes, 0u) << "the panel's channels have quality variants";
-  EXPECT_LT(vistas.size(), nav().datos().at("live").items().size());
+  EXPECT_LT(vistas.size(), nav().datos().at(Seccion::vivo).items().size());
 }
 
 TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
   entrar();
   nav().ir(Seccion::peliculas);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; }));
-  const auto version = nav().datos().at("vod").lista->version;
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::peliculas).cargado; }));
+  const auto version = nav().datos().at(Seccion::peliculas).lista->version;
   // Signed in again: the films come from the cache at once, and the equal answer of the
   // quiet refresh publishes nothing new.
   a->sesion()->cerrar_sesion();
@@ -349,8 +352,8 @@ TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
   x.borrar_peticiones();
   nav().ir(Seccion::peliculas);
   // Read and processed on a worker, behind the skeleton.
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("vod").cargado; })) << "processed from the cache";
-  const auto desde_cache = nav().datos().at("vod").lista->version;
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::peliculas).cargado; })) << "processed from the cache";
+  const auto desde_cache = nav().datos().at(Seccion::peliculas).lista->version;
   EXPECT_NE(desde_cache, version);
   ASSERT_TRUE(bombear_hasta([&] {
     int n = 0;
@@ -358,7 +361,7 @@ TEST_F(NavegacionApp, SeccionDesdeLaCacheYRefrescoIgual) {
     return n == 1;
   }));
   bombear_durante(300);
-  EXPECT_EQ(nav().datos().at("vod").lista->version, desde_cache);
+  EXPECT_EQ(nav().datos().at(Seccion::peliculas).lista->version, desde_cache);
 }
 
 // At a sign-in the films wall comes first. The films are held back by the panel for a moment:
@@ -411,6 +414,10 @@ TEST_F(NavegacionApp, RefrescoConLasMismasPeliculasYOtrasCategorias) {
   entrar();
   nav().ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] { return pelis().cargado; }));
+  // The copy of a sign-in's download is written on a worker once the first view is drawn: the
+  // next sign-in shows that copy only once it is on disk, else it downloads the films again.
+  ASSERT_TRUE(bombear_hasta([&] { return cache::guardado_en(app::CACHE_DIR, x.url(), "kuvo", "vod") > 0; }))
+      << "the films' copy";
   const std::vector<ItemCatalogo> antes = *pelis().lista->base;
   a->sesion()->cerrar_sesion();
   nucleo::escribir_cuenta(*a, "kuvo", "prueba");
@@ -447,16 +454,16 @@ TEST_F(NavegacionApp, RespuestaDeErrorNoCargaNiSeGuarda) {
   };
   t = a->after(20, cerrar);
   nav().ir(Seccion::series);
-  ASSERT_TRUE(bombear_hasta([&] { return !nav().datos().at("series").cargando && dialogos == 1; }));
-  EXPECT_FALSE(nav().datos().at("series").cargado);
+  ASSERT_TRUE(bombear_hasta([&] { return !nav().datos().at(Seccion::series).cargando && dialogos == 1; }));
+  EXPECT_FALSE(nav().datos().at(Seccion::series).cargado);
   EXPECT_EQ(tk::llamar({"set", a->var_estado()}).str(), "El servidor no devolvió datos válidos.");
   EXPECT_EQ(cache::guardado_en(app::CACHE_DIR, x.url(), "kuvo", "series"), 0);
   // Entering the section again tries again.
   x.limpiar_guion();
   nav().ir(Seccion::inicio);
   nav().ir(Seccion::series);
-  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at("series").cargado; }));
-  EXPECT_EQ(nav().datos().at("series").items().size(), 5u);
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::series).cargado; }));
+  EXPECT_EQ(nav().datos().at(Seccion::series).items().size(), 5u);
   EXPECT_GT(cache::guardado_en(app::CACHE_DIR, x.url(), "kuvo", "series"), 0);
   t.cancelar();
 }

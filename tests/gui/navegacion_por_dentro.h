@@ -9,7 +9,7 @@
 
 struct NavegacionPorDentro {
   static Seccion& seccion(Navegacion& n) { return n.seccion_; }
-  static EstadoSeccion& estado(Navegacion& n, const std::string& s) { return n.datos_[s]; }
+  static EstadoSeccion& estado(Navegacion& n, Seccion s) { return n.datos_[s]; }
   // Whether the search index of the lists as they stand is made.
   static bool indice_listo(const Navegacion& n) { return n.ix_ && n.ix_->clave == n.clave_actual(); }
   // Its own steps, forwarded to the private step of the same name with the leading underscore.

@@ -12,6 +12,7 @@
 #include "gui/captura.h"
 #include "gui/gestos.h"
 #include "gui/tecla_tabla.h"
+#include "inicio/ventana/detalle.h"
 #include "mascaras/ventana/mascara_ventana.h"
 #include "reproduccion/teclas.h"
 #include "reproduccion/ventana/controles.h"
@@ -97,6 +98,25 @@ class PaginasDelRail : public VentanaMedios, public ::testing::WithParamInterfac
     ep->poner_serie_nombre("Serie");
     return ep;
   }
+  // The series wall's first card opened by a click, and its first episode clicked, playing.
+  void episodio_de_la_ficha() {
+    ASSERT_TRUE(bombear_hasta([&] {
+      tk::actualizar(true);
+      return nav().datos().at("series").cargado && !nav().lista_mostrada().entradas.empty() && !b().lista_items()->pendiente();
+    }, 30000));
+    tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
+    tk::actualizar();
+    ASSERT_TRUE(a->detalle()->item_abierto());
+    const auto& eps = a->detalle()->episodios();
+    ASSERT_TRUE(bombear_hasta([&] {
+      tk::actualizar(true);
+      return eps && !eps->pendiente() && eps->cuantos() > 0 && tk::llamar({"winfo", "width", eps->cv()}).entero() > 1;
+    }, 60000));
+    tk::llamar({"event", "generate", eps->cv(), "<Button-1>", "-x", 100, "-y", eps->alto_fila() / 2});
+    tk::actualizar();
+    ASSERT_TRUE(r().actual() && r().actual()->tipo() == TipoItem::episodio);
+    ASSERT_TRUE(reproduciendo(r().actual())) << estado();
+  }
   // The live picture, once the channel's band over it has gone.
   std::optional<captura::Encuadre> imagen() {
     return a->senal()->banda_visible() ? std::nullopt : captura::encuadre(b().video());
@@ -128,13 +148,19 @@ class PaginasDelRail : public VentanaMedios, public ::testing::WithParamInterfac
         ASSERT_NO_FATAL_FAILURE(reproducir(pelicula_que([](const fakes::EntradaXtream&) { return true; })));
         break;
       case Desde::episodio:
-      case Desde::sin_paneles:
         ASSERT_NO_FATAL_FAILURE(ir(Seccion::series));
-        if (d == Desde::sin_paneles && nav().paneles()) {
+        ASSERT_NO_FATAL_FAILURE(reproducir(episodio()));
+        break;
+      case Desde::sin_paneles:
+        // As the user gets there: from a channel playing, the columns hidden, the series card
+        // opened by a click, and an episode of its list clicked.
+        ASSERT_NO_FATAL_FAILURE(canal_en_pantalla());
+        ASSERT_NO_FATAL_FAILURE(ir(Seccion::series));
+        if (nav().paneles()) {
           nav().toggle_paneles();
           ASSERT_FALSE(nav().paneles());
         }
-        ASSERT_NO_FATAL_FAILURE(reproducir(episodio()));
+        ASSERT_NO_FATAL_FAILURE(episodio_de_la_ficha());
         break;
       case Desde::pausa:
         ASSERT_NO_FATAL_FAILURE(canal_en_pantalla());
@@ -266,6 +292,20 @@ TEST_P(PaginasDelRail, CadaPaginaMuestraSusColumnasSuBarraYSuContenido) {
       ASSERT_NO_FATAL_FAILURE(ir(Seccion::vivo));
     }
   }
+}
+
+// The mask lends the video frame and gives it back; once back, a stop shows its words over the
+// frame, not under it.
+using TrasLaMascara = PaginasDelRail;
+TEST_F(TrasLaMascara, DetenerMuestraElTextoSobreElVideo) {
+  ASSERT_NO_FATAL_FAILURE(entrar(Desde::mascara));
+  gestos::clic(a->esqueleto()->arbol().barra_ctrl()->btn_stop()->ruta());
+  ASSERT_TRUE(bombear_hasta([&] { return !r().reproduciendo() && !r().vlc_ocupado(); }, 20000)) << estado();
+  std::string falta;
+  EXPECT_TRUE(bombear_hasta([&] {
+    falta = que_falta(Seccion::vivo, Desde::detenido);
+    return falta.empty();
+  }, 10000)) << falta;
 }
 
 INSTANTIATE_TEST_SUITE_P(Desde, PaginasDelRail,

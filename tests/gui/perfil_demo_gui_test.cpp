@@ -119,22 +119,22 @@ TEST_F(PerfilDemo, LasCampanasDelInicioSonLasDelPerfil) {
     if (!a->inicio()) return nullptr;
     for (const auto& [k, f] : InicioPorDentro(*a->inicio()).filas)
       for (const auto& c : f.cards)
-        if (c && c->rec_k && c->ids.contains("rec") && (clave.empty() || *c->rec_k == clave)) return c;
+        if (c && c->recordatorio && c->ids.contains(Inicio::RolTarjeta::campana) && (clave.empty() || *c->recordatorio == clave)) return c;
     return nullptr;
   };
   ASSERT_TRUE(bombear_hasta([&] { return tarjeta() != nullptr; }, 60000)) << "a match card with a bell";
-  clave = *tarjeta()->rec_k;
+  clave = *tarjeta()->recordatorio;
   const std::string cv = InicioPorDentro(*a->inicio()).cv;
   const auto color = [&] {
     const auto t = tarjeta();
-    return t ? tk::llamar({cv, "itemcget", t->ids.at("rec"), "-fill"}).str() : std::string("sin campana");
+    return t ? tk::llamar({cv, "itemcget", t->ids.at(Inicio::RolTarjeta::campana), "-fill"}).str() : std::string("sin campana");
   };
   // A click on the bell, as the pointer gives it.
   ASSERT_TRUE(bombear_hasta([&] {
     if (a->recordatorios()->rec_activo(clave)) return true;
     const auto t = tarjeta();
     if (!t) return false;
-    const auto xy = tk::llamar({cv, "coords", t->ids.at("rec")}).elementos();
+    const auto xy = tk::llamar({cv, "coords", t->ids.at(Inicio::RolTarjeta::campana)}).elementos();
     const int x = static_cast<int>(xy.at(0).real() - tk::llamar({cv, "canvasx", 0}).real());
     const int y = static_cast<int>(xy.at(1).real() - tk::llamar({cv, "canvasy", 0}).real());
     for (const char* e : {"<Motion>", "<ButtonPress-1>", "<ButtonRelease-1>"})
@@ -181,7 +181,7 @@ TEST_F(PerfilDemo, UnPerfilInfantilVeLaGuiaConLosCanalesDeLaCuenta) {
   const std::string nico = lista.back().id;
   ASSERT_NO_FATAL_FAILURE(cambiar(nico));
   // The lists come again; the guide, opened again, matches its rows against them.
-  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->datos().at("live").cargado; }, 60000));
+  ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado() && a->navegacion()->datos().at(Seccion::vivo).cargado; }, 60000));
   ASSERT_NO_FATAL_FAILURE(abrir_guia());
   EXPECT_TRUE(bombear_hasta([&] { return con_canales() == antes; }, 30000)) << con_canales() << " of " << antes;
 }

@@ -141,14 +141,14 @@ class PerfilesGui : public con_inicio::ConInicio {
     EXPECT_TRUE(nucleo::tecla(entrada, "<Return>"));
   }
   bool hay_adultos() {
-    auto it = a->navegacion()->datos().find("live");
+    auto it = a->navegacion()->datos().find(Seccion::vivo);
     if (it == a->navegacion()->datos().end()) return false;
     for (const auto& c : it->second.cats())
       if (c.n.find("ADULTOS") != std::string::npos) return true;
     return false;
   }
   bool lista_cargada() {
-    auto it = a->navegacion()->datos().find("live");
+    auto it = a->navegacion()->datos().find(Seccion::vivo);
     return it != a->navegacion()->datos().end() && !it->second.cats().empty();
   }
 
@@ -181,7 +181,7 @@ TEST_F(PerfilesGui, SegundoPerfilDesdeLaVentanaConSusPropiosFavoritos) {
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), "") << "cerrar suelta el grab";
 
   // A favourite of the main profile is not Nico's.
-  const ItemCatalogo* canal = a->navegacion()->datos().at("live").items().at(0);
+  const ItemCatalogo* canal = a->navegacion()->datos().at(Seccion::vivo).items().at(0);
   a->memoria()->toggle_fav(*canal);
   ASSERT_TRUE(a->memoria()->es_fav(*canal));
   abrir_por_chip();

@@ -144,7 +144,7 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
   Navegacion& nav = *a->navegacion();
   const auto& lista = *a->esqueleto()->browse().lista_items();
   ASSERT_TRUE(bombear_hasta([&] {
-    return nav.datos().at("vod").cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
+    return nav.datos().at(Seccion::peliculas).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
   }, 30000));
   pulsar({"Right"});
   ASSERT_TRUE(bombear_hasta([&] { return lista.seleccion() == 0; })) << "the first film is under the cursor";

@@ -287,7 +287,7 @@ TEST_F(Supervisada, ElUltimoEpisodioSigueConLaTemporadaSiguiente) {
 TEST_F(Supervisada, LaTarjetaDeQueVerDespuesApareceEnUnaPeliculaLarga) {
   a->navegacion()->ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] {
-    auto d = a->navegacion()->datos().find("vod");
+    auto d = a->navegacion()->datos().find(Seccion::peliculas);
     return d != a->navegacion()->datos().end() && d->second.cargado && !d->second.items().empty();
   }, 20000));
   auto peli = pelicula_con_vecinas();

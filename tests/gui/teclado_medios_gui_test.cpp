@@ -103,7 +103,7 @@ class TecladoPeliculas : public TecladoMedios {
     const auto& lista = *a->esqueleto()->browse().lista_items();
     ASSERT_TRUE(bombear_hasta([&] {
       tk::actualizar(true);
-      return nav.seccion() == Seccion::peliculas && nav.datos().at("vod").cargado && !nav.lista_mostrada().entradas.empty() &&
+      return nav.seccion() == Seccion::peliculas && nav.datos().at(Seccion::peliculas).cargado && !nav.lista_mostrada().entradas.empty() &&
              !lista.pendiente();
     }, 30000));
     tk::llamar({"focus", "-force", "."});
@@ -393,7 +393,7 @@ TEST_F(TecladoMedios, TabRecorreElRailLasListasYElReproductor) {
   const PaginaBrowse& b = a->esqueleto()->browse();
   ASSERT_TRUE(bombear_hasta([&] {
     tk::actualizar(true);
-    return nav.seccion() == Seccion::vivo && nav.datos().at("live").cargado && !b.lista_items()->pendiente() &&
+    return nav.seccion() == Seccion::vivo && nav.datos().at(Seccion::vivo).cargado && !b.lista_items()->pendiente() &&
            tk::mapeado(b.col_cat());
   }, 30000));
   tk::llamar({"focus", "-force", "."});

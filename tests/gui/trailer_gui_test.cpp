@@ -137,7 +137,7 @@ class TrailerEnVentana : public VentanaMedios {
     ASSERT_TRUE(bombear_hasta([&] {
       tk::actualizar(true);
       auto& n = *a->navegacion();
-      return n.datos().at("vod").cargado && !n.lista_mostrada().entradas.empty() && !a->esqueleto()->browse().lista_items()->pendiente();
+      return n.datos().at(Seccion::peliculas).cargado && !n.lista_mostrada().entradas.empty() && !a->esqueleto()->browse().lista_items()->pendiente();
     }, 30000));
     tk::llamar({"event", "generate", a->esqueleto()->browse().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
     ASSERT_TRUE(bombear_hasta([&] { return nucleo::dibujado(cv(), "Sinopsis de prueba."); }, 60000));

@@ -113,33 +113,33 @@ TEST(PasoPagina, TreintaPorCientoYFin) {
 
 TEST(PasoFila, DeslizarDiezPixeles) {
   // The items move by the change of the rounded offset; the chain stops short of the target.
-  double offf = 0;
+  double desliz = 0;
   std::vector<long> dx;
   for (bool fin = false; !fin;) {
-    const auto p = dz::paso_fila(offf, -10);
+    const auto p = dz::paso_fila(desliz, -10);
     dx.push_back(p.dx);
-    offf = p.offf;
+    desliz = p.desliz_exacto;
     fin = p.fin;
     ASSERT_LT(dx.size(), 50u);
   }
   EXPECT_EQ(dx, (std::vector<long>{-3, -2, -2, -1, 0, -1, 0}));
-  EXPECT_NEAR(offf, -9.18, 0.005);
-  EXPECT_EQ(dz::redondear(offf), -9);
+  EXPECT_NEAR(desliz, -9.18, 0.005);
+  EXPECT_EQ(dz::redondear(desliz), -9);
 }
 
 TEST(PasoFila, DosTarjetasYTopes) {
   // Two match cards (292 + 14) from 0: 18 steps, resting just short of -612.
-  double offf = 0;
+  double desliz = 0;
   long movido = 0;
   int pasos = 0;
   for (bool fin = false; !fin; ++pasos) {
-    const auto p = dz::paso_fila(offf, -612);
+    const auto p = dz::paso_fila(desliz, -612);
     movido += p.dx;
-    offf = p.offf;
+    desliz = p.desliz_exacto;
     fin = p.fin;
   }
   EXPECT_EQ(pasos, 18);
-  EXPECT_NEAR(offf, -611.003, 0.001);
+  EXPECT_NEAR(desliz, -611.003, 0.001);
   EXPECT_EQ(movido, -611);
   // At the target already: one step that moves nothing and ends.
   EXPECT_EQ(dz::paso_fila(0, 0), (dz::PasoFila{0, 0, true}));

@@ -206,20 +206,20 @@ TEST(PostPlay, UnIndicePorListaPublicada) {
   };
   post_play::Indices ixs;
   const auto pelis = publicar({"Roca (2001)", "Roca 2"});
-  EXPECT_EQ(ixs.de("vod", pelis, {}, false), nullptr);
-  const auto a = ixs.de("vod", pelis, {});
+  EXPECT_EQ(ixs.de(Seccion::peliculas, pelis, {}, false), nullptr);
+  const auto a = ixs.de(Seccion::peliculas, pelis, {});
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(ixs.de("vod", pelis, {}, false), a);
-  EXPECT_EQ(ixs.de("vod", pelis, {}), a);
-  EXPECT_EQ(ixs.de("series", pelis, {}, false), nullptr);
+  EXPECT_EQ(ixs.de(Seccion::peliculas, pelis, {}, false), a);
+  EXPECT_EQ(ixs.de(Seccion::peliculas, pelis, {}), a);
+  EXPECT_EQ(ixs.de(Seccion::series, pelis, {}, false), nullptr);
 
   const auto nuevas = publicar({"Mar (2000)"});
-  const auto b = ixs.de("vod", nuevas, {});
+  const auto b = ixs.de(Seccion::peliculas, nuevas, {});
   ASSERT_NE(b, nullptr);
   EXPECT_NE(b, a);
   EXPECT_EQ(b->de_saga("mar").size(), 1u);
-  EXPECT_EQ(ixs.de("vod", publicar({}), {}), nullptr);
-  EXPECT_EQ(ixs.de("vod", nullptr, {}), nullptr);
+  EXPECT_EQ(ixs.de(Seccion::peliculas, publicar({}), {}), nullptr);
+  EXPECT_EQ(ixs.de(Seccion::peliculas, nullptr, {}), nullptr);
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ TEST(Filas, MantenerOReconstruir) {
     inicio::TipoTarjeta tipo;
     std::size_t n;
     bool visible_vacio, tiene_vacio;
-    bool vis;      // the row's visibility now
+    bool visible;  // the row's visibility now
     V actuales;    // its cards' keys now
     V claves;      // the new items' keys
     bool mantener;
@@ -309,7 +309,7 @@ TEST(Filas, MantenerOReconstruir) {
   for (const auto& c : casos) {
     const auto q = inicio::fila_deseada(c.tipo, c.n, c.visible_vacio, c.tiene_vacio);
     EXPECT_EQ(q.extra, c.tipo == inicio::TipoTarjeta::partido && c.n > 0) << c.nombre;
-    EXPECT_EQ(inicio::mantener_fila(c.vis, q.vis, c.actuales, c.claves, q.extra), c.mantener) << c.nombre;
+    EXPECT_EQ(inicio::mantener_fila(c.visible, q.visible, c.actuales, c.claves, q.extra), c.mantener) << c.nombre;
   }
 }
 

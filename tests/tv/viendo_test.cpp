@@ -56,13 +56,14 @@ TEST(Viendo, ItemDelCatalogo) {
                      serie = item("series", "77");
   const struct {
     FotoTv f;
-    std::string seccion, id;
+    Seccion seccion;
+    std::string id;
   } casos[] = {
-      {foto(TipoItem::vivo, 1234), "live", "1234"},
-      {foto(TipoItem::pelicula, 1234), "vod", "1234"},
+      {foto(TipoItem::vivo, 1234), Seccion::vivo, "1234"},
+      {foto(TipoItem::pelicula, 1234), Seccion::peliculas, "1234"},
       // An episode maps to its series, whatever its own id.
-      {foto(TipoItem::episodio, 9001, 77), "series", "77"},
-      {foto(TipoItem::ninguno, 77, 5), "series", "77"},
+      {foto(TipoItem::episodio, 9001, 77), Seccion::series, "77"},
+      {foto(TipoItem::ninguno, 77, 5), Seccion::series, "77"},
   };
   for (const auto& c : casos) EXPECT_EQ(viendo::donde(c.f), std::pair(c.seccion, c.id)) << control_tv::texto_tv(c.f.tipo);
   // The first match in list order; nothing when the list lacks it or is empty.

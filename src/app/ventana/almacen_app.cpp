@@ -26,7 +26,8 @@ nlohmann::ordered_json App::_leer_config() {
   app::InformeConfig informe;
   nlohmann::ordered_json doc = app::leer_config(app::CONFIG_FILE, [this] { log_exc(); }, &informe);
   cfg_largo_ = informe.largo;
-  if (informe.reparado) app::log_info("ajustes: textos dañados, reparados al leerlos");
+  // The log keeps errors only: a repaired file is told there, as repaired, not as unreadable.
+  if (informe.reparado) app::log_error("ajustes: textos dañados, reparados al leerlos");
   for (const auto& p : app::apartar_rechazados(informe)) app::log_error("ajustes ilegibles guardados aparte: " + p.string());
   avisos_inicio_ = app::aviso_config(informe);
   return doc;

@@ -48,7 +48,7 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
   e.perfil_id = [&app] { return app.perfiles()->perfil_id(); };
   e.items = [&app] {
     std::vector<catalogo::Json> r;
-    for (const char* s : {"live", "vod", "series"}) {
+    for (const Seccion s : SECCIONES_MEDIA) {
       auto it = app.navegacion()->datos().find(s);
       if (it == app.navegacion()->datos().end()) continue;
       for (const auto* i : it->second.items()) r.push_back(catalogo::Json(catalogo::a_json(*i)));

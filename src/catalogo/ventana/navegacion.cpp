@@ -52,9 +52,6 @@ using tk::Obj;
 
 namespace {
 
-// The section lists are keyed by the section's word, as the list cache and the server name them.
-std::string clave_seccion(Seccion s) { return std::string(palabra(s)); }
-
 bool es_muro_sec(Seccion s) {
   return s == Seccion::peliculas || s == Seccion::series || s == Seccion::busqueda || s == Seccion::favoritos ||
          s == Seccion::recientes;
@@ -102,9 +99,9 @@ void olvidar(const std::string& w) {
 }  // namespace
 
 Navegacion::Navegacion(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
-  for (auto m : app::MEDIA) {
-    datos_.emplace(std::string(m), _datos_vacios());
-    cat_sel_.emplace(std::string(m), std::nullopt);
+  for (const Seccion m : SECCIONES_MEDIA) {
+    datos_.emplace(m, _datos_vacios());
+    cat_sel_.emplace(m, std::nullopt);
   }
   // Every list, not only favourites and recents: the hearts, progress bars and preferred
   // signals on view are the profile's. The home page answers for itself.
@@ -116,9 +113,9 @@ Navegacion::Navegacion(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>
 Navegacion::~Navegacion() = default;
 
 void Navegacion::vaciar_datos() {
-  for (auto m : app::MEDIA) {
-    datos_[std::string(m)] = _datos_vacios();
-    cat_sel_[std::string(m)] = std::nullopt;
+  for (const Seccion m : SECCIONES_MEDIA) {
+    datos_[m] = _datos_vacios();
+    cat_sel_[m] = std::nullopt;
   }
   cat_nombre_.clear();
 }
@@ -131,7 +128,7 @@ void Navegacion::enganchar() {
       [this] { refrescar_lista(); });
 }
 
-const secciones::EstadoSeccion& Navegacion::estado(const std::string& s) const {
+const secciones::EstadoSeccion& Navegacion::estado(Seccion s) const {
   static const EstadoSeccion ninguno;
   auto it = datos_.find(s);
   return it == datos_.end() ? ninguno : it->second;
@@ -140,18 +137,18 @@ const secciones::EstadoSeccion& Navegacion::estado(const std::string& s) const {
 // ---------------------------------------------------------------------------------------------
 // Sections
 
-void Navegacion::procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items) {
+void Navegacion::procesar_datos(Seccion s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items) {
   procesar_datos(s, cats, std::make_shared<const std::vector<ItemCatalogo>>(items));
 }
 
 bool Navegacion::parental_activo() const { return app_.perfiles() ? app_.perfiles()->adultos_ocultos() : true; }
 
-void Navegacion::procesar_datos(const std::string& s, const nlohmann::json& cats, ListaItems items) {
+void Navegacion::procesar_datos(Seccion s, const nlohmann::json& cats, ListaItems items) {
   auto r = secciones::procesar(cats, items, parental_activo());
   publicar(s, cats, std::move(items), std::move(r));
 }
 
-void Navegacion::publicar(const std::string& s, const nlohmann::json& cats, ListaItems items, secciones::Procesado r) {
+void Navegacion::publicar(Seccion s, const nlohmann::json& cats, ListaItems items, secciones::Procesado r) {
   previos_[s] = {cats, std::move(items)};
   for (auto& [id, n] : r.nombres) cat_nombre_[{s, id}] = std::move(n);
   auto& d = datos_[s];
@@ -160,7 +157,7 @@ void Navegacion::publicar(const std::string& s, const nlohmann::json& cats, List
   d.cargando = false;
   if (r.filtro_ciego) app_.estado(secciones::FILTRO_CIEGO);
   // The suggestion index of films and series is built a moment later, off the UI thread.
-  if (const auto sec = seccion_de(s); sec == Seccion::peliculas || sec == Seccion::series)
+  if (s == Seccion::peliculas || s == Seccion::series)
     dueno_->despues(3000, [this, s] { app_.detalle()->preparar_indice(s); });
 }
 
@@ -200,8 +197,8 @@ bool Navegacion::agrupa_senales() const {
   return !agrupar.is_boolean() || agrupar.get<bool>();
 }
 
-Navegacion::Preparador Navegacion::preparador(const std::string& s, bool agrupar) const {
-  const bool agrupa = agrupar && seccion_de(s) == Seccion::vivo && agrupa_senales();
+Navegacion::Preparador Navegacion::preparador(Seccion s, bool agrupar) const {
+  const bool agrupa = agrupar && s == Seccion::vivo && agrupa_senales();
   return [parental = parental_activo(), agrupa, prefs = agrupa ? _senales_pref() : std::map<std::string, std::string>{}](
              const nlohmann::json& cats, const ListaItems& items) {
     SeccionPreparada r;
@@ -212,13 +209,13 @@ Navegacion::Preparador Navegacion::preparador(const std::string& s, bool agrupar
   };
 }
 
-void Navegacion::publicar_preparada(const std::string& s, const nlohmann::json& cats, ListaItems items, SeccionPreparada r) {
+void Navegacion::publicar_preparada(Seccion s, const nlohmann::json& cats, ListaItems items, SeccionPreparada r) {
   if (r.parental != parental_activo()) {
     procesar_datos(s, cats, std::move(items));
     return;
   }
   publicar(s, cats, std::move(items), std::move(r.p));
-  if (seccion_de(s) != Seccion::vivo) return;
+  if (s != Seccion::vivo) return;
   if (r.agrupada) {
     grupos_vivo_ = {datos_[s].lista->version, std::move(r.preferidas), std::move(r.grupos), std::move(r.cortos)};
   } else if (agrupa_senales()) {
@@ -228,7 +225,7 @@ void Navegacion::publicar_preparada(const std::string& s, const nlohmann::json& 
 }
 
 void Navegacion::_agrupar_vivo_aparte() {
-  const auto& vivo = estado(clave_seccion(Seccion::vivo));
+  const auto& vivo = estado(Seccion::vivo);
   if (!vivo.cargado || !agrupa_senales()) return;
   if (grupos_vivo_.version == vivo.lista->version && !grupos_vivo_.grupos.empty()) return;
   app_.ejecutar(
@@ -238,7 +235,7 @@ void Navegacion::_agrupar_vivo_aparte() {
         return std::make_pair(c->version, r);
       },
       [this](std::pair<std::uint64_t, std::shared_ptr<SeccionPreparada>> g) {
-        if (g.first != estado(clave_seccion(Seccion::vivo)).lista->version) return;
+        if (g.first != estado(Seccion::vivo).lista->version) return;
         if (grupos_vivo_.version == g.first && !grupos_vivo_.grupos.empty()) return;
         grupos_vivo_ = {g.first, std::move(g.second->preferidas), std::move(g.second->grupos),
                         std::move(g.second->cortos)};
@@ -258,19 +255,19 @@ struct SeccionLista {
 
 }  // namespace
 
-void Navegacion::cargar_seccion(const std::string& s) {
+void Navegacion::cargar_seccion(Seccion s) {
   const std::string user = app_.cuenta().user();
   const std::string base = app_.sesion()->base();
   // Whether a copy is there is a look at the folder; reading and processing it (a large
   // section takes a good part of a second) happen on a worker, behind the skeleton.
-  const bool hay_copia = cache::guardado_en(app::CACHE_DIR, base, user, s) > 0;
+  const bool hay_copia = cache::guardado_en(app::CACHE_DIR, base, user, palabra(s)) > 0;
   const auto carga = secciones::decidir_carga(estado(s), hay_copia);
   if (carga == secciones::Carga::nada) return;
   datos_[s].cargando = true;
   const int sid = app_.sesion()->id_sesion();
   if (carga == secciones::Carga::descargar) {
-    app_.esqueleto()->mostrar_cargando(texto_carga(seccion_de(s)));
-    app_.estado(texto_carga(seccion_de(s)));
+    app_.esqueleto()->mostrar_cargando(texto_carga(s));
+    app_.estado(texto_carga(s));
   } else {
     app_.esqueleto()->mostrar_cargando();
   }
@@ -280,16 +277,16 @@ void Navegacion::cargar_seccion(const std::string& s) {
       [cli = app_.sesion()->cliente(), c = app_.sesion()->cuenta(), s, user, base, preparar = preparador(s),
        &cuenta = app_.cuenta(), copia_luego] {
         SeccionLista r;
-        if (auto copia = cache::leer(app::CACHE_DIR, base, user, s)) {
+        if (auto copia = cache::leer(app::CACHE_DIR, base, user, palabra(s))) {
           r.l = {std::move(copia->cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items))};
           r.de_cache = true;
           r.huella = std::move(copia->huella);
         } else {
-          auto bajado = secciones::bajar(*cli, c, s);
+          auto bajado = secciones::bajar(*cli, c, palabra(s));
           r.huella = std::move(bajado.huella);
           r.l = secciones::validar_descarga(std::move(bajado));
           if (!copia_luego && cuenta.user() == user)
-            cache::guardar(app::CACHE_DIR, c.base, user, s, r.l.cats.dump(), *r.l.items, r.huella);
+            cache::guardar(app::CACHE_DIR, c.base, user, palabra(s), r.l.cats.dump(), *r.l.items, r.huella);
         }
         r.p = preparar(r.l.cats, r.l.items);
         return r;
@@ -304,7 +301,7 @@ void Navegacion::cargar_seccion(const std::string& s) {
         } else {
           app_.estado(std::to_string(estado(s).items().size()) + " elementos cargados.");
         }
-        if (palabra(seccion_) == s) {
+        if (seccion_ == s) {
           refrescar_cats();
           refrescar_lista();
         }
@@ -313,15 +310,15 @@ void Navegacion::cargar_seccion(const std::string& s) {
         if (sid != app_.sesion()->id_sesion()) return;
         app_.esqueleto()->ocultar_cargando();
         datos_[s].cargando = false;
-        if (palabra(seccion_) == s) _abrir_primera_vista();
+        if (seccion_ == s) _abrir_primera_vista();
         app_.estado(frase);
         app_.mostrar_error(frase);
-        if (palabra(seccion_) == s) refrescar_lista();
+        if (seccion_ == s) refrescar_lista();
       },
       false, app::Vigia(vida_));
 }
 
-void Navegacion::actualizar_desde_red(const std::string& s, secciones::Previo previo) {
+void Navegacion::actualizar_desde_red(Seccion s, secciones::Previo previo) {
   const int sid = app_.sesion()->id_sesion();
   if (vista_pendiente_) {
     tras_primera_vista([this, s, previo = std::move(previo), sid]() mutable {
@@ -336,13 +333,13 @@ void Navegacion::actualizar_desde_red(const std::string& s, secciones::Previo pr
         // An answer with the shown copy's own text makes no second set of records, and is not
         // held while it arrives: the shown ones serve for the cache and, when only the
         // categories changed, the section.
-        auto r = secciones::bajar(*cli, c, s, previo.huella, app::CACHE_DIR);
+        auto r = secciones::bajar(*cli, c, palabra(s), previo.huella, app::CACHE_DIR);
         const auto f = secciones::decidir_refresco(r, cuenta.user() == user, previo);
         const ListaItems mismos = r.como_previo ? previo.items : nullptr;
         // The copy shown stays alive in the window; this one is let go before the cache is
         // written, so that no third set of records lives at once.
         previo = {};
-        if (f.guardar) cache::guardar(app::CACHE_DIR, c.base, user, s, r.cats_txt, mismos ? *mismos : *r.items, r.huella);
+        if (f.guardar) cache::guardar(app::CACHE_DIR, c.base, user, palabra(s), r.cats_txt, mismos ? *mismos : *r.items, r.huella);
         if (!f.procesar) {
           // What the lines written took goes back to the system, rather than staying with the
           // allocator under what the window makes next (the suggestion index).
@@ -357,12 +354,11 @@ void Navegacion::actualizar_desde_red(const std::string& s, secciones::Previo pr
       [this, s, sid](std::optional<SeccionLista> l) {
         if (!l || sid != app_.sesion()->id_sesion()) return;
         publicar_preparada(s, l->l.cats, l->l.items, std::move(l->p));
-        const auto sec = seccion_de(s);
-        if (sec == Seccion::vivo) app_.eventos().lista_vivo_nueva.avisar();
-        if (sec == seccion_) {
+        if (s == Seccion::vivo) app_.eventos().lista_vivo_nueva.avisar();
+        if (s == seccion_) {
           refrescar_cats();
           refrescar_lista();
-        } else if (seccion_ == Seccion::inicio && sec != Seccion::vivo) {
+        } else if (seccion_ == Seccion::inicio && s != Seccion::vivo) {
           app_.memoria()->refrescar_inicio();
         }
         app_.estado("Lista actualizada: " + std::to_string(estado(s).items().size()) + " elementos.");
@@ -370,12 +366,12 @@ void Navegacion::actualizar_desde_red(const std::string& s, secciones::Previo pr
       [](const std::string&) {}, true, app::Vigia(vida_));
 }
 
-void Navegacion::guardar_copia(const std::string& s, const std::string& base, const std::string& user,
+void Navegacion::guardar_copia(Seccion s, const std::string& base, const std::string& user,
                                secciones::Previo l) {
   tras_primera_vista([this, s, base, user, l = std::move(l)] {
     app_.ejecutar(
         [s, base, user, l, &cuenta = app_.cuenta()] {
-          if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, base, user, s, l.cats.dump(), *l.items, l.huella);
+          if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, base, user, palabra(s), l.cats.dump(), *l.items, l.huella);
           plataforma::devolver_memoria();
         },
         [] {}, [](const std::string&) {}, true);
@@ -420,7 +416,7 @@ void Navegacion::_mirar_primera_vista() {
     });
     return;
   }
-  if (es_media(seccion_) && !estado(std::string(palabra(seccion_))).cargado) return;
+  if (es_media(seccion_) && !estado(seccion_).cargado) return;
   // The list draws when Tk is idle: looked at after that.
   vista_mirar_ = dueno_->en_reposo([this] {
     const bool construido = app_.esqueleto() && app_.esqueleto()->construido();
@@ -478,7 +474,7 @@ void Navegacion::ir(Seccion destino, bool limpiar_busqueda) {
     if (seccion_ == Seccion::inicio && app_.inicio()) app_.inicio()->ocultar();
   }
   seccion_ = s;
-  if (es_media(s)) cargar_seccion(std::string(palabra(s)));
+  if (es_media(s)) cargar_seccion(s);
   if (!es_pagina(s)) ultima_browse_ = s;
   if (!construido) return;
   app_.esqueleto()->rail().marcar_rail(s);
@@ -680,8 +676,8 @@ void Navegacion::_buscar_aplicar() {
 }
 
 IndiceCatalogo::Clave Navegacion::clave_actual() const {
-  return {estado(clave_seccion(Seccion::vivo)).lista->version, estado(clave_seccion(Seccion::peliculas)).lista->version,
-          estado(clave_seccion(Seccion::series)).lista->version};
+  return {estado(Seccion::vivo).lista->version, estado(Seccion::peliculas).lista->version,
+          estado(Seccion::series).lista->version};
 }
 
 std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
@@ -689,9 +685,9 @@ std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
   if (ix_ && ix_->clave == clave) return ix_;
   if (ix_armando_ != clave) {
     ix_armando_ = clave;
-    std::array<secciones::Publicado, 3> listas = {estado(clave_seccion(Seccion::vivo)).lista,
-                                                  estado(clave_seccion(Seccion::peliculas)).lista,
-                                                  estado(clave_seccion(Seccion::series)).lista};
+    std::array<secciones::Publicado, 3> listas = {estado(Seccion::vivo).lista,
+                                                  estado(Seccion::peliculas).lista,
+                                                  estado(Seccion::series).lista};
     app_.ejecutar(
         [listas, clave]() -> std::shared_ptr<const IndiceCatalogo> {
           try {
@@ -736,7 +732,7 @@ void Navegacion::_indice_listo(const IndiceCatalogo::Clave&, std::shared_ptr<con
   if ((seccion_ == Seccion::busqueda || es_media(seccion_)) && !txt_buscar().empty()) refrescar_lista();
 }
 
-bool Navegacion::empezar_carga(const std::string& s) {
+bool Navegacion::empezar_carga(Seccion s) {
   auto& d = datos_[s];
   if (d.cargado || d.cargando) return false;
   d.cargando = true;
@@ -744,11 +740,10 @@ bool Navegacion::empezar_carga(const std::string& s) {
 }
 
 void Navegacion::_cargar_cacheadas() {
-  for (auto m : app::MEDIA) {
-    const std::string s(m);
+  for (const Seccion s : SECCIONES_MEDIA) {
     const auto& d = estado(s);
     if (d.cargado || d.cargando) continue;
-    if (cache::guardado_en(app::CACHE_DIR, app_.sesion()->base(), app_.cuenta().user(), s) > 0) cargar_seccion(s);
+    if (cache::guardado_en(app::CACHE_DIR, app_.sesion()->base(), app_.cuenta().user(), palabra(s)) > 0) cargar_seccion(s);
   }
 }
 
@@ -847,7 +842,7 @@ void Navegacion::_alias_listo(Seccion s, const std::string& txt,
                               const std::vector<std::vector<const ItemCatalogo*>>& extras) {
   if (txt_buscar() != txt || seccion_ != s) return;
   const std::vector<const ItemCatalogo*>* base = nullptr;
-  if (es_media(s)) base = &columna::base_seccion(estado(clave_seccion(s)), cat_sel_[clave_seccion(s)]);
+  if (es_media(s)) base = &columna::base_seccion(estado(s), cat_sel_[s]);
   auto r = columna::fusionar_alias(s, shown_items(), extras, base);
   if (!r) return;
   // The matches belong to the lists the search index holds: keep them alive with the column.
@@ -875,7 +870,6 @@ std::vector<const ItemCatalogo*> Navegacion::shown_items() const {
 // The category column
 
 void Navegacion::refrescar_cats() {
-  const std::string s(palabra(seccion_));
   if (!es_media(seccion_) || !app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const PaginaBrowse& b = app_.esqueleto()->browse();
   const Seccion k = seccion_;
@@ -883,7 +877,7 @@ void Navegacion::refrescar_cats() {
                              : k == Seccion::peliculas ? "Categorías de películas"
                                                        : "Categorías de series";
   tk::llamar({Obj(b.lbl_cat_t()), "configure", "-text", app::recortar(titulo, F["medio"], app::dpp(250) - 40)});
-  const auto& d = estado(s);
+  const auto& d = estado(k);
   filas_cat_.clear();
   b.lista_cat()->set_vacio(d.cargado ? "" : "Cargando…");
   if (d.cargado) {
@@ -897,7 +891,7 @@ void Navegacion::refrescar_cats() {
 }
 
 std::size_t Navegacion::cuenta_canales() {
-  const auto& vivo = estado(clave_seccion(Seccion::vivo));
+  const auto& vivo = estado(Seccion::vivo);
   const app::Json agrupar = app_.cfg()->get("agrupar_senales", true);
   std::size_t n = 0;
   if (agrupar.is_boolean() && !agrupar.get<bool>()) {
@@ -918,7 +912,7 @@ std::size_t Navegacion::cuenta_canales() {
 }
 
 long Navegacion::fila_cat_elegida() const {
-  auto c = cat_sel_.find(std::string(palabra(seccion_)));
+  auto c = cat_sel_.find(seccion_);
   const std::optional<std::string> id = c == cat_sel_.end() ? std::nullopt : c->second;
   for (std::size_t i = 0; i < filas_cat_.size(); ++i)
     if (filas_cat_[i].id == id) return static_cast<long>(i);
@@ -927,7 +921,7 @@ long Navegacion::fila_cat_elegida() const {
 
 void Navegacion::click_cat(long i, int, int) {
   if (!es_media(seccion_) || i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
-  cat_sel_[std::string(palabra(seccion_))] = filas_cat_[static_cast<std::size_t>(i)].id;
+  cat_sel_[seccion_] = filas_cat_[static_cast<std::size_t>(i)].id;
   limpiar_buscar(false);
   app_.esqueleto()->browse().lista_cat()->pedir();
   refrescar_lista();
@@ -937,7 +931,7 @@ void Navegacion::dib_cat(const std::string& cv, long i, double y, int w, bool ho
   if (i < 0 || static_cast<std::size_t>(i) >= filas_cat_.size()) return;
   const FilaCat& c = filas_cat_[static_cast<std::size_t>(i)];
   const int h = dp(38);
-  const bool elegida = es_media(seccion_) && c.id == cat_sel_[std::string(palabra(seccion_))];
+  const bool elegida = es_media(seccion_) && c.id == cat_sel_[seccion_];
   if (elegida) {
     app::rrect(cv, dp(8), y + dp(2), w - dp(8), y + h - dp(2), dp(8), {"-fill", C["azul_sel"], "-outline", ""});
     tk::llamar({Obj(cv), "create", "rectangle", dp(8), y + dp(9), dp(11), y + h - dp(9), "-fill", C["rojo"], "-outline", ""});
@@ -975,7 +969,7 @@ void Navegacion::refrescar_lista() {
   e.seccion = seccion_;
   e.txt = txt;
   e.datos = &datos_;
-  if (es_media(seccion_)) e.cat_sel = cat_sel_[clave_seccion(seccion_)];
+  if (es_media(seccion_)) e.cat_sel = cat_sel_[seccion_];
   e.cat_nombre = &cat_nombre_;
   e.orden = orden_vod_;
   const app::Json agrupar = app_.cfg()->get("agrupar_senales", true);
@@ -984,7 +978,7 @@ void Navegacion::refrescar_lista() {
   e.recientes = ajuste(*app_.cfg(), "recientes");
   e.acc = app_.memoria()->clave_cuenta();
   e.preferidas = _senales_pref();
-  const auto& vivo = estado(clave_seccion(Seccion::vivo));
+  const auto& vivo = estado(Seccion::vivo);
   if (grupos_vivo_.version != vivo.lista->version) grupos_vivo_ = {vivo.lista->version, {}, {}, {}};
   e.corto = cortos_recordados(grupos_vivo_.cortos);
   e.calidad = [](std::string_view n) { return cartelera::calidad(n); };
@@ -997,7 +991,7 @@ void Navegacion::refrescar_lista() {
     e.grupos_vivo = &grupos_vivo_.grupos;
   }
   std::shared_ptr<const IndiceCatalogo> ix;
-  std::map<std::string, EstadoSeccion> previas;
+  secciones::PorSeccion previas;
   if ((seccion_ == Seccion::busqueda || es_media(seccion_)) && !txt.empty()) {
     ix = _indice_busqueda();
     if (!ix && ix_) {
@@ -1007,17 +1001,17 @@ void Navegacion::refrescar_lista() {
       if (es_media(seccion_)) {
         previas = datos_;
         const std::size_t k = seccion_ == Seccion::vivo ? 0 : seccion_ == Seccion::peliculas ? 1 : 2;
-        previas[clave_seccion(seccion_)].lista = ix->listas[k];
+        previas[seccion_].lista = ix->listas[k];
         e.datos = &previas;
       }
     }
     if (ix) e.indice = ix->ix.get();
-    if (ix && es_media(seccion_)) e.parte = _parte_indice(*ix, seccion_, e.cat_sel, e.datos->at(clave_seccion(seccion_)));
+    if (ix && es_media(seccion_)) e.parte = _parte_indice(*ix, seccion_, e.cat_sel, e.datos->at(seccion_));
     // A big list searched without the index would hold the window for seconds: the list
     // shown stays until the index being made narrows it.
     const std::pair<Seccion, std::optional<std::string>> vista{seccion_, e.cat_sel};
     if (!ix && es_media(seccion_) && mostrada_ == vista && ix_armando_ && ix_fallido_ != ix_armando_ &&
-        columna::base_seccion(estado(clave_seccion(seccion_)), e.cat_sel).size() > GRANDE_SIN_INDICE)
+        columna::base_seccion(estado(seccion_), e.cat_sel).size() > GRANDE_SIN_INDICE)
       return;
   }
   auto c = columna::contenido(e);
@@ -1037,7 +1031,7 @@ void Navegacion::refrescar_lista() {
   // A big list shown without a text: its index is made once the window is idle, so the
   // first key, by keyboard too, finds it ready.
   if (txt.empty() && es_media(seccion_) &&
-      columna::base_seccion(estado(clave_seccion(seccion_)), e.cat_sel).size() > GRANDE_SIN_INDICE)
+      columna::base_seccion(estado(seccion_), e.cat_sel).size() > GRANDE_SIN_INDICE)
     anticipo_job_ = dueno_->en_reposo([this] {
       anticipo_job_ = {};
       anticipar_busqueda();

@@ -62,25 +62,25 @@ class Navegacion {
   void vaciar_datos();
 
   // --- sections and their loading
-  void procesar_datos(const std::string& s, const nlohmann::json& cats, ListaItems items);
+  void procesar_datos(Seccion s, const nlohmann::json& cats, ListaItems items);
   // Shows lists processed off the UI thread (secciones::procesar with parental_activo()).
-  void publicar(const std::string& s, const nlohmann::json& cats, ListaItems items, secciones::Procesado r);
+  void publicar(Seccion s, const nlohmann::json& cats, ListaItems items, secciones::Procesado r);
   // Whether the parental filter applies to what is processed now.
   bool parental_activo() const;
   using Preparador = std::function<SeccionPreparada(const nlohmann::json& cats, const ListaItems& items)>;
   // Made on the UI thread with today's settings; runs on any thread. Without `agrupar` the live
   // channels are grouped on another worker once the section is shown.
-  Preparador preparador(const std::string& s, bool agrupar = true) const;
+  Preparador preparador(Seccion s, bool agrupar = true) const;
   // Whether the live channels are shown grouped by quality variant.
   bool agrupa_senales() const;
   // Shows a prepared section; one processed under another parental filter is processed again.
-  void publicar_preparada(const std::string& s, const nlohmann::json& cats, ListaItems items, SeccionPreparada r);
-  void procesar_datos(const std::string& s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items);
-  void cargar_seccion(const std::string& s);
-  void actualizar_desde_red(const std::string& s, secciones::Previo previo);
+  void publicar_preparada(Seccion s, const nlohmann::json& cats, ListaItems items, SeccionPreparada r);
+  void procesar_datos(Seccion s, const nlohmann::json& cats, const std::vector<ItemCatalogo>& items);
+  void cargar_seccion(Seccion s);
+  void actualizar_desde_red(Seccion s, secciones::Previo previo);
   // Writes lists downloaded for `user` on `base` to the list cache on a worker, after the first
   // view of a sign-in, unless another user has signed in meanwhile.
-  void guardar_copia(const std::string& s, const std::string& base, const std::string& user, secciones::Previo l);
+  void guardar_copia(Seccion s, const std::string& base, const std::string& user, secciones::Previo l);
 
   // --- the first view of a sign-in
   // From the sign-in until its first view is drawn (the section shown with its list drawn, or a
@@ -138,9 +138,9 @@ class Navegacion {
   Seccion seccion() const { return seccion_; }
   Vista vista() const { return vista_; }
   Seccion ultima_browse() const { return ultima_browse_; }
-  // Every section's state; `estado` gives an empty one for a section never loaded.
-  const std::map<std::string, EstadoSeccion>& datos() const { return datos_; }
-  const secciones::EstadoSeccion& estado(const std::string& s) const;
+  // Every media section's state; `estado` gives an empty one for a section never loaded.
+  const secciones::PorSeccion& datos() const { return datos_; }
+  const secciones::EstadoSeccion& estado(Seccion s) const;
   const columna::NombresCat& nombres_cat() const { return cat_nombre_; }
   // What the item column shows.
   const columna::Columna& lista_mostrada() const { return shown_; }
@@ -162,8 +162,8 @@ class Navegacion {
   void restaurar_paneles() { panels_ = true; }
   // A load of `s` run by another page: `empezar_carga` marks it as loading unless it is
   // loaded or loading already, and says whether it did; `carga_fallida` ends that mark.
-  bool empezar_carga(const std::string& s);
-  void carga_fallida(const std::string& s) { datos_[s].cargando = false; }
+  bool empezar_carga(Seccion s);
+  void carga_fallida(Seccion s) { datos_[s].cargando = false; }
 
  private:
   static EstadoSeccion _datos_vacios() { return {}; }
@@ -194,8 +194,8 @@ class Navegacion {
   std::string orden_vod_ = "recientes";
   Seccion seccion_ = Seccion::conexion;
   Seccion ultima_browse_ = Seccion::vivo;
-  std::map<std::string, EstadoSeccion> datos_;
-  std::map<std::string, std::optional<std::string>> cat_sel_;
+  secciones::PorSeccion datos_;
+  std::map<Seccion, std::optional<std::string>> cat_sel_;  // the category chosen, all when absent
   columna::NombresCat cat_nombre_;
   columna::Columna shown_;  // what the item column shows
   bool panels_ = true;
@@ -219,7 +219,7 @@ class Navegacion {
   static constexpr std::size_t GRANDE_SIN_INDICE = 50000;
   // The raw lists last processed from the cache or the server, per section, for the quiet
   // refresh's comparison.
-  std::map<std::string, secciones::Previo> previos_;
+  std::map<Seccion, secciones::Previo> previos_;
 
   struct FilaCat {
     std::optional<std::string> id;

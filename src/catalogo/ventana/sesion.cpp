@@ -24,6 +24,7 @@
 #include "ui/esqueleto.h"
 #include "ui/pagina_conexion.h"
 #include "ui/btn.h"
+#include "catalogo/columna.h"
 #include "catalogo/ventana/navegacion.h"
 #include "ui/estilo.h"
 
@@ -137,7 +138,7 @@ void Sesion::conectar() {
   // The live section is processed on the same worker, away from the UI thread.
   app_.ejecutar(
       [cli = cli_, c, buscar = buscar_servidor_, dir = app::CACHE_DIR, aviso = std::move(aviso),
-       preparar = app_.navegacion()->preparador("live", false)] {
+       preparar = app_.navegacion()->preparador(Seccion::vivo, false)] {
         // A downloaded copy is written once the first view is drawn.
         auto r = std::make_shared<const sesion::Conexion>(
             sesion::conectar(*cli, c, buscar, dir, aviso, [] { return false; }));
@@ -149,7 +150,7 @@ void Sesion::conectar() {
       [this, sid](const std::string& msg) { _conexion_fallida(msg, sid); }, false, app::Vigia(vida_));
 }
 
-void Sesion::_procesar(const std::string& seccion, const sesion::Listas& l) {
+void Sesion::_procesar(Seccion seccion, const sesion::Listas& l) {
   app_.navegacion()->procesar_datos(seccion, l.cats, l.items);
 }
 
@@ -158,7 +159,7 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   const bool vigente = sid == id_sesion_;
   if (vigente) app_.navegacion()->esperar_primera_vista();
   if (!res->de_cache)
-    app_.navegacion()->guardar_copia("live", res->cuenta.base, res->cuenta.user,
+    app_.navegacion()->guardar_copia(Seccion::vivo, res->cuenta.base, res->cuenta.user,
                                      {res->vivo.cats, res->vivo.items, res->vivo.huella});
   if (!vigente) return;
   app_.esqueleto()->ocultar_cargando();
@@ -175,11 +176,11 @@ void Sesion::_conectado(const std::shared_ptr<const sesion::Conexion>& res, int 
   // One copy of the live records serves the section and the quiet refresh's comparison.
   const ListaItems& vivo = res->vivo.items;
   if (vivo_listo) {
-    app_.navegacion()->publicar_preparada("live", res->vivo.cats, vivo, std::move(*vivo_listo));
+    app_.navegacion()->publicar_preparada(Seccion::vivo, res->vivo.cats, vivo, std::move(*vivo_listo));
   } else {
-    app_.navegacion()->procesar_datos("live", res->vivo.cats, vivo);
+    app_.navegacion()->procesar_datos(Seccion::vivo, res->vivo.cats, vivo);
   }
-  if (res->de_cache) app_.navegacion()->actualizar_desde_red("live", {res->vivo.cats, vivo, res->vivo.huella});
+  if (res->de_cache) app_.navegacion()->actualizar_desde_red(Seccion::vivo, {res->vivo.cats, vivo, res->vivo.huella});
   // Before the home is shown: it shows the favourites counted again from the new lists.
   app_.eventos().sesion_abierta.avisar(res->cuenta.user);
   app_.guardar_credenciales(res->cuenta.user, res->cuenta.pwd);
@@ -251,7 +252,7 @@ void Sesion::recargar() {
   app_.estado("Actualizando listas…");
   const int sid = id_sesion_;
   const xtream::Cuenta c = cuenta();
-  using Resultado = std::map<std::string, sesion::Listas>;
+  using Resultado = std::map<Seccion, sesion::Listas>;
   app_.ejecutar(
       [cli = cli_, c, dir = app::CACHE_DIR, &cuenta = app_.cuenta()] {
         // The cache is written only while the user name is still the one that asked.
@@ -262,7 +263,7 @@ void Sesion::recargar() {
         recargando_ = false;
         if (sid != id_sesion_) return;
         for (const auto& [s, l] : *r) _procesar(s, l);
-        if (r->contains("live")) app_.eventos().lista_vivo_nueva.avisar();
+        if (r->contains(Seccion::vivo)) app_.eventos().lista_vivo_nueva.avisar();
         auto& nav = *app_.navegacion();
         if (nav.seccion() == Seccion::vivo || nav.seccion() == Seccion::peliculas || nav.seccion() == Seccion::series) {
           nav.refrescar_cats();
@@ -270,7 +271,7 @@ void Sesion::recargar() {
         }
         app_.estado("Listas actualizadas.");
         const auto cuantos = [&](TipoItem t) -> std::optional<std::size_t> {
-          const std::string s(texto_de_tipo(t));
+          const Seccion s = columna::seccion_del_tipo(t).value_or(Seccion::vivo);
           if (!r->contains(s)) return std::nullopt;
           // The channels as the live lists count them.
           if (t == TipoItem::vivo) return nav.cuenta_canales();

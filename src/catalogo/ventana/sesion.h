@@ -143,7 +143,7 @@ class Sesion {
   // The start signs in by itself: the account is remembered and both fields are filled.
   bool _entrada_recordada() const;
   void _boton(std::string_view texto);
-  void _procesar(const std::string& seccion, const sesion::Listas& l);
+  void _procesar(Seccion seccion, const sesion::Listas& l);
   double _ahora() const;
 
   App& app_;

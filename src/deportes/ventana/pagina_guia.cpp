@@ -190,7 +190,7 @@ bool PaginaGuia::listados_viejos() const { return plataforma::segundos_epoca() -
 
 void PaginaGuia::_indice_guia() {
   const auto& datos = app_.navegacion()->datos();
-  const auto it = datos.find("live");
+  const auto it = datos.find(Seccion::vivo);
   const std::shared_ptr<const secciones::Contenido> vivo =
       it == datos.end() ? nullptr : std::shared_ptr<const secciones::Contenido>(it->second.lista);
   if (vivo == guia_idx_de_ && vivo) return;
@@ -224,7 +224,7 @@ guia::EntradasPtr PaginaGuia::entradas_guia(guia::Fecha f) {
   }
   _indice_guia();
   const auto& datos = app_.navegacion()->datos();
-  const auto it = datos.find("live");
+  const auto it = datos.find(Seccion::vivo);
   const std::shared_ptr<const secciones::Contenido> vivo =
       it == datos.end() ? nullptr : std::shared_ptr<const secciones::Contenido>(it->second.lista);
   guia::MemoGuia::Clave k{guia_datos_ ? guia_datos_v_ : 0, memo_.sello(f).value_or(0), vivo ? vivo->version : 0};

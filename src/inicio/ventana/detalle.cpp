@@ -77,6 +77,21 @@ int abajo(const std::string& cv, const Obj& id) {
 
 }  // namespace
 
+namespace {
+
+using VistaSerie = Detalle::VistaSerie;
+// Each tab, in the order they show: its view, the widget name of its tab and its text.
+struct PestanaSerie {
+  VistaSerie vista;
+  std::string_view nombre, texto;
+};
+constexpr std::array<PestanaSerie, 2> PESTANAS_SERIE = {{
+    {VistaSerie::episodios, "eps", "Episodios"},
+    {VistaSerie::mas_como_esto, "mas", "Más como esto"},
+}};
+
+}  // namespace
+
 struct Detalle::Tarjeta {
   std::shared_ptr<const app::Json> it_json;
   ItemCatalogo it;
@@ -90,8 +105,9 @@ struct Detalle::Tarjeta {
   std::string vid;
   // Series.
   std::string bot, nav, cuerpo, f_eps, f_mas, cv_mas, tabs, eps_list_f;
-  std::map<std::string, std::array<std::string, 3>> pest;  // key -> frame, label, underline
-  std::string vista = "eps";
+  // Each tab's frame, label and underline, by the view it shows.
+  std::map<VistaSerie, std::array<std::string, 3>> pest;
+  VistaSerie vista = VistaSerie::episodios;
   dr::Temporadas temporadas;
   std::vector<std::pair<std::shared_ptr<ui::Btn>, std::string>> temp_btns;
   tk::Dueno d;
@@ -133,13 +149,12 @@ const Detalle::EntradaExtra* Detalle::_extra_de(const ItemCatalogo& it) const {
   return f == ficha_extra_.end() ? nullptr : &f->second;
 }
 
-void Detalle::abrir_detalle_vod(const app::Json& it) { _abrir_ficha(it, "get_vod_info"); }
-void Detalle::abrir_detalle_serie(const app::Json& it) { _abrir_ficha(it, "get_series_info"); }
+void Detalle::abrir_detalle_vod(const app::Json& it) { _abrir_ficha(it, false); }
+void Detalle::abrir_detalle_serie(const app::Json& it) { _abrir_ficha(it, true); }
 
-void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
+void Detalle::_abrir_ficha(const app::Json& it, bool serie) {
   kb_i_ = -1;
   auto& nav = *app_.navegacion();
-  const bool serie = accion == "get_series_info";
   // The settings window stays on top: a card opened behind it would be hidden under it.
   app_.emergentes()->cerrar_emergente("ajustes");
   if (nav.seccion() == Seccion::inicio || nav.seccion() == Seccion::guia || nav.seccion() == Seccion::conexion)
@@ -159,7 +174,7 @@ void Detalle::_abrir_ficha(const app::Json& it, const std::string& accion) {
            a_la_vista(app_.esqueleto()->browse().f_detalle());
   };
   Sesion* s = app_.sesion();
-  red::Parametros extra{{"action", accion}, {serie ? "series_id" : "vod_id", id}};
+  red::Parametros extra{{"action", serie ? "get_series_info" : "get_vod_info"}, {serie ? "series_id" : "vod_id", id}};
   app_.ejecutar([s, extra] { return s->api(extra); },
                 [this, reg, clave, sid, serie, sigue](app::Json data) {
                   if (app_.sesion()->id_sesion() != sid) return;
@@ -286,7 +301,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
 
   t->v = dr::valores(t->it, info, cargando);
 
-  const std::string sec = t->es_serie ? "series" : "vod";
+  const Seccion sec = t->es_serie ? Seccion::series : Seccion::peliculas;
   const ClaveFicha kx = _clave_extra(t->it);
   if (!ficha_extra_.count(kx)) {
     try {
@@ -514,8 +529,8 @@ void Detalle::_serie(const std::shared_ptr<Tarjeta>& t) {
   t->d.enlazar(t->cv_mas, "<Configure>", [this, w](const tk::Evento&) {
     if (auto x = w.lock()) _dib_mas(*x);
   });
-  for (const auto& [clave, texto] : {std::pair<std::string, std::string>{"eps", "Episodios"}, {"mas", "Más como esto"}}) {
-    const std::string f = t->nav + "." + clave, l = f + ".l", r = f + ".r";
+  for (const auto& [vista, nombre, texto] : PESTANAS_SERIE) {
+    const std::string f = t->nav + "." + std::string(nombre), l = f + ".l", r = f + ".r";
     tk::llamar({"frame", Obj(f), "-background", Obj(C["bg"]), "-cursor", "hand2"});
     tk::llamar({"label", Obj(l), "-text", Obj(texto), "-font", Obj(F["bold"]), "-background", Obj(C["bg"]), "-cursor",
                 "hand2", "-padx", 2, "-pady", 2, "-highlightthickness", 2, "-highlightbackground", Obj(C["bg"]),
@@ -524,13 +539,13 @@ void Detalle::_serie(const std::shared_ptr<Tarjeta>& t) {
     tk::llamar({"frame", Obj(r), "-height", 3, "-background", Obj(C["bg"])});
     tk::llamar({"pack", Obj(r), "-fill", "x", "-pady", Obj::lista({5, 0})});
     for (const auto& destino : {f, l})
-      t->d.enlazar(destino, "<Button-1>", [this, w, clave = clave](const tk::Evento&) {
-        if (auto x = w.lock()) _mostrar(*x, clave);
+      t->d.enlazar(destino, "<Button-1>", [this, w, v = vista](const tk::Evento&) {
+        if (auto x = w.lock()) _mostrar(*x, v);
       });
-    t->pest[clave] = {f, l, r};
+    t->pest[vista] = {f, l, r};
   }
-  tk::llamar({"pack", Obj(t->pest["eps"][0]), "-side", "left"});
-  _mostrar(*t, "eps");
+  tk::llamar({"pack", Obj(t->pest[VistaSerie::episodios][0]), "-side", "left"});
+  _mostrar(*t, VistaSerie::episodios);
   serie_nav_ = [this, w] {
     if (auto x = w.lock()) _nav_refrescar(*x);
   };
@@ -648,11 +663,11 @@ std::vector<Detalle::Parada> Detalle::_paradas() {
       if (b->command) b->command();
     }});
   std::weak_ptr<Tarjeta> w = t;
-  for (const char* clave : {"eps", "mas"}) {
-    auto p = t->pest.find(clave);
+  for (const auto& pestana : PESTANAS_SERIE) {
+    auto p = t->pest.find(pestana.vista);
     if (p == t->pest.end() || !tk::mapeado(p->second[1])) continue;
-    r.push_back({p->second[1], {}, [this, w, clave = std::string(clave)] {
-      if (auto x = w.lock()) _mostrar(*x, clave);
+    r.push_back({p->second[1], {}, [this, w, v = pestana.vista] {
+      if (auto x = w.lock()) _mostrar(*x, v);
     }});
   }
   // "Más como esto" on the strip drawn now: its row tabs, then its tiles.
@@ -753,31 +768,31 @@ void Detalle::tomar_teclado() {
   _pintar_teclado();
 }
 
-void Detalle::_mostrar(Tarjeta& t, const std::string& v) {
+void Detalle::_mostrar(Tarjeta& t, VistaSerie v) {
   t.vista = v;
   tk::llamar({"pack", "forget", Obj(t.f_eps), Obj(t.f_mas)});
-  tk::llamar({"pack", Obj(v == "mas" ? t.f_mas : t.f_eps), "-fill", "both", "-expand", 1});
-  for (const auto& [clave, p] : t.pest) {
-    const bool sel = clave == t.vista;
+  tk::llamar({"pack", Obj(v == VistaSerie::mas_como_esto ? t.f_mas : t.f_eps), "-fill", "both", "-expand", 1});
+  for (const auto& [vista, p] : t.pest) {
+    const bool sel = vista == t.vista;
     tk::llamar({Obj(p[1]), "configure", "-foreground", Obj(C[sel ? "blanco" : "t3"])});
     tk::llamar({Obj(p[2]), "configure", "-background", Obj(C[sel ? "rojo" : "bg"])});
   }
-  if (v == "mas") _dib_mas(t);
+  if (v == VistaSerie::mas_como_esto) _dib_mas(t);
 }
 
 void Detalle::_nav_refrescar(Tarjeta& t) {
   if (!tk::existe(t.nav)) return;
   const EntradaExtra* ex = _extra_de(t.it);
   const bool hay = ex && dr::conteo(ex->mas) >= 3;
-  const std::string& f = t.pest["mas"][0];
+  const std::string& f = t.pest[VistaSerie::mas_como_esto][0];
   const bool visto = !tk::llamar({"winfo", "manager", Obj(f)}).str().empty();
   if (hay && !visto) {
     tk::llamar({"pack", Obj(f), "-side", "left", "-padx", Obj::lista({28, 0})});
   } else if (!hay && visto) {
     tk::llamar({"pack", "forget", Obj(f)});
-    if (t.vista == "mas") _mostrar(t, "eps");
+    if (t.vista == VistaSerie::mas_como_esto) _mostrar(t, VistaSerie::episodios);
   }
-  if (t.vista == "mas") _dib_mas(t);
+  if (t.vista == VistaSerie::mas_como_esto) _dib_mas(t);
 }
 
 void Detalle::_dib_mas(Tarjeta& t) {
@@ -886,7 +901,7 @@ void Detalle::_dib_mas_como_esto(const std::string& cv, const std::vector<post_p
 
 namespace {
 
-std::map<std::string, std::string> nombres_de(const Navegacion& nav, const std::string& sec) {
+std::map<std::string, std::string> nombres_de(const Navegacion& nav, Seccion sec) {
   std::map<std::string, std::string> cats;
   for (const auto& [k, n] : nav.nombres_cat())
     if (k.first == sec) cats[k.second] = n;
@@ -895,14 +910,14 @@ std::map<std::string, std::string> nombres_de(const Navegacion& nav, const std::
 
 }  // namespace
 
-std::shared_ptr<const post_play::Indice> Detalle::_indice_sug(const std::string& sec, bool construir) {
+std::shared_ptr<const post_play::Indice> Detalle::_indice_sug(Seccion sec, bool construir) {
   const auto& datos = app_.navegacion()->datos();
   const auto f = datos.find(sec);
   if (f == datos.end()) return nullptr;
   return indices_->de(sec, f->second.lista, nombres_de(*app_.navegacion(), sec), construir);
 }
 
-void Detalle::preparar_indice(const std::string& sec) {
+void Detalle::preparar_indice(Seccion sec) {
   const auto f = app_.navegacion()->datos().find(sec);
   if (f == app_.navegacion()->datos().end() || !app_.pool()) return;
   app_.pool()->enviar([ix = indices_, sec, lista = f->second.lista, cats = nombres_de(*app_.navegacion(), sec)] {
@@ -917,7 +932,7 @@ void Detalle::_pedir_ficha_extra(const ItemCatalogo& it, bool es_serie) {
   const ClaveFicha k = _clave_extra(it);
   if (ficha_pend_.count(k)) return;
   ficha_pend_.insert(k);
-  const std::string sec = es_serie ? "series" : "vod";
+  const Seccion sec = es_serie ? Seccion::series : Seccion::peliculas;
   secciones::Publicado lista = secciones::vacio();
   if (auto f = app_.navegacion()->datos().find(sec); f != app_.navegacion()->datos().end()) lista = f->second.lista;
   std::map<std::string, std::string> cats;

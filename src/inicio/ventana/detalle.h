@@ -18,9 +18,11 @@
 
 #include "app/json_valor.h"
 #include "catalogo/item.h"
+#include "catalogo/seccion.h"
 #include "inicio/post_play.h"
 #include "reproduccion/teclas.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -89,7 +91,7 @@ class Detalle {
   const std::shared_ptr<post_play::Indices>& indices() const { return indices_; }
   // Builds that index for the current list on a worker, so that the first card and the end of
   // a film find it ready. UI thread.
-  void preparar_indice(const std::string& sec);
+  void preparar_indice(Seccion sec);
 
   // --- fallback covers
   // The back end's poster of a cell's title from the caches, else "" and (once per title, at
@@ -116,6 +118,8 @@ class Detalle {
   int cursor_teclado() const { return kb_i_; }
 
   struct Tarjeta;
+  // What the body of a series card shows under its tabs.
+  enum class VistaSerie : std::uint8_t { episodios, mas_como_esto };
 
  private:
   friend struct DetallePorDentro;  // the tests reach its own steps
@@ -125,9 +129,9 @@ class Detalle {
   void _pedir_ficha_extra(const ItemCatalogo& it, bool es_serie);
   void _dib_mas_como_esto(const std::string& cv, const std::vector<post_play::FilaSugerencia>& filas, int y, int w,
                           std::function<void()> redibujar, int x = 40, bool grande = false, bool solo_tabs = false);
-  // The suggestion index of "vod" or "series" for its current list; built here unless
+  // The suggestion index of films or series for its current list; built here unless
   // `construir` is false. Any thread.
-  std::shared_ptr<const post_play::Indice> _indice_sug(const std::string& sec, bool construir = true);
+  std::shared_ptr<const post_play::Indice> _indice_sug(Seccion sec, bool construir = true);
   std::shared_ptr<const app::Json> detalle_it_;  // see item_abierto
   std::map<ClaveFicha, app::Json> fichas_;
   std::shared_ptr<ui::Lista> lista_eps_;
@@ -140,7 +144,7 @@ class Detalle {
   std::set<ClaveFicha> respaldo_pedidos_;
   std::function<void(const ItemCatalogo&)> enviar_serie_al_tv_;
 
-  void _abrir_ficha(const app::Json& it, const std::string& accion);
+  void _abrir_ficha(const app::Json& it, bool serie);
   void _detalle_seguro(const std::shared_ptr<const app::Json>& it, const app::Json& data, const app::Json& eps,
                        bool cargando);
   void _construir_detalle(const std::shared_ptr<const app::Json>& it, const app::Json& info, const app::Json& eps,
@@ -150,7 +154,7 @@ class Detalle {
   void _serie(const std::shared_ptr<Tarjeta>& t);
   void _sel_temp(Tarjeta& t, std::size_t i);
   void _dib_ep(Tarjeta& t, const std::string& cv, long i, double y, int w, bool hov);
-  void _mostrar(Tarjeta& t, const std::string& v);
+  void _mostrar(Tarjeta& t, VistaSerie v);
   void _nav_refrescar(Tarjeta& t);
   void _dib_mas(Tarjeta& t);
   // A stop of the card's keyboard: a button or tab (`w`), or a tile or row tab of "Más como

@@ -199,27 +199,28 @@ void Inicio::_crear_hero() {
 
 void Inicio::_crear_meta_fila(const std::string& k) {
   FilaInicio& f = filas_.at(k);
-  const std::string mt = "m_" + k;
-  f.t_titulo = _txt(margen_, 0, std::string(TITULO(k)), F["titulo"], C["blanco"], "w", {mt});
-  f.t_vacio = _txt(margen_, 0, std::string(VACIO_DE(k)), F["ui"], C["t3"], "w", {mt});
-  f.m_izq = _lienzo({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mask"})})
+  const std::string mt = "rotulos_" + k;
+  f.item_titulo = _txt(margen_, 0, std::string(TITULO(k)), F["titulo"], C["blanco"], "w", {mt});
+  f.item_vacio = _txt(margen_, 0, std::string(VACIO_DE(k)), F["ui"], C["t3"], "w", {mt});
+  f.mascara_izq = _lienzo({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mascaras"})})
                 .entero();
-  f.m_der = _lienzo({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mask"})})
+  f.mascara_der = _lienzo({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mascaras"})})
                 .entero();
-  for (const auto& [lado, glifo, paso] : {std::tuple{"fl_i", "‹", -1}, std::tuple{"fl_d", "›", 1}}) {
-    const std::string propia = std::string(lado) + "_" + k;
-    const std::vector<std::string> tags = {mt, "fl_" + k, propia};
+  for (const bool izq : {true, false}) {
+    const char* glifo = izq ? "‹" : "›";
+    const int paso = izq ? -1 : 1;
+    const std::string propia = (izq ? "flecha_izq_" : "flecha_der_") + k;
+    const std::vector<std::string> tags = {mt, "flechas_" + k, propia};
     const int cuerpo = app::rrect(lienzo_, 0, 0, 10, 10, 8, {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-tags",
                                                         Obj::lista(etiquetas(tags))});
     const int t = _txt(0, 0, glifo, F["medio"], C["blanco"], "center", tags);
-    const bool izq = std::string_view(lado) == "fl_i";
-    (izq ? f.fl_i_r : f.fl_d_r) = cuerpo;
-    (izq ? f.fl_i_t : f.fl_d_t) = t;
+    (izq ? f.flecha_izq : f.flecha_der) = cuerpo;
+    (izq ? f.flecha_izq_texto : f.flecha_der_texto) = t;
     dueno_->enlazar_lienzo(lienzo_, Obj(propia), "<Button-1>", [this, k, p = paso](const tk::Evento&) { _fila_mover(k, p); });
     for (const bool dentro : {true, false}) {
       dueno_->enlazar_lienzo(lienzo_, Obj(propia), dentro ? "<Enter>" : "<Leave>", [this, k, izq, dentro](const tk::Evento&) {
         const FilaInicio& r = filas_.at(k);
-        _lienzo({"itemconfigure", izq ? r.fl_i_r : r.fl_d_r, "-fill", Obj(C[dentro ? "bg3" : "bg2"])});
+        _lienzo({"itemconfigure", izq ? r.flecha_izq : r.flecha_der, "-fill", Obj(C[dentro ? "bg3" : "bg2"])});
         _lienzo({"configure", "-cursor", dentro ? "hand2" : ""});
       });
     }
@@ -316,38 +317,38 @@ void Inicio::_layout() {
   for (const auto& fd : FILAS) {
     const std::string k(fd.clave);
     FilaInicio& f = filas_.at(k);
-    const Obj mt("m_" + k);
-    if (!f.vis) {
+    const Obj mt("rotulos_" + k);
+    if (!f.visible) {
       _estado_items(mt, false);
       continue;
     }
     _estado_items(mt, true);
-    _lienzo({"itemconfigure", f.t_vacio, "-state", f.cards.empty() && !f.sk ? "normal" : "hidden"});
-    _lienzo({"coords", f.t_titulo, margen_, y + dp(12)});
-    _lienzo({"coords", f.t_vacio, margen_, y + dp(56)});
+    _lienzo({"itemconfigure", f.item_vacio, "-state", f.cards.empty() && !f.esqueleto ? "normal" : "hidden"});
+    _lienzo({"coords", f.item_titulo, margen_, y + dp(12)});
+    _lienzo({"coords", f.item_vacio, margen_, y + dp(56)});
     const int y0 = y + dp(40);
     if (y0 != f.y) {
       _lienzo({"move", Obj(f.tag), 0, y0 - f.y});
       f.y = y0;
     }
-    _lienzo({"coords", f.m_izq, 0, y0 - dp(6), margen_, y0 + f.h + dp(6)});
-    _lienzo({"coords", f.m_der, Wl - margen_, y0 - dp(6), Wl, y0 + f.h + dp(6)});
+    _lienzo({"coords", f.mascara_izq, 0, y0 - dp(6), margen_, y0 + f.h + dp(6)});
+    _lienzo({"coords", f.mascara_der, Wl - margen_, y0 - dp(6), Wl, y0 + f.h + dp(6)});
     _mascaras_escena(f, k, y0 - dp(6), y0 + f.h + dp(6), Wl, margen_);
-    f.meta = std::min(0.0, static_cast<double>(Wl - 2 * margen_ - _ancho_fila(k)));
+    f.desliz_tope = std::min(0.0, static_cast<double>(Wl - 2 * margen_ - _ancho_fila(k)));
     for (const auto& [cuerpo, glifo, x] :
-         {std::tuple{f.fl_i_r, f.fl_i_t, Wl - margen_ - dp(66)}, std::tuple{f.fl_d_r, f.fl_d_t, Wl - margen_ - dp(30)}}) {
+         {std::tuple{f.flecha_izq, f.flecha_izq_texto, Wl - margen_ - dp(66)}, std::tuple{f.flecha_der, f.flecha_der_texto, Wl - margen_ - dp(30)}}) {
       _forma(cuerpo, x, y + 1, x + dp(30), y + dp(25), dp(8));
       _lienzo({"lower", cuerpo, glifo});
       _lienzo({"coords", glifo, x + dp(15), y + dp(12)});
     }
-    _estado_items(Obj("fl_" + k), f.meta < -1);
-    if (!f.cards.empty() || f.sk) {
-      _lienzo({"raise", f.m_izq, Obj(f.tag)});
-      _lienzo({"raise", f.m_der, Obj(f.tag)});
+    _estado_items(Obj("flechas_" + k), f.desliz_tope < -1);
+    if (!f.cards.empty() || f.esqueleto) {
+      _lienzo({"raise", f.mascara_izq, Obj(f.tag)});
+      _lienzo({"raise", f.mascara_der, Obj(f.tag)});
     }
     y = y0 + f.h + dp(34);
   }
-  _lienzo({"raise", "mask"});
+  _lienzo({"raise", "mascaras"});
   total_ = y + dp(10);
   const int alto = tk::llamar({"winfo", "height", Obj(lienzo_)}).entero();
   _lienzo({"configure", "-scrollregion", Obj::lista({0, 0, Wl, std::max(total_, alto)})});
@@ -461,7 +462,7 @@ void Inicio::al_restaurar() {
 void Inicio::_tic_pulso(int g) {
   if (g != gen_) return;
   bool alguna = estado_hero_ == inicio::EstadoHero::cargando;
-  for (const auto& [k, f] : filas_) alguna = alguna || f.sk;
+  for (const auto& [k, f] : filas_) alguna = alguna || f.esqueleto;
   // With no placeholder left the pulse sleeps; the next placeholder wakes it.
   if (!alguna) return;
   job_pulso_ = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });

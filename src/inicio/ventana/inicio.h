@@ -15,6 +15,7 @@
 // Everything here runs on the UI thread.
 #pragma once
 
+#include "catalogo/item.h"
 #include "imagen/imagen.h"
 #include "inicio/inicio_reglas.h"
 #include "inicio/tarjetas_reglas.h"
@@ -22,16 +23,16 @@
 #include "tk/tk.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 class App;
 struct CambioPerfil;
@@ -97,44 +98,84 @@ class Inicio {
   struct ItemFila {
     std::string key;
     std::string sub;              // a channel card's second line
-    nlohmann::ordered_json dato;  // local rows: the record ("t", "id", "n", "icon", "r", ...)
-    TipoItem tipo = TipoItem::ninguno;  // local rows: the record's kind, read once from its "t"
+    ItemCatalogo registro;        // local rows: the channel, film, series or episode
     inicio::Partido partido;      // match rows
     bool todos = false;           // the see-all card's item, which holds nothing else
   };
+  // The canvas items of a card, by what they show: the body; a match's state pill and its text,
+  // competition, each side's circle, crest and initials, the middle ("VS" or the score), the
+  // emoji, the title, the state line and the reminder bell; a channel's or poster's picture box,
+  // initials, picture, name, second line, play sign and the channel's name under its box.
+  enum class RolTarjeta : std::uint8_t {
+    fondo,
+    insignia,
+    insignia_texto,
+    competicion,
+    ovalo_local,
+    escudo_local,
+    siglas_local,
+    ovalo_visita,
+    escudo_visita,
+    siglas_visita,
+    centro,
+    emoji,
+    nombre,
+    estado,
+    campana,
+    caja,
+    iniciales,
+    imagen,
+    linea,
+    jugar,
+    nombre_bajo,
+  };
+  // A match card's two sides, home then away: each one's circle, crest and initials.
+  struct RolesLado {
+    RolTarjeta ovalo, escudo, siglas;
+  };
+  static constexpr std::array<RolesLado, 2> LADOS = {{
+      {RolTarjeta::ovalo_local, RolTarjeta::escudo_local, RolTarjeta::siglas_local},
+      {RolTarjeta::ovalo_visita, RolTarjeta::escudo_visita, RolTarjeta::siglas_visita},
+  }};
   // One card of a row, held by reference by the row, the card dispatcher and the card's
   // picture callbacks; a rebuild of the row drops it (vivo false) and makes new records.
   struct TarjetaInicio {
     std::string key;   // the item's key; "__todos__" on the see-all card
     std::string tag;   // the row tag, "_" and the index; the row tag and "_todos" on the see-all card
-    std::string rtag;  // the row tag; empty on the see-all card
+    std::string tag_fila;  // empty on the see-all card
     inicio::TipoTarjeta tipo = inicio::TipoTarjeta::canal;
     int w = 0;
     int x = 0;  // left edge of its slot before the row's slide
     ItemFila item;
-    std::map<std::string, int> ids;  // canvas item by role
-    // What _card_set wrote last: the options of each role in order, the badge pill's width
+    std::map<RolTarjeta, int> ids;  // canvas item by role
+    // What _card_set wrote last: the options of each role in order, the state pill's width
     // and colour (-1 and empty before the first fill), and the pictures shown, by role.
-    std::map<std::string, std::vector<std::pair<std::string, std::string>>> v;
-    int bw = -1;
-    std::string bdg_c;
-    std::map<std::string, std::shared_ptr<tk::Foto>> fotos;
-    std::optional<std::string> rec_k;  // match cards: the reminder key while one applies
+    std::map<RolTarjeta, std::vector<std::pair<std::string, std::string>>> escrito;
+    int ancho_insignia = -1;
+    std::string color_insignia;
+    std::map<RolTarjeta, std::shared_ptr<tk::Foto>> fotos;
+    std::optional<std::string> recordatorio;  // match cards: the reminder key while one applies
     bool vivo = true;
   };
   struct FilaInicio {
     std::string clave, tag;
     inicio::TipoTarjeta tipo = inicio::TipoTarjeta::canal;
-    int y = 0, h = 0, off = 0;
-    double offf = 0.0, meta = 0.0;
+    int y = 0, h = 0;
+    // How far the cards are slid left (0 or less) in whole pixels and exactly, and the furthest
+    // they may go (0 when the row fits).
+    int desliz = 0;
+    double desliz_exacto = 0.0, desliz_tope = 0.0;
     std::vector<std::shared_ptr<TarjetaInicio>> cards;
-    bool vis = false, sk = false;
-    int t_titulo = 0, t_vacio = 0, m_izq = 0, m_der = 0, fl_i_r = 0, fl_i_t = 0, fl_d_r = 0, fl_d_t = 0;
-    int mi_izq = 0, mi_der = 0;
-    std::shared_ptr<tk::Foto> ph_izq, ph_der;
+    bool visible = false, esqueleto = false;  // shown; drawn as placeholders
+    // Canvas items: the title and the empty row's line; the bands that hide the cards slid under
+    // the margins, and the scene's picture on them; each arrow's body and glyph.
+    int item_titulo = 0, item_vacio = 0, mascara_izq = 0, mascara_der = 0;
+    int imagen_mascara_izq = 0, imagen_mascara_der = 0;
+    std::shared_ptr<tk::Foto> foto_mascara_izq, foto_mascara_der;
+    int flecha_izq = 0, flecha_izq_texto = 0, flecha_der = 0, flecha_der_texto = 0;
     // Keyboard focus and sliding (inicio_navegacion.cpp).
     std::optional<int> foco_i;  // the card that last held the keyboard focus; absent until then
-    std::optional<double> tgt;  // where the current or last slide goes; absent until the first
+    std::optional<double> desliz_destino;  // where the current or last slide goes; absent until the first
     tk::Temporizador job;       // the slide's pending step; idle while the row rests
   };
 
@@ -214,6 +255,10 @@ class Inicio {
 
   // --- cards and hero buttons (inicio_tarjetas.cpp)
   using Tarjeta = std::shared_ptr<TarjetaInicio>;
+  // What a card's binding tells the dispatcher: the pointer came onto the card or left it, a
+  // click on the card or on the see-all card, the bell's click, the pointer onto the bell or off
+  // it, the context menu of a card of "Continuar viendo".
+  enum class EventoTarjeta : std::uint8_t { entra, sale, clic, todos, campana, campana_entra, campana_sale, menu };
 
   // --- the main window's home page: header strip and the film and series lists
   void refrescar_home();
@@ -284,7 +329,7 @@ class Inicio {
 
   // --- rows
   void _reconstruir_locales();
-  std::string _sub_reciente(const nlohmann::ordered_json& it, TipoItem tipo, bool progreso = true) const;
+  std::string _sub_reciente(const ItemCatalogo& it, bool progreso = true) const;
   void _poner_fila(const std::string& k, std::vector<ItemFila> items, bool visible_vacio = false);
   void _pintar_esqueletos();
   void _esqueleto_fila(const std::string& k);
@@ -443,7 +488,7 @@ class Inicio {
   // Cards: one Tcl command serves every card's pointer events, from the card tag in its
   // binding to the record in this map; both go with the home.
   void _tarjeta_evento(const std::vector<tk::Obj>& a);
-  void _enlazar_tarjeta(const std::string& tag, std::string_view secuencia, std::string_view accion, bool xy = false);
+  void _enlazar_tarjeta(const std::string& tag, EventoTarjeta ev);
   std::map<std::string, Tarjeta> por_tag_;
   std::vector<tk::Obj> despacho_;
   std::unique_ptr<tk::Dueno> dueno_;

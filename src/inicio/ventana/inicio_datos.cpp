@@ -27,6 +27,8 @@
 #include <mutex>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 using app::C;
 using app::dp;
 using app::F;
@@ -72,7 +74,7 @@ void Inicio::recalcular() {
   } catch (...) {
     app_.log_exc();
   }
-  in.vivo = app_.navegacion()->estado("live").lista;
+  in.vivo = app_.navegacion()->estado(Seccion::vivo).lista;
   in.idx = indices_ && indices_->vivo == in.vivo ? indices_ : nullptr;
   const auto equipo = relevancia::mi_equipo(app_.tema());
   in.ctx.tu_equipo = equipo.nombres;
@@ -122,7 +124,7 @@ void Inicio::recalcular() {
 // ---------------------------------------------------------------------------------------------
 // Rows
 
-std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, TipoItem tipo, bool progreso) const {
+std::string Inicio::_sub_reciente(const ItemCatalogo& it, bool progreso) const {
   double p = 0;
   if (progreso) {
     const auto prog = app_.cfg()->get("progreso", nlohmann::ordered_json::object());
@@ -132,7 +134,7 @@ std::string Inicio::_sub_reciente(const nlohmann::ordered_json& it, TipoItem tip
       if (v != prog.end() && v->is_number()) p = v->get<double>();
     }
   }
-  return inicio::sub_reciente(tipo, p, progreso, app::fmt_t);
+  return inicio::sub_reciente(it.tipo(), p, progreso, app::fmt_t);
 }
 
 void Inicio::_reconstruir_locales() {
@@ -145,15 +147,13 @@ void Inicio::_reconstruir_locales() {
       for (const auto& r : lista) {
         if (l.size() >= tope) break;
         if (!r.is_object()) continue;
-        nlohmann::ordered_json d = r;
-        if (catalogo::texto_de(d, "acc") != a) continue;
-        const std::string t = catalogo::texto_de(d, "t"), id = catalogo::texto_de(d, "id");
+        if (catalogo::texto_de(r, "acc") != a) continue;
+        const std::string t = catalogo::texto_de(r, "t"), id = catalogo::texto_de(r, "id");
         if (t.empty() || id.empty()) continue;
         ItemFila it;
         it.key = t + ":" + id;
-        it.tipo = tipo_de_texto(t);
-        it.sub = _sub_reciente(d, it.tipo, progreso);
-        it.dato = std::move(d);
+        it.registro = catalogo::item_de_json(r);
+        it.sub = _sub_reciente(it.registro, progreso);
         l.push_back(std::move(it));
       }
     }
@@ -164,8 +164,7 @@ void Inicio::_reconstruir_locales() {
     for (const ItemCatalogo* x : v) {
       ItemFila it;
       it.key = std::string(x->tipo_texto()) + ":" + std::string(x->id());
-      it.tipo = x->tipo();
-      it.dato = nlohmann::ordered_json(catalogo::a_json(*x));
+      it.registro = *x;
       l.push_back(std::move(it));
     }
     return l;
@@ -173,8 +172,9 @@ void Inicio::_reconstruir_locales() {
   const auto& datos = app_.navegacion()->datos();
   _poner_fila("tend", de_items(secciones::sugerencias(datos, "TENDENCIA")));
   _poner_fila("estrenos", de_items(secciones::sugerencias(datos, "ESTRENO")));
-  _poner_fila("cartelera", de_items(secciones::sugerencias(datos, "CARTELERA", {"vod"})));
-  for (const char* s : {"vod", "series"}) {
+  _poner_fila("cartelera", de_items(secciones::sugerencias(datos, "CARTELERA", {Seccion::peliculas})));
+  // The rows of the newest films and series, by their section.
+  for (const auto& [s, fila] : {std::pair{Seccion::peliculas, "vod"}, std::pair{Seccion::series, "series"}}) {
     std::vector<const ItemCatalogo*> v;
     auto it = datos.find(s);
     if (it != datos.end() && it->second.cargado) {
@@ -192,7 +192,7 @@ void Inicio::_reconstruir_locales() {
       v.clear();
       for (std::size_t i = 0; i < n; ++i) v.push_back(orden[i].second);
     }
-    _poner_fila(s, de_items(v));
+    _poner_fila(fila, de_items(v));
   }
 }
 
@@ -211,7 +211,7 @@ void Inicio::_pintar_esqueletos() {
 
 void Inicio::_esqueleto_fila(const std::string& k) {
   FilaInicio& f = filas_.at(k);
-  if (!f.cards.empty() || f.sk) return;
+  if (!f.cards.empty() || f.esqueleto) return;
   const Tam s = tam_de(inicio::TipoTarjeta::partido);
   const double w = s.ancho, hh = s.alto;
   const Obj cuerpo = Obj::lista({Obj(f.tag), "skc", "sk_" + k});
@@ -225,11 +225,11 @@ void Inicio::_esqueleto_fila(const std::string& k) {
          "-outline", "", "-tags", dentro});
     app::rrect(lienzo_, x + dp(14), y + dp(128), x + dp(190), y + dp(142), dp(5), {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", dentro});
   }
-  f.sk = true;
+  f.esqueleto = true;
   _pulso_armar();
-  f.vis = true;
+  f.visible = true;
   f.h = s.alto;
-  _lienzo({"itemconfigure", f.t_vacio, "-state", "hidden"});
+  _lienzo({"itemconfigure", f.item_vacio, "-state", "hidden"});
 }
 
 std::vector<Inicio::ItemFila> Inicio::_filas_partido(const std::vector<inicio::Partido>& l) const {
@@ -300,9 +300,9 @@ void Inicio::_pintar_datos() {
   if (!lim.luego) luego.clear();
   for (const auto& [k, l] : {std::pair<std::string, const std::vector<inicio::Partido>*>{"live", &vivo}, {"luego", &luego}}) {
     FilaInicio& f = filas_.at(k);
-    if (f.sk) {
+    if (f.esqueleto) {
       _lienzo({"delete", Obj("sk_" + k)});
-      f.sk = false;
+      f.esqueleto = false;
     }
     _poner_fila(k, _filas_partido(*l), lim.visible_vacio);
   }

@@ -36,6 +36,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 using app::C;
 using app::dp;
 using app::F;
@@ -141,7 +143,7 @@ void Inicio::hero_estado_datos() {
 
 const ItemCatalogo* Inicio::_peli_hero() {
   const auto& d = app_.navegacion()->datos();
-  auto it = d.find("vod");
+  auto it = d.find(Seccion::peliculas);
   if (it == d.end()) return nullptr;
   peli_lista_ = it->second.lista;
   return inicio::peli_hero(peli_lista_->items, [this](const std::string& icon) {
@@ -514,8 +516,8 @@ void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y
   }
   for (const bool izq : {true, false}) {
     const int x0 = izq ? 0 : Wl - Ml, x1 = izq ? Ml : Wl;
-    int& item = izq ? f.mi_izq : f.mi_der;
-    const int rect = izq ? f.m_izq : f.m_der;
+    int& item = izq ? f.imagen_mascara_izq : f.imagen_mascara_der;
+    const int rect = izq ? f.mascara_izq : f.mascara_der;
     const auto plano = [&] {
       if (item) _lienzo({"itemconfigure", item, "-state", "hidden"});
       _lienzo({"itemconfigure", rect, "-state", "normal", "-fill", Obj(C["bg"])});
@@ -536,10 +538,10 @@ void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y
       if (masc_cache_.size() > 48) masc_cache_.clear();
       it = masc_cache_.emplace(clave, imagen::a_foto(imagen::recortar(*base, bx0, by0, bx1 - bx0, by1 - by0))).first;
     }
-    (izq ? f.ph_izq : f.ph_der) = it->second;
+    (izq ? f.foto_mascara_izq : f.foto_mascara_der) = it->second;
     if (!item) {
       item = _lienzo({"create", "image", x0, y0, "-anchor", "nw", "-image", Obj(it->second->nombre()), "-tags",
-                Obj::lista({Obj("m_" + k), "mask"})})
+                Obj::lista({Obj("rotulos_" + k), "mascaras"})})
                  .entero();
     } else {
       _lienzo({"itemconfigure", item, "-image", Obj(it->second->nombre()), "-state", "normal"});
@@ -660,7 +662,7 @@ void Inicio::_home_cargar_vod() {
     std::string huella;
     SeccionPreparada procesado;  // made on the worker too
   };
-  for (const std::string s : {"vod", "series"}) {
+  for (const Seccion s : {Seccion::peliculas, Seccion::series}) {
     if (!app_.navegacion()->empezar_carga(s)) continue;
     // The worker reads only what it is given: the account and the noted user, and the
     // account holder's own locked copy of the signed-in user.
@@ -668,14 +670,14 @@ void Inicio::_home_cargar_vod() {
         [cli = app_.sesion()->cliente(), c = app_.sesion()->cuenta(), s, user, preparar = app_.navegacion()->preparador(s),
          &cuenta = app_.cuenta()] {
           Carga r;
-          if (auto copia = cache::leer(app::CACHE_DIR, c.base, user, s)) {
+          if (auto copia = cache::leer(app::CACHE_DIR, c.base, user, palabra(s))) {
             r = {std::move(copia->cats), std::make_shared<const std::vector<ItemCatalogo>>(std::move(copia->items)),
                  true, std::move(copia->huella), {}};
           } else {
-            auto bajado = secciones::bajar(*cli, c, s);
+            auto bajado = secciones::bajar(*cli, c, palabra(s));
             std::string huella = std::move(bajado.huella);
             auto l = secciones::validar_descarga(std::move(bajado));
-            if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, c.base, user, s, l.cats.dump(), *l.items, huella);
+            if (cuenta.user() == user) cache::guardar(app::CACHE_DIR, c.base, user, palabra(s), l.cats.dump(), *l.items, huella);
             r = {std::move(l.cats), std::move(l.items), false, std::move(huella), {}};
           }
           r.procesado = preparar(r.cats, r.items);
@@ -686,7 +688,7 @@ void Inicio::_home_cargar_vod() {
           // Processed again when the parental filter changed while it was being prepared.
           app_.navegacion()->publicar_preparada(s, r.cats, r.items, std::move(r.procesado));
           if (r.cache) app_.navegacion()->actualizar_desde_red(s, {r.cats, r.items, std::move(r.huella)});
-          if (palabra(app_.navegacion()->seccion()) == s) {
+          if (app_.navegacion()->seccion() == s) {
             app_.navegacion()->refrescar_cats();
             app_.navegacion()->refrescar_lista();
           }

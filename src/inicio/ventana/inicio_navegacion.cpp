@@ -37,7 +37,7 @@ void Inicio::_enlazar_navegacion() {
 // ---------------------------------------------------------------------------------------------
 // Card and hero details the focus relies on
 
-int Inicio::fondo_de(const TarjetaInicio& t) { return t.ids.at("bg"); }
+int Inicio::fondo_de(const TarjetaInicio& t) { return t.ids.at(RolTarjeta::fondo); }
 
 // ---------------------------------------------------------------------------------------------
 // Focus
@@ -46,7 +46,7 @@ std::vector<std::string> Inicio::_filas_foco() const {
   std::vector<std::string> r;
   for (const auto& fd : FILAS) {
     const FilaInicio& f = filas_.at(std::string(fd.clave));
-    if (f.vis && !f.cards.empty()) r.push_back(f.clave);
+    if (f.visible && !f.cards.empty()) r.push_back(f.clave);
   }
   return r;
 }
@@ -140,7 +140,7 @@ void Inicio::_foco_pintar() {
   _forma(aro_, (*b)[0] - 3, (*b)[1] - 3, (*b)[2] + 3, (*b)[3] + 3, 14);
   _lienzo({"itemconfigure", aro_, "-state", "normal"});
   _lienzo({"raise", aro_});
-  _lienzo({"raise", "mask"});
+  _lienzo({"raise", "mascaras"});
 }
 
 void Inicio::_mouse_mov(const tk::Evento& e) {
@@ -240,7 +240,7 @@ int Inicio::_cercana(const std::string& k, double cx) {
   std::vector<std::pair<double, int>> cartas;
   for (const auto& card : f.cards) {
     const TarjetaInicio& t = *card;
-    double x = t.x + f.off;
+    double x = t.x + f.desliz;
     const auto xy = _lienzo({"coords", fondo_de(t)}).elementos();
     for (std::size_t i = 0; i < xy.size(); i += 2) x = i == 0 ? xy[i].real() : std::min(x, xy[i].real());
     cartas.emplace_back(x, t.w);
@@ -344,18 +344,18 @@ std::optional<std::string> Inicio::_fila_en(double y) const {
   std::vector<dz::BandaFila> b;
   for (const auto& fd : FILAS) {
     const FilaInicio& f = filas_.at(std::string(fd.clave));
-    b.push_back({f.clave, f.vis, f.y, f.h});
+    b.push_back({f.clave, f.visible, f.y, f.h});
   }
   return dz::fila_en(b, y);
 }
 
 void Inicio::_fila_mover(const std::string& k, int paso) {
   FilaInicio& f = filas_.at(k);
-  if (f.meta >= -1) return;
+  if (f.desliz_tope >= -1) return;
   // The nominal pitch of the row's kind; a see-all card of another width does not change it.
   const int paso_carta = tam_de(f.tipo).ancho + gap_;
-  const double base = f.job.pendiente() ? f.tgt.value_or(f.offf) : f.offf;
-  f.tgt = dz::meta_mover(base, paso, paso_carta, f.meta);
+  const double base = f.job.pendiente() ? f.desliz_destino.value_or(f.desliz_exacto) : f.desliz_exacto;
+  f.desliz_destino = dz::meta_mover(base, paso, paso_carta, f.desliz_tope);
   if (!f.job.pendiente()) _fila_paso(k);
 }
 
@@ -365,19 +365,19 @@ void Inicio::_fila_ver(const std::string& k, int i) {
   i = std::clamp(i, 0, static_cast<int>(f.cards.size()) - 1);
   int pos = gap_ * i;
   for (int j = 0; j < i; ++j) pos += f.cards[static_cast<std::size_t>(j)]->w;
-  const double act = f.job.pendiente() ? f.tgt.value_or(f.offf) : f.offf;
-  const auto nuevo = dz::meta_ver(act, pos, f.cards[static_cast<std::size_t>(i)]->w, ancho_lienzo_, margen_, f.meta);
+  const double act = f.job.pendiente() ? f.desliz_destino.value_or(f.desliz_exacto) : f.desliz_exacto;
+  const auto nuevo = dz::meta_ver(act, pos, f.cards[static_cast<std::size_t>(i)]->w, ancho_lienzo_, margen_, f.desliz_tope);
   if (!nuevo) return;
-  f.tgt = *nuevo;
+  f.desliz_destino = *nuevo;
   if (!f.job.pendiente()) _fila_paso(k);
 }
 
 void Inicio::_fila_paso(const std::string& k) {
   FilaInicio& f = filas_.at(k);
-  const auto p = dz::paso_fila(f.offf, f.tgt.value_or(f.offf));
+  const auto p = dz::paso_fila(f.desliz_exacto, f.desliz_destino.value_or(f.desliz_exacto));
   if (p.dx != 0) _lienzo({"move", Obj(f.tag), p.dx, 0});
-  f.offf = p.offf;
-  f.off = static_cast<int>(dz::redondear(p.offf));
+  f.desliz_exacto = p.desliz_exacto;
+  f.desliz = static_cast<int>(dz::redondear(p.desliz_exacto));
   f.job = p.fin ? tk::Temporizador{} : dueno_->despues(dz::PASO_MS, [this, k] { _fila_paso(k); });
   if (con_teclado_ && foco_ && foco_->first == k) _foco_pintar();
 }

@@ -22,24 +22,15 @@
 #include "ui/mezcla.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 
 using app::C;
 using app::dp;
 using app::F;
 using tk::Obj;
-
-namespace {
-
-std::optional<std::string> rating_de(const nlohmann::ordered_json& d) {
-  auto it = d.find("r");
-  if (it == d.end()) return std::nullopt;
-  if (it->is_number()) return inicio::texto_rating(it->get<double>());
-  if (it->is_string()) return inicio::texto_rating(it->get<std::string>());
-  return std::nullopt;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Match values
@@ -54,47 +45,75 @@ inicio::Vista Inicio::_vista(const inicio::EntradaPartido& t) const {
 // ---------------------------------------------------------------------------------------------
 // The dispatcher
 
-void Inicio::_enlazar_tarjeta(const std::string& tag, std::string_view secuencia, std::string_view accion, bool xy) {
+namespace {
+
+// The X event each card event comes from; the menu also passes where the pointer is.
+struct EnlaceTarjeta {
+  Inicio::EventoTarjeta ev;
+  std::string_view secuencia;
+  bool xy = false;
+};
+constexpr std::array<EnlaceTarjeta, 8> ENLACES_TARJETA = {{
+    {Inicio::EventoTarjeta::entra, "<Enter>"},
+    {Inicio::EventoTarjeta::sale, "<Leave>"},
+    {Inicio::EventoTarjeta::clic, "<Button-1>"},
+    {Inicio::EventoTarjeta::todos, "<Button-1>"},
+    {Inicio::EventoTarjeta::campana, "<Button-1>"},
+    {Inicio::EventoTarjeta::campana_entra, "<Enter>"},
+    {Inicio::EventoTarjeta::campana_sale, "<Leave>"},
+    {Inicio::EventoTarjeta::menu, "<Button-3>", true},
+}};
+constexpr bool enlaces_en_orden() {
+  for (std::size_t i = 0; i < ENLACES_TARJETA.size(); ++i)
+    if (static_cast<std::size_t>(ENLACES_TARJETA[i].ev) != i) return false;
+  return true;
+}
+static_assert(enlaces_en_orden(), "a card event's row stands at its number");
+
+}  // namespace
+
+void Inicio::_enlazar_tarjeta(const std::string& tag, EventoTarjeta ev) {
   if (despacho_.empty())
     despacho_ = dueno_->script_args([this](const std::vector<Obj>& a) {
                          _tarjeta_evento(a);
                          return Obj();
                        }).elementos();
+  const auto& enlace = ENLACES_TARJETA.at(static_cast<std::size_t>(ev));
+  // The script carries the event as its number, which the dispatcher turns back into the type.
   std::vector<Obj> palabras = despacho_;
-  palabras.emplace_back(accion);
+  palabras.emplace_back(static_cast<int>(ev));
   palabras.emplace_back(tag);
   std::string script = Obj::lista(palabras).str();
-  if (xy) script += " %X %Y";
+  if (enlace.xy) script += " %X %Y";
   // Without "+": binding the tag again replaces its script, which is the same text.
-  _lienzo({"bind", Obj(tag), Obj(secuencia), Obj(script)});
+  _lienzo({"bind", Obj(tag), Obj(enlace.secuencia), Obj(script)});
 }
 
 void Inicio::_tarjeta_evento(const std::vector<Obj>& a) {
   if (a.size() < 2) return;
-  const std::string accion = a[0].str();
+  const int n = a[0].entero();
+  if (n < 0 || static_cast<std::size_t>(n) >= ENLACES_TARJETA.size()) return;
   auto it = por_tag_.find(a[1].str());
   if (it == por_tag_.end()) return;
   const Tarjeta t = it->second;  // the action may rebuild the row
-  if (accion == "entra") {
-    _card_hover(t, true);
-  } else if (accion == "sale") {
-    _card_hover(t, false);
-  } else if (accion == "clic") {
-    _card_click(t);
-  } else if (accion == "todos") {
-    _mas_partidos();
-  } else if (accion == "campana") {
-    _card_rec(t);
-  } else if (accion == "campana_entra") {
-    _lienzo({"configure", "-cursor", "hand2"});
-  } else if (accion == "campana_sale") {
-    // The bell lies over its card without the card tag: leaving it may leave the card too,
-    // and no leave of the card would follow.
-    if (hover_c_ == t) _card_hover(t, false);
-    if (hover_c_ != t) _lienzo({"configure", "-cursor", ""});
-  } else if (accion == "menu" && a.size() >= 4) {
-    auto it_dato = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato));
-    app_.supervision()->menu_seguir(it_dato, {a[2].entero(), a[3].entero()});
+  switch (static_cast<EventoTarjeta>(n)) {
+    case EventoTarjeta::entra: _card_hover(t, true); break;
+    case EventoTarjeta::sale: _card_hover(t, false); break;
+    case EventoTarjeta::clic: _card_click(t); break;
+    case EventoTarjeta::todos: _mas_partidos(); break;
+    case EventoTarjeta::campana: _card_rec(t); break;
+    case EventoTarjeta::campana_entra: _lienzo({"configure", "-cursor", "hand2"}); break;
+    case EventoTarjeta::campana_sale:
+      // The bell lies over its card without the card tag: leaving it may leave the card too,
+      // and no leave of the card would follow.
+      if (hover_c_ == t) _card_hover(t, false);
+      if (hover_c_ != t) _lienzo({"configure", "-cursor", ""});
+      break;
+    case EventoTarjeta::menu:
+      if (a.size() < 4) break;
+      app_.supervision()->menu_seguir(std::make_shared<const ItemCatalogo>(t->item.registro),
+                                      {a[2].entero(), a[3].entero()});
+      break;
   }
 }
 
@@ -108,7 +127,7 @@ Inicio::Tarjeta Inicio::_card_crear(const std::string& k, inicio::TipoTarjeta ti
   auto t = std::make_shared<TarjetaInicio>();
   t->key = it.key;
   t->tag = f.tag + "_" + std::to_string(i);
-  t->rtag = f.tag;
+  t->tag_fila = f.tag;
   t->tipo = tipo;
   t->w = s.ancho;
   t->x = margen_ + i * (tam_de(f.tipo).ancho + gap_);
@@ -117,62 +136,62 @@ Inicio::Tarjeta Inicio::_card_crear(const std::string& k, inicio::TipoTarjeta ti
   const Obj lt = Obj::lista({Obj(f.tag), Obj(t->tag)});
   auto& ids = t->ids;
   const int w = s.ancho, h = s.alto, mitad = w / 2;
-  ids["bg"] = app::rrect(lienzo_, x, y, x + w, y + h, dp(12),
+  ids[RolTarjeta::fondo] = app::rrect(lienzo_, x, y, x + w, y + h, dp(12),
                          {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-width", 1, "-tags", lt});
   if (tipo == inicio::TipoTarjeta::partido) {
-    ids["bdg_r"] = app::rrect(lienzo_, x + dp(14), y + dp(14), x + dp(80), y + dp(33), dp(5),
+    ids[RolTarjeta::insignia] = app::rrect(lienzo_, x + dp(14), y + dp(14), x + dp(80), y + dp(33), dp(5),
                               {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", lt});
-    ids["bdg_t"] = _txt(x + dp(47), y + dp(24), "", F["small_b"], C["blanco"], "center", tags);
-    ids["comp"] = _txt(x + dp(90), y + dp(24), "", F["small"], C["t3"], "w", tags);
-    for (const auto& [n, dx] : {std::pair{"1", -dp(66)}, std::pair{"2", dp(66)}}) {
+    ids[RolTarjeta::insignia_texto] = _txt(x + dp(47), y + dp(24), "", F["small_b"], C["blanco"], "center", tags);
+    ids[RolTarjeta::competicion] = _txt(x + dp(90), y + dp(24), "", F["small"], C["t3"], "w", tags);
+    for (const auto& [lado, dx] : {std::pair{LADOS[0], -dp(66)}, std::pair{LADOS[1], dp(66)}}) {
       const auto [o, img, ini] = _ovalo_escudo(x + mitad + dx, y + dp(80), dp(58), tags);
-      ids[std::string("o") + n] = o;
-      ids[std::string("i") + n] = img;
-      ids[std::string("s") + n] = ini;
+      ids[lado.ovalo] = o;
+      ids[lado.escudo] = img;
+      ids[lado.siglas] = ini;
     }
-    ids["mid"] = _txt(x + mitad, y + dp(80), "VS", F["medio"], C["t3"], "center", tags);
-    ids["emoji"] = _txt(x + mitad, y + dp(80), "", F["emoji_s"], C["blanco"], "center", tags);
-    ids["nom"] = _txt(x + dp(14), y + dp(130), "", F["bold"], C["blanco"], "w", tags);
-    ids["est"] = _txt(x + dp(14), y + dp(152), "", F["small"], C["t3"], "w", tags);
+    ids[RolTarjeta::centro] = _txt(x + mitad, y + dp(80), "VS", F["medio"], C["t3"], "center", tags);
+    ids[RolTarjeta::emoji] = _txt(x + mitad, y + dp(80), "", F["emoji_s"], C["blanco"], "center", tags);
+    ids[RolTarjeta::nombre] = _txt(x + dp(14), y + dp(130), "", F["bold"], C["blanco"], "w", tags);
+    ids[RolTarjeta::estado] = _txt(x + dp(14), y + dp(152), "", F["small"], C["t3"], "w", tags);
     // The bell lacks the card tag: pressing it never reaches the card.
     const std::string campana = t->tag + "_rec";
-    ids["rec"] = _txt(x + w - dp(20), y + dp(24), "", F["bold"], C["t3"], "center", {f.tag, campana});
-    _enlazar_tarjeta(campana, "<Button-1>", "campana");
-    _enlazar_tarjeta(campana, "<Enter>", "campana_entra");
-    _enlazar_tarjeta(campana, "<Leave>", "campana_sale");
+    ids[RolTarjeta::campana] = _txt(x + w - dp(20), y + dp(24), "", F["bold"], C["t3"], "center", {f.tag, campana});
+    _enlazar_tarjeta(campana, EventoTarjeta::campana);
+    _enlazar_tarjeta(campana, EventoTarjeta::campana_entra);
+    _enlazar_tarjeta(campana, EventoTarjeta::campana_sale);
     por_tag_[campana] = t;
   } else if (tipo == inicio::TipoTarjeta::canal) {
-    ids["caja"] = app::rrect(lienzo_, x + dp(14), y + dp(14), x + dp(78), y + dp(78), dp(10),
+    ids[RolTarjeta::caja] = app::rrect(lienzo_, x + dp(14), y + dp(14), x + dp(78), y + dp(78), dp(10),
                              {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", lt});
-    ids["ini"] = _txt(x + dp(46), y + dp(46), "", F["medio"], C["t2"], "center", tags);
-    ids["img"] = _lienzo({"create", "image", x + dp(46), y + dp(46), "-anchor", "center", "-image", Obj(vacio_->nombre()),
+    ids[RolTarjeta::iniciales] = _txt(x + dp(46), y + dp(46), "", F["medio"], C["t2"], "center", tags);
+    ids[RolTarjeta::imagen] = _lienzo({"create", "image", x + dp(46), y + dp(46), "-anchor", "center", "-image", Obj(vacio_->nombre()),
                     "-tags", lt})
                      .entero();
-    ids["nom"] = _txt(x + dp(90), y + dp(28), "", F["bold"], C["blanco"], "w", tags);
-    ids["sub"] = _txt(x + dp(90), y + dp(50), "", F["small"], C["t3"], "w", tags);
-    ids["play"] = _txt(x + w - dp(16), y + h - dp(20), app::ic("play"), F["icon"], C["rojo"], "e", tags);
-    ids["nom2"] = _txt(x + dp(14), y + dp(92), "", F["small"], C["t2"], "w", tags);
+    ids[RolTarjeta::nombre] = _txt(x + dp(90), y + dp(28), "", F["bold"], C["blanco"], "w", tags);
+    ids[RolTarjeta::linea] = _txt(x + dp(90), y + dp(50), "", F["small"], C["t3"], "w", tags);
+    ids[RolTarjeta::jugar] = _txt(x + w - dp(16), y + h - dp(20), app::ic("play"), F["icon"], C["rojo"], "e", tags);
+    ids[RolTarjeta::nombre_bajo] = _txt(x + dp(14), y + dp(92), "", F["small"], C["t2"], "w", tags);
   } else {
-    ids["caja"] = app::rrect(lienzo_, x + dp(4), y + dp(4), x + w - dp(4), y + dp(190), dp(8),
+    ids[RolTarjeta::caja] = app::rrect(lienzo_, x + dp(4), y + dp(4), x + w - dp(4), y + dp(190), dp(8),
                              {"-fill", Obj(C["bg3"]), "-outline", "", "-tags", lt});
-    ids["ini"] = _txt(x + mitad, y + dp(97), "", F["grande"], C["t3"], "center", tags);
-    ids["img"] = _lienzo({"create", "image", x + mitad, y + dp(97), "-anchor", "center", "-image", Obj(vacio_->nombre()),
+    ids[RolTarjeta::iniciales] = _txt(x + mitad, y + dp(97), "", F["grande"], C["t3"], "center", tags);
+    ids[RolTarjeta::imagen] = _lienzo({"create", "image", x + mitad, y + dp(97), "-anchor", "center", "-image", Obj(vacio_->nombre()),
                     "-tags", lt})
                      .entero();
-    ids["nom"] = _txt(x + dp(6), y + dp(204), "", F["bold"], C["blanco"], "w", tags);
-    ids["sub"] = _txt(x + dp(6), y + dp(224), "", F["small"], C["t3"], "w", tags);
+    ids[RolTarjeta::nombre] = _txt(x + dp(6), y + dp(204), "", F["bold"], C["blanco"], "w", tags);
+    ids[RolTarjeta::linea] = _txt(x + dp(6), y + dp(224), "", F["small"], C["t3"], "w", tags);
   }
-  _enlazar_tarjeta(t->tag, "<Enter>", "entra");
-  _enlazar_tarjeta(t->tag, "<Leave>", "sale");
-  _enlazar_tarjeta(t->tag, "<Button-1>", "clic");
-  if (k == "cont") _enlazar_tarjeta(t->tag, "<Button-3>", "menu", true);
+  _enlazar_tarjeta(t->tag, EventoTarjeta::entra);
+  _enlazar_tarjeta(t->tag, EventoTarjeta::sale);
+  _enlazar_tarjeta(t->tag, EventoTarjeta::clic);
+  if (k == "cont") _enlazar_tarjeta(t->tag, EventoTarjeta::menu);
   por_tag_[t->tag] = t;
   _card_set(t);
   return t;
 }
 
 std::pair<double, double> Inicio::_xy(const TarjetaInicio& t) const {
-  const auto xy = _lienzo({"coords", t.ids.at("bg")}).elementos();
+  const auto xy = _lienzo({"coords", t.ids.at(RolTarjeta::fondo)}).elementos();
   if (xy.size() < 2) return {0, 0};
   double x = xy[0].real(), y = xy[1].real();
   for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
@@ -188,15 +207,15 @@ std::pair<double, double> Inicio::_xy(const TarjetaInicio& t) const {
 void Inicio::_card_set(const Tarjeta& t) {
   using Opciones = std::vector<std::pair<std::string, std::string>>;
   // Writes a role's options only when they differ from the last write.
-  const auto poner = [&](const std::string& rol, Opciones op) {
-    auto it = t->v.find(rol);
-    if (it != t->v.end() && it->second == op) return;
+  const auto poner = [&](RolTarjeta rol, Opciones op) {
+    auto it = t->escrito.find(rol);
+    if (it != t->escrito.end() && it->second == op) return;
     std::vector<Obj> a = {Obj(lienzo_), "itemconfigure", t->ids.at(rol)};
     for (const auto& [k, v] : op) {
       a.emplace_back(k);
       a.emplace_back(v);
     }
-    t->v[rol] = std::move(op);
+    t->escrito[rol] = std::move(op);
     tk::llamar(a);
   };
   // Called by the picture services when what this run asked for is ready or failed.
@@ -213,37 +232,37 @@ void Inicio::_card_set(const Tarjeta& t) {
     const inicio::Vista v = _vista(p);
     const bool sin_senal = p.canales.empty();
     const auto [x0, y0] = _xy(*t);
-    poner("bdg_t", {{"-text", v.badge}, {"-fill", C[!sin_senal || v.estado == relevancia::Estado::in ? v.badge_fg : "t2"]}});
-    t->rec_k = inicio::clave_recordatorio(v.estado, p.e.hora, p.e.evento, hora_chile::hoy(), hora_chile::minutos());
-    const bool activo_rec = t->rec_k && app_.recordatorios()->rec_activo(*t->rec_k);
+    poner(RolTarjeta::insignia_texto, {{"-text", v.badge}, {"-fill", C[!sin_senal || v.estado == relevancia::Estado::in ? v.badge_fg : "t2"]}});
+    t->recordatorio = inicio::clave_recordatorio(v.estado, p.e.hora, p.e.evento, hora_chile::hoy(), hora_chile::minutos());
+    const bool activo_rec = t->recordatorio && app_.recordatorios()->rec_activo(*t->recordatorio);
     // A one-colour bell: the colour emoji would draw the same whatever its fill, which is what
     // tells a marked reminder from an unmarked one.
-    poner("rec", {{"-text", t->rec_k ? "\U0001F56D" : ""}, {"-fill", C[activo_rec ? "rojo_h" : "t3"]}});
+    poner(RolTarjeta::campana, {{"-text", t->recordatorio ? "\U0001F56D" : ""}, {"-fill", C[activo_rec ? "rojo_h" : "t3"]}});
     const int bw = tk::medir(Obj(F["small_b"]), v.badge) + dp(18);
-    const std::string bdg_c = C[v.badge_bg];
-    if (bw != t->bw || bdg_c != t->bdg_c) {
-      t->bw = bw;
-      t->bdg_c = bdg_c;
-      _lienzo({"delete", t->ids.at("bdg_r")});
-      t->ids["bdg_r"] = app::rrect(lienzo_, x0 + dp(14), y0 + dp(14), x0 + dp(14) + bw, y0 + dp(33), dp(5),
-                                   {"-fill", Obj(bdg_c), "-outline", "", "-tags", Obj::lista({Obj(t->rtag), Obj(t->tag)})});
-      _lienzo({"lower", t->ids["bdg_r"], t->ids.at("bdg_t")});
-      _lienzo({"coords", t->ids.at("bdg_t"), x0 + dp(14) + bw / 2.0, y0 + dp(24)});
-      _lienzo({"coords", t->ids.at("comp"), x0 + dp(14) + bw + dp(8), y0 + dp(24)});
+    const std::string color = C[v.badge_bg];
+    if (bw != t->ancho_insignia || color != t->color_insignia) {
+      t->ancho_insignia = bw;
+      t->color_insignia = color;
+      _lienzo({"delete", t->ids.at(RolTarjeta::insignia)});
+      t->ids[RolTarjeta::insignia] = app::rrect(lienzo_, x0 + dp(14), y0 + dp(14), x0 + dp(14) + bw, y0 + dp(33), dp(5),
+                                   {"-fill", Obj(color), "-outline", "", "-tags", Obj::lista({Obj(t->tag_fila), Obj(t->tag)})});
+      _lienzo({"lower", t->ids[RolTarjeta::insignia], t->ids.at(RolTarjeta::insignia_texto)});
+      _lienzo({"coords", t->ids.at(RolTarjeta::insignia_texto), x0 + dp(14) + bw / 2.0, y0 + dp(24)});
+      _lienzo({"coords", t->ids.at(RolTarjeta::competicion), x0 + dp(14) + bw + dp(8), y0 + dp(24)});
     }
     const std::string comp = v.tu ? "★ " + v.comp : v.comp;
-    poner("comp", {{"-text", app::recortar(comp, F["small"], t->w - dp(14) - bw - dp(8) - dp(12))},
+    poner(RolTarjeta::competicion, {{"-text", app::recortar(comp, F["small"], t->w - dp(14) - bw - dp(8) - dp(12))},
                    {"-fill", C[v.tu ? "rojo_h" : "t3"]}});
-    poner("nom", {{"-text", app::recortar(v.titulo, F["bold"], t->w - dp(28))}, {"-fill", C[sin_senal ? "t2" : "blanco"]}});
-    poner("est", {{"-text", app::recortar(inicio::linea_estado(v.sub, v.can, sin_senal), F["small"], t->w - dp(28))}});
+    poner(RolTarjeta::nombre, {{"-text", app::recortar(v.titulo, F["bold"], t->w - dp(28))}, {"-fill", C[sin_senal ? "t2" : "blanco"]}});
+    poner(RolTarjeta::estado, {{"-text", app::recortar(inicio::linea_estado(v.sub, v.can, sin_senal), F["small"], t->w - dp(28))}});
     const std::string st = v.cara ? "normal" : "hidden";
-    for (const auto& [n, url] : {std::pair{std::string("1"), v.logo1}, std::pair{std::string("2"), v.logo2}}) {
+    for (const auto& [lado, url] : {std::pair{LADOS[0], v.logo1}, std::pair{LADOS[1], v.logo2}}) {
       std::shared_ptr<tk::Foto> esc;
       if (!url.empty() && v.cara) esc = app_.foto_escudo(url, dp(44), llego);
-      poner("o" + n, {{"-state", st}});
-      t->fotos["i" + n] = esc;
-      poner("i" + n, {{"-image", esc ? esc->nombre() : vacio}, {"-state", st}});
-      poner("s" + n, {{"-text", v.cara ? std::string(app::SIN_ESCUDO) : ""}, {"-state", esc || !v.cara ? "hidden" : "normal"}});
+      poner(lado.ovalo, {{"-state", st}});
+      t->fotos[lado.escudo] = esc;
+      poner(lado.escudo, {{"-image", esc ? esc->nombre() : vacio}, {"-state", st}});
+      poner(lado.siglas, {{"-text", v.cara ? std::string(app::SIN_ESCUDO) : ""}, {"-state", esc || !v.cara ? "hidden" : "normal"}});
     }
     std::string mid = "VS", fuente = F["medio"];
     if (v.mid != "VS") {
@@ -254,25 +273,25 @@ void Inicio::_card_set(const Tarjeta& t) {
       mid = txt;
       fuente = fs[i];
     }
-    poner("mid", {{"-text", mid},
+    poner(RolTarjeta::centro, {{"-text", mid},
                   {"-state", st},
                   {"-font", fuente},
                   {"-justify", "center"},
                   {"-fill", C[v.mid == "VS" ? "t3" : "blanco"]}});
-    poner("emoji", {{"-text", v.emoji}, {"-state", v.cara ? "hidden" : "normal"}});
+    poner(RolTarjeta::emoji, {{"-text", v.emoji}, {"-state", v.cara ? "hidden" : "normal"}});
     return;
   }
 
   const bool poster = t->tipo == inicio::TipoTarjeta::poster;
   const app::TamImagen tam = app::TamImagen::lado(poster ? dp(190) : dp(60));
-  const auto& d = t->item.dato;
-  const TipoItem tt = t->item.tipo;
-  const std::string nombre = inicio::nombre_tarjeta(tt, catalogo::texto_de(d, "n"));
-  std::string url = catalogo::texto_de(d, "icon");
+  const ItemCatalogo& r = t->item.registro;
+  const TipoItem tt = r.tipo();
+  const std::string nombre = inicio::nombre_tarjeta(tt, r.nombre());
+  std::string url(r.icono());
   if (poster && (tt == TipoItem::pelicula || tt == TipoItem::serie)) {
     const bool rota = app_.es_rota(url);
     if (url.empty() || rota || app_.imagenes()->estado(url, tam) == app::CacheImagenes::Estado::fallida) {
-      const std::string respaldo = app_.detalle()->respaldo_celda(catalogo::item_de_json(d), llego);
+      const std::string respaldo = app_.detalle()->respaldo_celda(r, llego);
       if (!respaldo.empty()) {
         url = respaldo;
       } else if (rota) {
@@ -282,16 +301,16 @@ void Inicio::_card_set(const Tarjeta& t) {
   }
   std::shared_ptr<tk::Foto> foto;
   if (!url.empty()) foto = app_.imagen(url, tam, llego);
-  t->fotos["img"] = foto;
-  poner("img", {{"-image", foto ? foto->nombre() : vacio}});
-  poner("ini", {{"-text", foto ? "" : poster ? ui::siglas_de(nombre) : inicio::inicial_canal(nombre)}});
+  t->fotos[RolTarjeta::imagen] = foto;
+  poner(RolTarjeta::imagen, {{"-image", foto ? foto->nombre() : vacio}});
+  poner(RolTarjeta::iniciales, {{"-text", foto ? "" : poster ? ui::siglas_de(nombre) : inicio::inicial_canal(nombre)}});
   if (poster) {
-    poner("nom", {{"-text", app::recortar(nombre, F["bold"], t->w - dp(10))}});
-    poner("sub", {{"-text", rating_de(d).value_or("")}});
+    poner(RolTarjeta::nombre, {{"-text", app::recortar(nombre, F["bold"], t->w - dp(10))}});
+    poner(RolTarjeta::linea, {{"-text", inicio::texto_rating(r.nota()).value_or("")}});
   } else {
-    poner("nom", {{"-text", app::recortar(nombre, F["bold"], t->w - dp(112))}});
-    poner("sub", {{"-text", app::recortar(t->item.sub, F["small"], t->w - dp(112))}});
-    poner("nom2", {{"-text", ""}});
+    poner(RolTarjeta::nombre, {{"-text", app::recortar(nombre, F["bold"], t->w - dp(112))}});
+    poner(RolTarjeta::linea, {{"-text", app::recortar(t->item.sub, F["small"], t->w - dp(112))}});
+    poner(RolTarjeta::nombre_bajo, {{"-text", ""}});
   }
 }
 
@@ -306,19 +325,19 @@ Inicio::Tarjeta Inicio::_card_todos(const std::string& k, int x, int y, std::siz
   t->tag = f.tag + "_todos";
   t->tipo = inicio::TipoTarjeta::todos;
   t->w = s.ancho;
-  t->x = x - f.off;
+  t->x = x - f.desliz;
   t->item.key = t->key;
   t->item.todos = true;
   const std::vector<std::string> tags = {f.tag, t->tag};
-  t->ids["bg"] = app::rrect(lienzo_, x, y, x + s.ancho, y + s.alto, dp(12),
+  t->ids[RolTarjeta::fondo] = app::rrect(lienzo_, x, y, x + s.ancho, y + s.alto, dp(12),
                             {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-width", 1, "-tags",
                              Obj::lista({Obj(f.tag), Obj(t->tag)})});
   _txt(x + s.ancho / 2.0, y + s.alto / 2.0 - dp(12), "›", F["grande"], C["rojo"], "center", tags);
   _txt(x + s.ancho / 2.0, y + s.alto / 2.0 + dp(22), "Ver todos los\npartidos", F["bold"], C["blanco"], "center", tags,
        {"-justify", "center"});
-  _enlazar_tarjeta(t->tag, "<Enter>", "entra");
-  _enlazar_tarjeta(t->tag, "<Leave>", "sale");
-  _enlazar_tarjeta(t->tag, "<Button-1>", "todos");
+  _enlazar_tarjeta(t->tag, EventoTarjeta::entra);
+  _enlazar_tarjeta(t->tag, EventoTarjeta::sale);
+  _enlazar_tarjeta(t->tag, EventoTarjeta::todos);
   por_tag_[t->tag] = t;
   return t;
 }
@@ -333,7 +352,7 @@ void Inicio::_card_hover(const Tarjeta& t, bool dentro) {
       const int ry = tk::llamar({"winfo", "rooty", Obj(lienzo_)}).entero();
       const double mx = _lienzo({"canvasx", p.at(0).entero() - rx}).real();
       const double my = _lienzo({"canvasy", p.at(1).entero() - ry}).real();
-      const auto b = _lienzo({"bbox", t->ids.at("bg")}).elementos();
+      const auto b = _lienzo({"bbox", t->ids.at(RolTarjeta::fondo)}).elementos();
       if (b.size() == 4 && inicio::dentro_caja(mx, my, b[0].real(), b[1].real(), b[2].real(), b[3].real())) return;
     } catch (const tk::Error&) {
       // The card or canvas has gone: the pointer counts as outside.
@@ -343,21 +362,21 @@ void Inicio::_card_hover(const Tarjeta& t, bool dentro) {
   }
   hover_c_ = dentro ? t : nullptr;
   const bool sin_senal = t->tipo == inicio::TipoTarjeta::partido && t->item.partido && t->item.partido->canales.empty();
-  _lienzo({"itemconfigure", t->ids.at("bg"), "-outline", Obj(C[dentro ? (sin_senal ? "t3" : "rojo") : "line"])});
+  _lienzo({"itemconfigure", t->ids.at(RolTarjeta::fondo), "-outline", Obj(C[dentro ? (sin_senal ? "t3" : "rojo") : "line"])});
   const std::string cursor = dentro ? "hand2" : "";
   if (_lienzo({"cget", "-cursor"}).str() != cursor) _lienzo({"configure", "-cursor", Obj(cursor)});
-  _adorno(t->ids.at("bg"), dentro);
+  _adorno(t->ids.at(RolTarjeta::fondo), dentro);
 }
 
 void Inicio::_card_rec(const Tarjeta& t) {
-  if (!t->rec_k || t->rec_k->empty() || !t->item.partido) return;
-  app_.recordatorios()->rec_alternar(*t->rec_k, t->item.partido->e.evento);
+  if (!t->recordatorio || t->recordatorio->empty() || !t->item.partido) return;
+  app_.recordatorios()->rec_alternar(*t->recordatorio, t->item.partido->e.evento);
   _card_set(t);
   if (!hero_.empty() && estado_hero_ == inicio::EstadoHero::partido) _hero_rec_pintar();
 }
 
 void Inicio::_card_click(const Tarjeta& t) {
-  const TipoItem tt = t->item.tipo;
+  const TipoItem tt = t->item.registro.tipo();
   relevancia::Estado estado = relevancia::Estado::ninguno;
   relevancia::EventoDeportivo ev;
   if (t->tipo == inicio::TipoTarjeta::partido) {
@@ -371,11 +390,11 @@ void Inicio::_card_click(const Tarjeta& t) {
     case inicio::AccionTarjeta::ver_partido:
       return ver_partido(t->item.partido);
     case inicio::AccionTarjeta::serie:
-      return app_.detalle()->abrir_detalle_serie(t->item.dato);
+      return app_.detalle()->abrir_detalle_serie(catalogo::a_json(t->item.registro));
     case inicio::AccionTarjeta::pelicula:
-      return app_.detalle()->abrir_detalle_vod(t->item.dato);
+      return app_.detalle()->abrir_detalle_vod(catalogo::a_json(t->item.registro));
     case inicio::AccionTarjeta::reciente:
-      return app_.supervision()->abrir_reciente(std::make_shared<const ItemCatalogo>(catalogo::item_de_json(t->item.dato)));
+      return app_.supervision()->abrir_reciente(std::make_shared<const ItemCatalogo>(t->item.registro));
   }
 }
 
@@ -388,7 +407,7 @@ void Inicio::_poner_fila(const std::string& k, std::vector<ItemFila> items, bool
   for (const auto& it : items) claves.push_back(it.key);
   for (const auto& t : f.cards) actuales.push_back(t->key);
   const auto quiere = inicio::fila_deseada(f.tipo, items.size(), visible_vacio, !VACIO_DE(k).empty());
-  if (inicio::mantener_fila(f.vis, quiere.vis, actuales, claves, quiere.extra)) {
+  if (inicio::mantener_fila(f.visible, quiere.visible, actuales, claves, quiere.extra)) {
     for (std::size_t i = 0; i < items.size() && i < f.cards.size(); ++i) {
       const Tarjeta t = f.cards[i];
       t->item = std::move(items[i]);
@@ -406,26 +425,26 @@ void Inicio::_poner_fila(const std::string& k, std::vector<ItemFila> items, bool
   }
   _lienzo({"delete", Obj(f.tag)});
   f.cards.clear();
-  f.sk = false;  // the row's skeleton carried the row tag too
+  f.esqueleto = false;  // the row's skeleton carried the row tag too
   const Tam s = tam_de(f.tipo);
   const int n = static_cast<int>(items.size());
   // The row keeps its slide, within the new row's range.
   int contenido = n > 0 ? n * s.ancho + (n - 1) * gap_ : 0;
   if (quiere.extra) contenido += gap_ + tam_de(inicio::TipoTarjeta::todos).ancho;
-  f.meta = inicio::meta_fila(std::max(ancho_lienzo_, 640), margen_, contenido);
-  f.offf = inicio::desliz_tras_reconstruir(f.offf, f.meta);
-  f.off = static_cast<int>(inicio::desliz_tras_reconstruir(f.off, f.meta));
+  f.desliz_tope = inicio::meta_fila(std::max(ancho_lienzo_, 640), margen_, contenido);
+  f.desliz_exacto = inicio::desliz_tras_reconstruir(f.desliz_exacto, f.desliz_tope);
+  f.desliz = static_cast<int>(inicio::desliz_tras_reconstruir(f.desliz, f.desliz_tope));
   for (int i = 0; i < n; ++i) {
-    const int x = margen_ + f.off + i * (s.ancho + gap_);
+    const int x = margen_ + f.desliz + i * (s.ancho + gap_);
     f.cards.push_back(_card_crear(k, f.tipo, x, f.y, i, std::move(items[static_cast<std::size_t>(i)])));
   }
-  if (quiere.extra) f.cards.push_back(_card_todos(k, margen_ + f.off + n * (s.ancho + gap_), f.y, items.size()));
+  if (quiere.extra) f.cards.push_back(_card_todos(k, margen_ + f.desliz + n * (s.ancho + gap_), f.y, items.size()));
   f.h = s.alto;
-  f.vis = quiere.vis;
-  const bool aviso = items.empty() && f.vis;
+  f.visible = quiere.visible;
+  const bool aviso = items.empty() && f.visible;
   if (aviso) f.h = 28;  // canvas pixels, not scaled
-  _lienzo({"itemconfigure", f.t_vacio, "-state", aviso ? "normal" : "hidden"});
-  _lienzo({"raise", "mask"});
+  _lienzo({"itemconfigure", f.item_vacio, "-state", aviso ? "normal" : "hidden"});
+  _lienzo({"raise", "mascaras"});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -459,6 +478,6 @@ void Inicio::_hero_rec() {
   for (const auto& fd : FILAS) {
     const std::vector<Tarjeta> cards = filas_.at(std::string(fd.clave)).cards;
     for (const auto& t : cards)
-      if (t->rec_k && *t->rec_k == k) _card_set(t);
+      if (t->recordatorio && *t->recordatorio == k) _card_set(t);
   }
 }

@@ -322,7 +322,9 @@ void Mascara::devolver_video() {
       tk::llamar({"bindtags", Obj(marco), Obj(etiquetas_)});
       const int x = tk::llamar({"winfo", "x", Obj(marco)}).entero(), y = tk::llamar({"winfo", "y", Obj(marco)}).entero();
       const int w = tk::llamar({"winfo", "width", Obj(marco)}).entero(), h = tk::llamar({"winfo", "height", Obj(marco)}).entero();
-      plataforma::poner_dentro(marco_id_, marco_padre_, x, y, w, h);
+      // Under the widgets its old parent stacked over it (the empty-state words): the toolkit
+      // believes they still lie above and would not raise them again.
+      plataforma::poner_dentro(marco_id_, marco_padre_, x, y, w, h, true);
     }
   } catch (...) {
     marco_.clear();

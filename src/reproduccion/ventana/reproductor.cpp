@@ -602,7 +602,8 @@ void Reproductor::detener(std::string_view msg) {
           return 0;
         },
         [this](Resultado) { app_.aplicar_tema_pendiente(); });
-    app_.estado(msg);
+    // A quiet stop clears what the playback said; with nothing loaded the line is not its own.
+    if (!msg.empty() || actual_) app_.estado(msg);
   }
   app_.supervision()->actualizar_play_icon(false);
   auto& nav = *app_.navegacion();

@@ -349,7 +349,7 @@ void SenalVivo::revisar_solo_audio(int token) {
   std::string categoria;
   if (app_.navegacion()) {
     const auto& cn = app_.navegacion()->nombres_cat();
-    if (auto f = cn.find({"live", std::string(it.categoria())}); f != cn.end()) categoria = f->second;
+    if (auto f = cn.find({Seccion::vivo, std::string(it.categoria())}); f != cn.end()) categoria = f->second;
   }
   const bool ya = solo_audio_avisado_.count(std::string(it.id())) > 0;
   const auto d = vigilante_vivo::solo_audio(ancho, c, it.nombre(), categoria, ya, r.posicion_senal());

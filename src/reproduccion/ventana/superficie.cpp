@@ -72,6 +72,7 @@ bool png_escrito(const std::filesystem::path& p) {
 
 Superficie::Superficie(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
   app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { _aspecto_del_perfil(); });
+  dueno_->enlazar(".", "<ButtonPress-1>", [this](const tk::Evento& e) { _fs_clic(e); });
 }
 
 Superficie::~Superficie() = default;
@@ -431,30 +432,58 @@ void Superficie::_fs_poll() {
     const fi::Rect ventana{entero({"winfo", "rootx", "."}), entero({"winfo", "rooty", "."}),
                            entero({"winfo", "width", "."}), entero({"winfo", "height", "."})};
     const std::string ctrl = app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->arbol().ctrl() : "";
-    const bool visible = tk::mapeado(ctrl);
-    const std::string v = _video();
     if (p.size() == 2) {
-      switch (fi::paso_poll(fs_, {p[0].entero(), p[1].entero()}, ventana, monotono_s(), visible)) {
-        case fi::Barra::mostrar:
-          if (!visible && !ctrl.empty()) {
-            tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x", "-before", Obj(app_.esqueleto()->arbol().body())});
-            app_.senal()->banda_reubicar();
-          }
-          if (!v.empty()) tk::llamar({Obj(v), "configure", "-cursor", ""});
-          break;
-        case fi::Barra::ocultar:
-          olvidar(ctrl);
-          app_.senal()->banda_reubicar();
-          if (!v.empty()) tk::llamar({Obj(v), "configure", "-cursor", "none"});
-          break;
-        case fi::Barra::igual:
-          break;
+      switch (fi::paso_poll(fs_, {p[0].entero(), p[1].entero()}, ventana, monotono_s(), tk::mapeado(ctrl))) {
+        case fi::Barra::mostrar: _fs_barra(true); break;
+        case fi::Barra::ocultar: _fs_barra(false); break;
+        case fi::Barra::igual: break;
       }
     }
   } catch (const std::exception&) {
     // The window went under the poll: the next pass looks again.
   }
   fs_job_ = dueno_->despues(200, [this] { _fs_poll(); });
+}
+
+void Superficie::_fs_barra(bool mostrar) {
+  const std::string ctrl = app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->arbol().ctrl() : "";
+  const std::string v = _video();
+  if (ctrl.empty()) return;
+  if (mostrar) {
+    if (!tk::mapeado(ctrl)) {
+      tk::llamar({"pack", Obj(ctrl), "-side", "bottom", "-fill", "x", "-before", Obj(app_.esqueleto()->arbol().body())});
+      app_.senal()->banda_reubicar();
+    }
+  } else {
+    olvidar(ctrl);
+    app_.senal()->banda_reubicar();
+  }
+  if (!v.empty()) tk::llamar({Obj(v), "configure", "-cursor", mostrar ? "" : "none"});
+}
+
+void Superficie::_fs_clic(const tk::Evento& e) {
+  if (!fullscreen_ || app_.cerrando() || !app_.esqueleto() || !app_.esqueleto()->construido()) return;
+  const std::string ctrl = app_.esqueleto()->arbol().ctrl();
+  const auto en_barra = [&ctrl](const std::string& w) { return w == ctrl || w.starts_with(ctrl + "."); };
+  if (en_barra(e.W)) return;
+  try {
+    // The bar comes back as with a move of the pointer, which the next poll would see anyway.
+    fs_.movido = monotono_s();
+    fs_.pos = {e.X, e.Y};
+    _fs_barra(true);
+    tk::actualizar(true);
+    // The button went down before the bar was back under the pointer: the press reached the
+    // picture, yet the user aimed at what lies there now.
+    const std::string w = tk::llamar({"winfo", "containing", e.X, e.Y}).str();
+    if (!en_barra(w)) return;
+    e.cortar = true;
+    const Obj x(e.X - entero({"winfo", "rootx", Obj(w)})), y(e.Y - entero({"winfo", "rooty", Obj(w)}));
+    tk::llamar({"event", "generate", Obj(w), "<ButtonPress-1>", "-x", x, "-y", y, "-rootx", e.X, "-rooty", e.Y});
+    if (tk::existe(w))
+      tk::llamar({"event", "generate", Obj(w), "<ButtonRelease-1>", "-x", x, "-y", y, "-rootx", e.X, "-rooty", e.Y});
+  } catch (const tk::Error&) {
+    // The bar's widget went under the click: nothing to hand it to.
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

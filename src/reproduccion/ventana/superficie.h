@@ -120,6 +120,11 @@ class Superficie {
   // reach the caller.
   std::vector<unsigned long> _hijos_vlc(unsigned long ventana);
   void _fs_poll();
+  // Full screen's control bar shown or hidden, with the pointer over the picture.
+  void _fs_barra(bool mostrar);
+  // A press in full screen outside the control bar: the bar comes back, and the press is its
+  // widget's when it lies where that widget now is.
+  void _fs_clic(const tk::Evento& e);
   void _mascara_entrar();
   void _mascara_salir(bool detener = false, bool completa = false);
   void _mascara_tam(double tam);

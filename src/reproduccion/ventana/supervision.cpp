@@ -15,6 +15,7 @@
 #include "catalogo/catalogo.h"
 #include "catalogo/respuestas_xtream.h"
 #include "catalogo/ventana/memoria.h"
+#include "catalogo/columna.h"
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "deportes/cartelera.h"
@@ -285,9 +286,10 @@ void Supervision::actualizar_sub() {
 
 std::string Supervision::_sub_ctrl(const ItemCatalogo& it) const {
   if (!it.linea().empty()) return std::string(it.linea());
-  const std::string sec = it.tipo() == TipoItem::episodio ? "series" : std::string(it.tipo_texto());
+  const auto sec = columna::seccion_del_tipo(it.tipo());
   const auto& n = app_.navegacion()->nombres_cat();
-  if (auto f = n.find({sec, std::string(it.categoria())}); f != n.end()) return f->second;
+  if (!sec) return {};
+  if (auto f = n.find({*sec, std::string(it.categoria())}); f != n.end()) return f->second;
   return {};
 }
 
@@ -408,20 +410,20 @@ void Supervision::_fin_vigilar(int64_t tm, int64_t ln) {
     fin_fuera_ = false;
     // Published lists are immutable: the job reads the same one the window shows.
     const auto& datos = app_.navegacion()->datos();
-    const auto sec = datos.find("vod");
+    const auto sec = datos.find(Seccion::peliculas);
     // Without the film list nothing is computed for this playback.
     if (sec == datos.end() || !sec->second.lista) throw std::runtime_error("sin lista de películas");
     const secciones::Publicado lista = sec->second.lista;
     std::map<std::string, std::string> cats;
     for (const auto& [clave, nombre] : app_.navegacion()->nombres_cat())
-      if (tipo_de_texto(clave.first) == TipoItem::pelicula) cats[clave.second] = nombre;
+      if (clave.first == Seccion::peliculas) cats[clave.second] = nombre;
     const bool parental = app_.perfiles()->adultos_ocultos();
     auto peli = r.actual();
     auto indices = app_.detalle()->indices();
     red::Cliente* cli = app_.cliente_http();
     app_.ejecutar(
         [lista, cats, parental, peli, indices, cli, carpeta = Detalle::carpeta_ficha()] {
-          const auto ix = indices->de("vod", lista, cats);
+          const auto ix = indices->de(Seccion::peliculas, lista, cats);
           // The back end's rows when it can give them; the account's own rules otherwise.
           try {
             auto filas = ficha_extra::mas_como_esto(ficha_extra::fuentes(carpeta, *cli), *peli, lista->items, cats,
