@@ -102,7 +102,7 @@ class PaginasDelRail : public VentanaMedios, public ::testing::WithParamInterfac
   void episodio_de_la_ficha() {
     ASSERT_TRUE(bombear_hasta([&] {
       tk::actualizar(true);
-      return nav().datos().at("series").cargado && !nav().lista_mostrada().entradas.empty() && !b().lista_items()->pendiente();
+      return nav().datos().at(Seccion::series).cargado && !nav().lista_mostrada().entradas.empty() && !b().lista_items()->pendiente();
     }, 30000));
     tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
     tk::actualizar();
