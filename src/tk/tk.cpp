@@ -343,6 +343,15 @@ bool mapeado(std::string_view ventana) {
   }
 }
 
+bool teclado_en_otra(std::string_view ventana) {
+  try {
+    const std::string f = llamar({"focus"}).str();
+    return !f.empty() && llamar({"winfo", "toplevel", Obj(f)}).str() != llamar({"winfo", "toplevel", Obj(ventana)}).str();
+  } catch (const Error&) {
+    return false;
+  }
+}
+
 void destruir_hijos(std::string_view ventana) {
   if (ventana.empty() || !existe(ventana)) return;
   for (const auto& h : llamar({"winfo", "children", Obj(ventana)}).elementos())

@@ -100,6 +100,9 @@ int numero_nuevo(std::string_view prefijo);
 std::string nombre_nuevo(std::string_view prefijo);
 // Exists and is shown on screen now; false for "" or a window being destroyed.
 bool mapeado(std::string_view ventana);
+// The keyboard is in another toplevel than `ventana`'s (a dialog over it); false when no
+// window of the program has it or the focused one went meanwhile.
+bool teclado_en_otra(std::string_view ventana);
 // Destroys every child of `ventana` (none when it is gone); a child that one of the others'
 // destroy handlers took with it is passed over.
 void destruir_hijos(std::string_view ventana);

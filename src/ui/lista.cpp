@@ -77,16 +77,7 @@ void Lista::modo_lista() {
   pedir();
 }
 
-bool Lista::_teclado_en_otra() const {
-  try {
-    const std::string f = tk::llamar({"focus"}).str();
-    return !f.empty() && tk::llamar({"winfo", "toplevel", tk::Obj(f)}).str() !=
-                             tk::llamar({"winfo", "toplevel", tk::Obj(lienzo_)}).str();
-  } catch (const tk::Error&) {
-    // The focused widget went meanwhile: no other window holds the keyboard.
-    return false;
-  }
-}
+bool Lista::_teclado_en_otra() const { return tk::teclado_en_otra(lienzo_); }
 
 void Lista::marcar_teclado(bool si) {
   if (con_teclado_ == si) return;

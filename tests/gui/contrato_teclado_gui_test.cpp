@@ -736,6 +736,42 @@ TEST_F(ContratoTeclado, ElAnilloDeLaBarraSoloDondeEstaElTeclado) {
   quieta("when the ring left the bar");
 }
 
+// The home's ring, lit by a key, goes while a window opened over it by a click (the settings)
+// has the keyboard, and comes back on the same button once the keyboard is back.
+TEST_F(ContratoTeclado, ElAnilloDelInicioSoloDondeEstaElTeclado) {
+  ASSERT_NO_FATAL_FAILURE(en_el_inicio_con_teclado());
+  tab_hasta(teclado::Zona::contenido);
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::contenido);
+  InicioPorDentro in(*a->inicio());
+  const auto anillo = [&] {
+    tk::actualizar(true);
+    return in.kb && tk::llamar({in.cv, "itemcget", in._aro, "-state"}).str() == "normal";
+  };
+  // Down lights the ring once the home has drawn something to ring.
+  for (int i = 0; i < 20 && !anillo(); ++i) {
+    tecla("Down");
+    bombear_hasta(anillo, 500);
+  }
+  ASSERT_TRUE(anillo()) << "the home's ring; " << donde_teclado();
+  const auto donde = in.foco;
+  const BarraSuperior& b = a->esqueleto()->barra();
+  tk::actualizar(true);
+  const auto e = [&](const char* q) { return tk::llamar({"winfo", q, b.btn_ajustes()->ruta()}).entero(); };
+  procesos::xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2),
+                     std::to_string(e("rooty") + e("height") / 2), "click", "1"});
+  std::string aj;
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
+      << donde_teclado();
+  EXPECT_TRUE(bombear_hasta([&] { return !anillo(); })) << "the home kept its ring while the settings have the keyboard";
+  // Past the settings' own later tries at taking the keyboard.
+  nucleo::bombear_durante(600);
+  EXPECT_FALSE(anillo()) << "the home's ring came back under the settings";
+  tecla("Escape");
+  ASSERT_TRUE(bombear_hasta([&] { return a->ajustes()->ventana().empty() && con_teclado("."); })) << donde_teclado();
+  EXPECT_TRUE(bombear_hasta(anillo)) << "the ring is back with the keyboard";
+  EXPECT_EQ(in.foco, donde);
+}
+
 // A profile switched in the profiles window, opened by keys from the top bar or by a click on
 // the profile chip: once the window has gone, the main window shows where its keyboard is,
 // without a Tab to find it.
@@ -785,6 +821,33 @@ TEST_F(ContratoTeclado, TrasCambiarDePerfilLaPrincipalMuestraSuTeclado) {
     nucleo::bombear_durante(1500);
     EXPECT_TRUE(muestra()) << "zone " << a->controles()->zona() << ", bar place " << b.cursor() << "; " << donde_teclado();
   }
+}
+
+// "¿QUIÉN ESTÁ VIENDO?" at sign-in, before the home has shown any ring: a profile chosen there by
+// keys leaves the main window showing where its keyboard is.
+TEST_F(ContratoTeclado, ElPerfilElegidoPorTeclasAlEntrarDejaElAnilloEnElInicio) {
+  ASSERT_NO_FATAL_FAILURE(abrir());
+  a->cfg()->set("bienvenida_ok", true);
+  a->cfg()->set("perfiles", nlohmann::json::parse(R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Ana"}])"));
+  nucleo::escribir_cuenta(*a, "kuvo", "prueba");
+  a->sesion()->conectar();
+  Perfiles& pf = *a->perfiles();
+  ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && con_teclado(pf.ventana()); }, 20000)) << donde_teclado();
+  InicioPorDentro in(*a->inicio());
+  ASSERT_FALSE(in.kb);
+  const std::string antes = pf.perfil_id();
+  tecla("Right");
+  tecla("Return");
+  ASSERT_TRUE(bombear_hasta([&] { return pf.perfil_id() != antes && !pf.abierta(); }, 10000)) << "Return switched";
+  const auto muestra = [&] {
+    tk::actualizar(true);
+    return con_teclado(".") && a->controles()->zona() == teclado::Zona::contenido && in.kb &&
+           tk::llamar({in.cv, "itemcget", in._aro, "-state"}).str() == "normal";
+  };
+  EXPECT_TRUE(bombear_hasta(muestra, 5000)) << "zone " << a->controles()->zona() << "; " << donde_teclado();
+  // Once the home has been drawn again for the new profile.
+  nucleo::bombear_durante(1500);
+  EXPECT_TRUE(muestra()) << "zone " << a->controles()->zona() << "; " << donde_teclado();
 }
 
 // The theme chooser opened by keys right after the settings window: it comes above the

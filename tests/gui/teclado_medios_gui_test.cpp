@@ -53,6 +53,19 @@ fakes::OpcionesXtream panel_con_peliculas() {
   return op;
 }
 
+// The widget under `raiz` that shows `texto`, on screen; "" when none.
+std::string con_texto(const std::string& raiz, const std::string& texto) {
+  for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
+    const std::string w = h.str();
+    try {
+      if (tk::llamar({w, "cget", "-text"}).str() == texto && tk::mapeado(w)) return w;
+    } catch (const tk::Error&) {
+    }
+    if (std::string r = con_texto(w, texto); !r.empty()) return r;
+  }
+  return {};
+}
+
 class TecladoMedios : public VentanaMedios {
  protected:
   explicit TecladoMedios(fakes::OpcionesXtream panel = panel_vivo(4, 4)) : VentanaMedios(std::move(panel)) {}
@@ -96,20 +109,25 @@ class TecladoPeliculas : public TecladoMedios {
     tk::llamar({"focus", "-force", "."});
     ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   }
-};
-
-// The widget under `raiz` that shows `texto`, on screen; "" when none.
-std::string con_texto(const std::string& raiz, const std::string& texto) {
-  for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
-    const std::string w = h.str();
-    try {
-      if (tk::llamar({w, "cget", "-text"}).str() == texto && tk::mapeado(w)) return w;
-    } catch (const tk::Error&) {
+  // Return on the first category, then on its first film, opens the film's card.
+  void abrir_ficha() {
+    ASSERT_NO_FATAL_FAILURE(abrir_muro());
+    const auto abierta = [&] { return !con_texto(ficha(), "▶  REPRODUCIR").empty(); };
+    teclear({"Home", "Return"});
+    if (!bombear_hasta(abierta, 3000)) {
+      ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
+      teclear({"Return"});
     }
-    if (std::string r = con_texto(w, texto); !r.empty()) return r;
+    ASSERT_TRUE(bombear_hasta(abierta, 20000)) << a->controles()->zona_lista();
+    ASSERT_TRUE(a->detalle()->item_abierto());
   }
-  return {};
-}
+  const std::string& ficha() const { return a->esqueleto()->browse().f_detalle(); }
+  // The card's button that shows `texto` wears the keyboard's ring.
+  bool anillo(const std::string& texto) const {
+    const std::string w = con_texto(ficha(), texto);
+    return !w.empty() && tk::llamar({w, "cget", "-highlightbackground"}).str() == app::C["blanco"];
+  }
+};
 
 }  // namespace
 
@@ -313,23 +331,10 @@ TEST_F(TecladoMedios, LaRuedaSobreElRecuadroSoloCambiaSuTamano) {
 // Return on "+ MI LISTA" adds the film to the list, Space on "Tráiler" asks for its trailer,
 // and Left from the first button leaves the card as before.
 TEST_F(TecladoPeliculas, LosBotonesDeLaFichaSeAlcanzanConElTeclado) {
-  ASSERT_NO_FATAL_FAILURE(abrir_muro());
-  // Return on the first category, then on its first film, opens the film's card.
-  const std::string card = a->esqueleto()->browse().f_detalle();
-  const auto abierta = [&] { return !con_texto(card, "▶  REPRODUCIR").empty(); };
-  teclear({"Home", "Return"});
-  if (!bombear_hasta(abierta, 3000)) {
-    ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
-    teclear({"Return"});
-  }
-  ASSERT_TRUE(bombear_hasta(abierta, 20000)) << a->controles()->zona_lista();
-  ASSERT_TRUE(a->detalle()->item_abierto());
+  ASSERT_NO_FATAL_FAILURE(abrir_ficha());
+  const std::string card = ficha();
   const app::Json peli = *a->detalle()->item_abierto();
   ASSERT_FALSE(a->memoria()->es_fav(peli));
-  const auto anillo = [&](const std::string& texto) {
-    const std::string w = con_texto(card, texto);
-    return !w.empty() && tk::llamar({w, "cget", "-highlightbackground"}).str() == app::C["blanco"];
-  };
   // The card has the keyboard as it opens, and shows it: its first button is ringed.
   ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::detalle);
   ASSERT_TRUE(bombear_hasta([&] { return anillo("▶  REPRODUCIR"); }))
@@ -351,6 +356,32 @@ TEST_F(TecladoPeliculas, LosBotonesDeLaFichaSeAlcanzanConElTeclado) {
   teclear({"Left", "Left", "Left"});
   EXPECT_TRUE(bombear_hasta([&] { return a->detalle()->cursor_teclado() < 0 && con_texto(card, "▶  REPRODUCIR").empty(); }))
       << "Left from the first button left the card";
+}
+
+// The keyboard taken away from an open card by Tab and brought back by Tab or Shift+Tab shows
+// itself in the card at once: its first button is ringed again, with no Right typed.
+TEST_F(TecladoPeliculas, LaFichaMuestraElTecladoAlVolverAElla) {
+  ASSERT_NO_FATAL_FAILURE(abrir_ficha());
+  const Controles& c = *a->controles();
+  ASSERT_TRUE(bombear_hasta([&] { return anillo("▶  REPRODUCIR"); }));
+  for (const bool atras : {false, true}) {
+    SCOPED_TRACE(atras ? "Shift+Tab" : "Tab");
+    const std::string tecla = atras ? teclado_x::tab_atras() : teclado_x::tab();
+    teclear({tecla.c_str()});
+    ASSERT_TRUE(bombear_hasta([&] { return c.zona() != teclado::Zona::contenido; })) << donde_teclado();
+    EXPECT_TRUE(bombear_hasta([&] { return !anillo("▶  REPRODUCIR"); })) << "the card kept its ring without the keyboard";
+    for (int i = 0; i < 8 && c.zona() != teclado::Zona::contenido; ++i) {
+      teclear({tecla.c_str()});
+      nucleo::bombear_durante(150);
+    }
+    ASSERT_EQ(c.zona(), teclado::Zona::contenido);
+    ASSERT_EQ(c.zona_lista(), teclado::ZonaLista::detalle);
+    EXPECT_TRUE(bombear_hasta([&] { return anillo("▶  REPRODUCIR"); }))
+        << "back in the card, the ring is on its first button; at " << a->detalle()->cursor_teclado();
+  }
+  // And the ring shown goes on from there: one Right reaches the second button.
+  teclear({"Right"});
+  EXPECT_TRUE(bombear_hasta([&] { return anillo("+ MI LISTA"); }));
 }
 
 // On the live page with a channel playing, Tab goes round the rail, the search box, the top bar,

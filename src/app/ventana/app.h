@@ -202,6 +202,7 @@ class PaginaConexion;
 // A profile switch as its listeners see it (the profile now in use is Perfiles's to tell).
 struct CambioPerfil {
   bool parental_cambia;  // the adult filter differs from the old profile's: the lists load again
+  bool por_teclas = false;  // chosen by keys in the profiles window
 };
 
 // What Sesion, Perfiles, the live theme change (Esqueleto), the player, the guide, the settings,

@@ -762,6 +762,12 @@ void Detalle::sin_teclado() {
   _pintar_teclado();
 }
 
+void Detalle::tomar_teclado() {
+  if (!tarjeta_ || kb_i_ >= 0 || _paradas().empty()) return;
+  kb_i_ = 0;
+  _pintar_teclado();
+}
+
 void Detalle::_mostrar(Tarjeta& t, VistaSerie v) {
   t.vista = v;
   tk::llamar({"pack", "forget", Obj(t.f_eps), Obj(t.f_mas)});

@@ -112,6 +112,8 @@ class Detalle {
   bool tecla(teclas::Que k);
   // The ring goes; the next Right starts at the first button.
   void sin_teclado();
+  // The keyboard comes to the open card: its first button is ringed, unless one already is.
+  void tomar_teclado();
   // The button or tab ringed, -1 when none.
   int cursor_teclado() const { return kb_i_; }
 

@@ -352,6 +352,7 @@ void Inicio::_layout() {
   total_ = y + dp(10);
   const int alto = tk::llamar({"winfo", "height", Obj(lienzo_)}).entero();
   _lienzo({"configure", "-scrollregion", Obj::lista({0, 0, Wl, std::max(total_, alto)})});
+  if (encender_luego_ && !con_teclado_) foco_encender();
   _foco_validar();
   _foco_pintar();
 }
@@ -363,6 +364,7 @@ void Inicio::mostrar() {
   activo_ = true;
   ++gen_;
   con_teclado_ = false;
+  encender_luego_ = false;
   foco_.reset();
   _reconstruir_locales();
   ancho_lienzo_ = std::max(tk::llamar({"winfo", "width", Obj(lienzo_)}).entero(), 700);
@@ -390,6 +392,7 @@ void Inicio::ocultar() {
   activo_ = false;
   ++gen_;
   con_teclado_ = false;
+  encender_luego_ = false;
   _foco_quitar();
   dibujado_.reset();
   for (tk::Temporizador* j : {&job_hero_, &job_marc_, &job_pulso_, &job_vod_}) j->cancelar();

@@ -450,6 +450,7 @@ class Inicio {
   // --- rows, focus, scrolling
   std::map<std::string, FilaInicio> filas_;
   bool con_teclado_ = false;
+  bool encender_luego_ = false;  // the keyboard came with nothing to ring: the first place drawn takes it
   std::optional<std::pair<std::string, int>> foco_;
   int aro_ = 0;
   double sy_meta_ = 0.0;

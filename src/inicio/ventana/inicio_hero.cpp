@@ -18,6 +18,7 @@
 #include "imagen/foto.h"
 #include "imagen/lienzo.h"
 #include "plataforma/reloj.h"
+#include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "texto/unicode.h"
 #include "ui/escenas.h"
@@ -623,10 +624,12 @@ void Inicio::cambio_de_perfil(const CambioPerfil& c) {
     app_.log_exc();
   }
   if (c.parental_cambia || app_.navegacion()->seccion() != Seccion::inicio) return;
-  const bool teclado = con_teclado_;
+  const bool tenia = con_teclado_;
+  // A profile chosen by keys leaves the keyboard in the page, which shows it.
+  const bool por_teclas = c.por_teclas && app_.controles()->zona() == teclado::Zona::contenido;
   refrescar_home();
   // The page drawn again for the new profile keeps the keyboard it had, and shows it.
-  if (teclado) foco_encender();
+  if (tenia || por_teclas) foco_encender();
 }
 
 void Inicio::refrescar_home() {

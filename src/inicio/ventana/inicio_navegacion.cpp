@@ -23,6 +23,15 @@ void Inicio::_enlazar_navegacion() {
   // The rotation asks where the pointer is from these, with no trip to the display.
   dueno_->enlazar(lienzo_, "<Enter>", [this](const tk::Evento& e) { puntero_ = {e.x, e.y}; });
   dueno_->enlazar(lienzo_, "<Leave>", [this](const tk::Evento&) { puntero_.reset(); });
+  // The ring follows the keyboard out of the main window (a dialog over it) and back; the idle
+  // paint reads where the keyboard went.
+  const std::string top = tk::llamar({"winfo", "toplevel", Obj(lienzo_)}).str();
+  for (const char* ev : {"<FocusIn>", "<FocusOut>"})
+    dueno_->enlazar(top, ev, [this](const tk::Evento&) {
+      if (con_teclado_) dueno_->en_reposo([this] {
+          if (con_teclado_) _foco_pintar();
+        });
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -101,6 +110,7 @@ void Inicio::_resaltar(const ValorFoco& f, bool on) {
 
 void Inicio::sin_teclado() {
   con_teclado_ = false;
+  encender_luego_ = false;
   _foco_quitar();
 }
 
@@ -121,7 +131,7 @@ void Inicio::_foco_quitar() {
 }
 
 void Inicio::_foco_pintar() {
-  const auto b = con_teclado_ && foco_ ? _bbox_foco(foco_) : std::nullopt;
+  const auto b = con_teclado_ && foco_ && !tk::teclado_en_otra(lienzo_) ? _bbox_foco(foco_) : std::nullopt;
   if (!b) return _foco_quitar();
   if (foco_prev_ && *foco_prev_ != *foco_) _resaltar(*foco_prev_, false);
   foco_prev_ = foco_;
@@ -138,6 +148,7 @@ void Inicio::_mouse_mov(const tk::Evento& e) {
   const std::pair<int, int> p = {e.X, e.Y};
   if (ult_p_ == p) return;
   ult_p_ = p;
+  encender_luego_ = false;
   if (!con_teclado_) return;
   con_teclado_ = false;
   _foco_quitar();
@@ -161,6 +172,7 @@ std::optional<Inicio::ValorFoco> Inicio::_foco_default() {
 void Inicio::foco_encender() {
   foco_ = _foco_default();
   con_teclado_ = foco_.has_value();
+  encender_luego_ = !con_teclado_;
   if (con_teclado_) _foco_set(*foco_);
 }
 

@@ -241,7 +241,7 @@ void Perfiles::_armar() {
     d.enlazar(cv, "<Leave>", [this, i](const tk::Evento&) { _aro(i, false); });
     // Each card is a stop of Tab: Return or Space on it does what a click does, and the cards'
     // cursor follows the keyboard.
-    ui::hacer_accesible(cv, [this, pid = p.id, nombre = p.nombre] { _clic(pid, nombre); });
+    ui::hacer_accesible(cv, [this, pid = p.id, nombre = p.nombre] { _clic(pid, nombre, true); });
     d.enlazar(cv, "<FocusIn>", [this, i](const tk::Evento&) {
       if (i >= elegibles_.size()) return;
       cur_ = i;
@@ -265,7 +265,7 @@ void Perfiles::_armar() {
         e.cortar = true;
         if (!cur_ || *cur_ >= elegibles_.size()) return;
         const Ficha f = elegibles_[*cur_];
-        _clic(f.pid, f.nombre);
+        _clic(f.pid, f.nombre, true);
       }, false);
     }
     _pintar_cursor();
@@ -401,10 +401,12 @@ void Perfiles::_recuperar_grab() {
   }
 }
 
-void Perfiles::_clic(const std::string& pid, const std::string& nombre) {
+void Perfiles::_clic(const std::string& pid, const std::string& nombre, bool por_teclas) {
   if (!quitar_) {
     _cerrar_ventana();
+    por_teclas_ = por_teclas;
     cambiar_perfil(pid);
+    por_teclas_ = false;
     return;
   }
   if (pid.empty()) return;
@@ -473,7 +475,7 @@ void Perfiles::cambiar_perfil(const std::string& pid, bool forzar) {
   }
   app_.guardar_config();
   _aplicar_sonidos();
-  app_.eventos().perfil_cambiado.avisar({adultos_ocultos() != parental_antes});
+  app_.eventos().perfil_cambiado.avisar({adultos_ocultos() != parental_antes, por_teclas_});
   app_.estado("Hola, " + nombre + ". Estás en tu perfil.");
   if (tema_nuevo) app_.aplicar_tema(*tema_nuevo);
 }

@@ -101,7 +101,8 @@ class Perfiles {
   void _armar();
   void _centrar();
   void _cerrar_ventana();
-  void _clic(const std::string& pid, const std::string& nombre);
+  // A card pressed; `por_teclas` when by Return or Space.
+  void _clic(const std::string& pid, const std::string& nombre, bool por_teclas = false);
   void _pintar_cursor();
   void _mover(int d);
   void _crear();
@@ -116,6 +117,7 @@ class Perfiles {
   std::string top_;
   bool inicio_ = false;
   bool quitar_ = false;
+  bool por_teclas_ = false;  // the switch under way was chosen by keys
   bool agregar_ = false;
   struct Ficha {
     std::string lienzo;

@@ -660,7 +660,9 @@ std::shared_ptr<ui::Lista> Controles::_lista_de(ZonaLista z) const {
 
 void Controles::set_zona_lista(ZonaLista z, bool kb) {
   zona_lista_ = z;
+  // The card that takes the keyboard shows it at once, from the list by Right or back by Tab.
   if (z != ZonaLista::detalle || !kb) app_.detalle()->sin_teclado();
+  else app_.detalle()->tomar_teclado();
   for (const ZonaLista nombre : {ZonaLista::cat, ZonaLista::items, ZonaLista::eps}) {
     auto l = _lista_de(nombre);
     if (!l) continue;
