@@ -360,15 +360,17 @@ class ConContrato : public Base {
                            if (std::find(vistos->begin(), vistos->end(), p) == vistos->end()) falta += " " + p;
                          throw std::runtime_error("Tab never reached" + falta);
                        }
+                       // Long enough for a loaded machine: a second Tab sent before the first was
+                       // read would skip a stop, and Shift+Tab would then seem to go astray.
                        tecla("Tab");
-                       bombear_hasta([&] { return foco() != x; }, 1000);
+                       bombear_hasta([&] { return foco() != x; }, 3000);
                        return false;
                      }, 30000});
     pasos.push_back({"Shift+Tab vuelve al anterior", [w, vistos] {
                        if (vistos->size() < 2) return true;
                        const std::string antes = (*vistos)[vistos->size() - 2], ahora = vistos->back();
                        tecla("shift+Tab");
-                       bombear_hasta([&] { return foco() != ahora; }, 1000);
+                       bombear_hasta([&] { return foco() != ahora; }, 3000);
                        if (foco() != antes) throw std::runtime_error("Shift+Tab went to '" + foco() + "', not '" + antes + "'");
                        return true;
                      }});

@@ -91,6 +91,9 @@ TEST_F(Recordatorios_, VentanaDeRecordatorios) {
   r().rec_alternar(hoy + "|09:30|Audax vs. Ñublense", "Audax vs. Ñublense");
   EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · Audax vs. Ñublense");
   r().rec_alternar("2026-01-01|x", "roto");
+  // The window is opened from the main window on screen, as a user opens it.
+  tk::llamar({"wm", "deiconify", "."});
+  ASSERT_TRUE(bombear_hasta([] { return tk::llamar({"winfo", "viewable", "."}).entero() == 1; }));
   r().ventana_recordatorios();
   const std::string w = app_->emergentes()->emergente()["recordatorios"];
   ASSERT_TRUE(tk::existe(w));
