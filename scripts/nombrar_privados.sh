@@ -6,8 +6,7 @@
 # a name already right is left alone, and a renaming of the map whose old name is gone is
 # skipped.
 #   scripts/nombrar_privados.sh [test tree, default build-pruebas] [jobs]
-# The tree must be configured (scripts/configurar_pruebas.sh -DKUVO_BENCH=ON, so that the
-# benchmarks are renamed too): the renaming is clang-tidy's,
+# The tree must be configured (scripts/configurar_pruebas.sh): the renaming is clang-tidy's,
 # over every batch of the tree's compile_commands.json, so every use of a name is renamed with
 # it, tests' uses through their doors too; a class declared in a test keeps its names.
 set -euo pipefail

@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/instalar_dependencias.sh
-# Without the benchmarks: they never run in this tree, and on two cores their programs took a
-# tenth of its compile. They are built and measured in a Release tree (see the README).
+# The benchmarks are compiled here too, so that they cannot rot; they reuse this tree's libraries.
+# Their figures come from a Release build.
 ./scripts/configurar_pruebas.sh
 cmake --build build-pruebas
 export LSAN_OPTIONS="${LSAN_OPTIONS:-print_suppressions=0}"
