@@ -121,8 +121,8 @@ std::vector<double> teclear_en_muro(App& a, const std::string& texto, bool punte
 // Every list loaded, viewed and searched, as a while of use leaves the window: the resident
 // memory then (MB) and the records' bytes per title over the whole catalogue.
 std::pair<double, double> todo_cargado(App& a) {
-  a.navegacion()->cargar_seccion("series");
-  ventana_demo::exigir(ventana_demo::hasta([&] { return a.navegacion()->estado("series").cargado; }, 120),
+  a.navegacion()->cargar_seccion(Seccion::series);
+  ventana_demo::exigir(ventana_demo::hasta([&] { return a.navegacion()->estado(Seccion::series).cargado; }, 120),
                        "las series no llegaron");
   auto& lista = *a.esqueleto()->browse().lista_items();
   for (const Seccion s : {Seccion::series, Seccion::vivo, Seccion::busqueda, Seccion::peliculas}) {

@@ -96,7 +96,7 @@ class Ruta {
     auto& lista = *a->esqueleto()->browse().lista_items();
     exigir(hasta([&] {
              tk::actualizar(true);
-             const auto& s = a->navegacion()->estado("live");
+             const auto& s = a->navegacion()->estado(Seccion::vivo);
              return s.cargado && !a->navegacion()->lista_mostrada().entradas.empty() && !lista.pendiente() &&
                     mapeado(a->esqueleto()->browse().video());
            }),
@@ -114,7 +114,7 @@ class Ruta {
     a->navegacion()->ir(Seccion::peliculas);
     exigir(hasta([&] {
              tk::actualizar(true);
-             return a->navegacion()->estado("vod").cargado && !a->navegacion()->lista_mostrada().entradas.empty() && !lista.pendiente();
+             return a->navegacion()->estado(Seccion::peliculas).cargado && !a->navegacion()->lista_mostrada().entradas.empty() && !lista.pendiente();
            }),
            "el muro de películas no llegó");
     clic(lista.cv(), 80 + (i % 3) * 10, 100, false);
@@ -152,12 +152,9 @@ class Ruta {
       for (const auto& c : cards) {
         if (c->tipo != inicio::TipoTarjeta::poster) continue;
         // Titles whose panel gives no picture, or a broken one, keep their initials.
-        const auto& d = c->item.dato;
-        const auto icono = d.find("icon");
-        if (icono == d.end() || !icono->is_string()) continue;
-        const std::string& url = icono->get_ref<const std::string&>();
-        if (!url.starts_with("http") || url.find("/img/rota/") != std::string::npos) continue;
-        const auto img = c->fotos.find("img");
+        const std::string_view url = c->item.registro.icono();
+        if (!url.starts_with("http") || url.find("/img/rota/") != std::string_view::npos) continue;
+        const auto img = c->fotos.find(Inicio::RolTarjeta::imagen);
         if (img == c->fotos.end() || !img->second) return false;
       }
     }

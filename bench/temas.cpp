@@ -48,7 +48,7 @@ void recorrer(App& a) {
   a.navegacion()->ir(Seccion::peliculas);
   auto& lista = *a.esqueleto()->browse().lista_items();
   exigir(hasta([&] {
-           return a.navegacion()->estado("vod").cargado && !a.navegacion()->lista_mostrada().entradas.empty() &&
+           return a.navegacion()->estado(Seccion::peliculas).cargado && !a.navegacion()->lista_mostrada().entradas.empty() &&
                   !lista.pendiente();
          }),
          "el muro de películas no llegó");

@@ -69,11 +69,11 @@ class Uso {
     a_.navegacion()->ir(*seccion_de(sec));
     auto& lista = *a_.esqueleto()->browse().lista_items();
     exigir(hasta([&] {
-             return a_.navegacion()->estado(sec).cargado && !a_.navegacion()->lista_mostrada().entradas.empty() &&
+             return a_.navegacion()->estado(*seccion_de(sec)).cargado && !a_.navegacion()->lista_mostrada().entradas.empty() &&
                     !lista.pendiente();
            }),
            "la lista no llegó");
-    const auto& items = a_.navegacion()->estado(sec).items();
+    const auto& items = a_.navegacion()->estado(*seccion_de(sec)).items();
     exigir(!items.empty(), "la sección está vacía");
     return std::make_shared<const ItemCatalogo>(*items[i % items.size()]);
   }

@@ -208,7 +208,7 @@ inline Entrada entrar_hasta_el_muro(const DemoAparte& d, const std::filesystem::
   a->navegacion()->ir(Seccion::peliculas);
   auto& lista = *a->esqueleto()->browse().lista_items();
   exigir(hasta([&] {
-           return a->navegacion()->estado("vod").cargado && !a->navegacion()->lista_mostrada().entradas.empty() &&
+           return a->navegacion()->estado(Seccion::peliculas).cargado && !a->navegacion()->lista_mostrada().entradas.empty() &&
                   !lista.pendiente();
          }, 120),
          "el muro de películas no llegó");
@@ -216,7 +216,7 @@ inline Entrada entrar_hasta_el_muro(const DemoAparte& d, const std::filesystem::
   // The films' suggestion index comes a while after their list, on a worker: among the
   // sign-in's quiet work, which the figures include.
   exigir(hasta([&] {
-           return a->detalle()->indices()->de("vod", a->navegacion()->estado("vod").lista, {}, false) != nullptr;
+           return a->detalle()->indices()->de(Seccion::peliculas, a->navegacion()->estado(Seccion::peliculas).lista, {}, false) != nullptr;
          }, 120),
          "el índice de sugerencias de películas no se hizo");
   double pico = cifras::estado_mb("VmHWM:");
