@@ -205,7 +205,7 @@ void BarraSuperior::mostrar_sin_guardar(std::string_view causa) {
   lbl_sin_guardar_.clear();
   if (causa.empty()) return;
   lbl_sin_guardar_ = tk::nombre_nuevo(top_ + ".singuardar");
-  tk::llamar({"label", Obj(lbl_sin_guardar_), "-text", "⚠ Sin guardar", "-foreground", C["rojo"], "-background",
+  tk::llamar({"label", Obj(lbl_sin_guardar_), "-text", "⚠ Sin guardar", "-foreground", C["error"], "-background",
               C["bg"], "-font", F["small_b"], "-cursor", "hand2", "-padx", 6});
   tk::llamar({"pack", Obj(lbl_sin_guardar_), "-side", "right", "-after", Obj(btn_paneles_->ruta()), "-padx",
               Obj::lista({0, 6})});
