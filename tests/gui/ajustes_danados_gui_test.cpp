@@ -320,7 +320,8 @@ TEST_F(AjustesDanadosConVlc, ElAvisoDelInicioSeVeTrasLaEntradaAutomatica) {
 // a notice says that the folder, named, cannot be written. It takes the keyboard, stays through
 // the next status message until a key closes it (Escape, then Return at the next start), the
 // status line says it again at each save that fails, and a mark in the top bar stays, through
-// other status messages, until the folder can be written again and a save succeeds.
+// other status messages and a new theme, until the folder can be written again and a save
+// succeeds.
 TEST_F(AjustesDanadosConVlc, UnaCarpetaDeSoloLecturaSeDiceEnUnAvisoQueEsperaAlUsuario) {
   const char* que = "AjustesDanadosConVlc.UnaCarpetaDeSoloLecturaSeDiceEnUnAvisoQueEsperaAlUsuario";
   if (!std::getenv("KUVO_PRUEBA_SOLO_LECTURA")) {
@@ -367,8 +368,14 @@ TEST_F(AjustesDanadosConVlc, UnaCarpetaDeSoloLecturaSeDiceEnUnAvisoQueEsperaAlUs
     gestos::clic(marca);
     EXPECT_EQ(linea_de_estado(), aviso) << "a click on the mark says why";
   }
-  // Written again (the read-only mount goes, open files aside), the next save takes the mark away.
+  // A new theme builds the bar anew, and the mark with it.
+  a->aplicar_tema("udechile");
+  ASSERT_EQ(a->tema(), "udechile");
   const std::string marca = a->esqueleto()->barra().lbl_sin_guardar();
+  ASSERT_FALSE(marca.empty()) << "the mark went with the old bar";
+  tk::actualizar(true);
+  EXPECT_TRUE(tk::mapeado(marca));
+  // Written again (the read-only mount goes, open files aside), the next save takes the mark away.
   ASSERT_EQ(::umount2(carpeta.c_str(), MNT_DETACH), 0) << std::strerror(errno);
   a->guardar_config();
   AppPorDentro::flush_config(*a);
