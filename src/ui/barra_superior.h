@@ -1,7 +1,8 @@
 // The top bar: the account chip (theme avatar, account name and type, reload, account menu),
 // the profile chip (cat face or colour circle, name, hint), the search field with its
-// buttons, and the panels, full-screen and settings buttons at the right edge. Built once per
-// tree inside its 58 dp frame; UI thread.
+// buttons, and the panels, full-screen and settings buttons at the right edge, with the mark of
+// unsaved settings beside them while saves fail. Built once per tree inside its 58 dp frame;
+// UI thread.
 #pragma once
 
 #include <memory>

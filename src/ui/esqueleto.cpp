@@ -346,7 +346,6 @@ void Esqueleto::mostrar_cuenta(std::string_view user) {
   avatares_->pintar_perfil();
 }
 
-
 void Esqueleto::mostrar_sin_guardar(std::string_view causa) {
   sin_guardar_ = causa;
   if (arbol_) arbol_->barra_->mostrar_sin_guardar(causa);
