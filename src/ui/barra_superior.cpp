@@ -49,7 +49,7 @@ void etiqueta(const std::string& w, std::string_view texto, std::string_view fg,
 
 }  // namespace
 
-BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : app_(app), top_(top) {
+BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : app_(app), top_(top), dueno_(d) {
   // Account chip.
   chip_cuenta_ = top + ".cuenta";
   tk::llamar({"frame", Obj(chip_cuenta_), "-background", C["bg2"], "-cursor", "hand2"});
@@ -195,6 +195,22 @@ void BarraSuperior::activar(int i) const {
 void BarraSuperior::mostrar_cuenta(std::string_view user) {
   tk::llamar({Obj(lbl_user_), "configure", "-text", Obj(user.empty() ? std::string_view("Sin conexión") : user)});
   if (user.empty()) tk::llamar({Obj(lbl_tipo_), "configure", "-text", "Cuenta de TV", "-foreground", C["t2"]});
+}
+
+void BarraSuperior::mostrar_sin_guardar(std::string_view causa) {
+  if (causa == causa_sin_guardar_) return;
+  causa_sin_guardar_ = causa;
+  // Made anew for each cause: a tooltip keeps the text it was made with.
+  if (!lbl_sin_guardar_.empty()) tk::llamar_si_vive({"destroy", Obj(lbl_sin_guardar_)});
+  lbl_sin_guardar_.clear();
+  if (causa.empty()) return;
+  lbl_sin_guardar_ = tk::nombre_nuevo(top_ + ".singuardar");
+  tk::llamar({"label", Obj(lbl_sin_guardar_), "-text", "⚠ Sin guardar", "-foreground", C["error"], "-background",
+              C["bg"], "-font", F["small_b"], "-cursor", "hand2", "-padx", 6});
+  tk::llamar({"pack", Obj(lbl_sin_guardar_), "-side", "right", "-after", Obj(btn_paneles_->ruta()), "-padx",
+              Obj::lista({0, 6})});
+  ui::Tip::crear(lbl_sin_guardar_, causa);
+  dueno_.enlazar(lbl_sin_guardar_, "<Button-1>", [this](const tk::Evento&) { app_.estado(causa_sin_guardar_); });
 }
 
 void BarraSuperior::_menu_cuenta() const {

@@ -1,7 +1,8 @@
 // The top bar: the account chip (theme avatar, account name and type, reload, account menu),
 // the profile chip (cat face or colour circle, name, hint), the search field with its
-// buttons, and the panels, full-screen and settings buttons at the right edge. Built once per
-// tree inside its 58 dp frame; UI thread.
+// buttons, and the panels, full-screen and settings buttons at the right edge, with the mark of
+// unsaved settings beside them while saves fail. Built once per tree inside its 58 dp frame;
+// UI thread.
 #pragma once
 
 #include <memory>
@@ -23,6 +24,9 @@ class BarraSuperior {
 
   // "Sin conexión" over "Cuenta de TV" when `user` is empty, else the account name.
   void mostrar_cuenta(std::string_view user);
+  // The mark "⚠ Sin guardar" left of the panels button while the settings cannot be saved, with
+  // `causa` in its tooltip and said in the status line at a click; gone for an empty `causa`.
+  void mostrar_sin_guardar(std::string_view causa);
   // The keyboard's places in the bar, in their order on screen: the account chip, the profile
   // chip, the panels button ☰, the full-screen button ⛶, the settings button.
   static constexpr int PUESTOS = 5;
@@ -44,6 +48,8 @@ class BarraSuperior {
   const std::string& lbl_perfil() const { return lbl_perfil_; }
   const std::string& lbl_perfil_sub() const { return lbl_perfil_sub_; }
   const std::string& e_buscar() const { return e_buscar_; }
+  // The mark of failing saves; empty while saves succeed.
+  const std::string& lbl_sin_guardar() const { return lbl_sin_guardar_; }
   const std::shared_ptr<ui::Btn>& btn_ajustes() const { return btn_ajustes_; }
   const std::shared_ptr<ui::Btn>& btn_full() const { return btn_full_; }
   const std::shared_ptr<ui::Btn>& btn_paneles() const { return btn_paneles_; }
@@ -59,6 +65,8 @@ class BarraSuperior {
   std::string chip_cuenta_, av_, lbl_user_, lbl_tipo_;
   std::string chip_perfil_, av_perfil_, lbl_perfil_, lbl_perfil_sub_;
   std::string e_buscar_;
+  std::string lbl_sin_guardar_, causa_sin_guardar_;
+  tk::Dueno& dueno_;
   std::shared_ptr<ui::Btn> btn_ajustes_, btn_full_, btn_paneles_, btn_x_, btn_busq_;
   mutable int cursor_ = -1;  // the place with the keyboard's ring
 };

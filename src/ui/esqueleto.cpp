@@ -150,6 +150,7 @@ std::unique_ptr<Arbol> Esqueleto::_construir() {
     tk::llamar({"frame", Obj(a->body_), "-background", C["bg"]});
     tk::llamar({"pack", Obj(a->body_), "-side", "top", "-fill", "both", "-expand", 1});
     a->barra_ = std::make_unique<BarraSuperior>(app_, a->top_, a->dueno_);
+    a->barra_->mostrar_sin_guardar(sin_guardar_);
     a->rail_ = std::make_unique<Rail>(app_, a->body_, a->dueno_);
     a->contenido_ = a->body_ + ".contenido";
     tk::llamar({"frame", Obj(a->contenido_), "-background", C["negro"]});
@@ -345,3 +346,7 @@ void Esqueleto::mostrar_cuenta(std::string_view user) {
   avatares_->pintar_perfil();
 }
 
+void Esqueleto::mostrar_sin_guardar(std::string_view causa) {
+  sin_guardar_ = causa;
+  if (arbol_) arbol_->barra_->mostrar_sin_guardar(causa);
+}

@@ -103,6 +103,9 @@ class Esqueleto {
 
   // Writes the account name into the top bar and repaints its pictures (sign-in, sign-out).
   void mostrar_cuenta(std::string_view user);
+  // Marks the top bar while the settings cannot be saved, `causa` saying why, through every
+  // rebuild of the tree; an empty `causa` takes the mark away (a save succeeded).
+  void mostrar_sin_guardar(std::string_view causa);
 
   bool construido() const { return arbol_ != nullptr; }
   // The paths of the tree standing now, to read; only the tree writes them.
@@ -137,6 +140,7 @@ class Esqueleto {
   // periodic ticks of their own once those features exist.)
   tk::Dueno ticks_;
   int construcciones_ = 0;
+  std::string sin_guardar_;  // why saves fail now; empty while they succeed
 };
 
 // The drip decoration of the "goteo" theme strip: a band along the top edge and drips under

@@ -7,7 +7,10 @@
 #include "app/carpetas.h"
 #include "app/secretos.h"
 #include "plataforma/secretos.h"
+#include "ui/barra_superior.h"
+#include "ui/esqueleto.h"
 #include "gui/app_por_dentro.h"
+#include "gui/gestos.h"
 #include "gui/inicio_teclado.h"
 #include "gui/teclado_x.h"
 #include "gui/vlc_prueba.h"
@@ -315,8 +318,10 @@ TEST_F(AjustesDanadosConVlc, ElAvisoDelInicioSeVeTrasLaEntradaAutomatica) {
 // A data folder that turned read-only (the same folder mounted again read-only, in a mount
 // namespace of this test alone) under a remembered account: the start signs in by itself, and
 // a notice says that the folder, named, cannot be written. It takes the keyboard, stays through
-// the next status message until a key closes it (Escape, then Return at the next start), and
-// the status line says it again at each save that fails.
+// the next status message until a key closes it (Escape, then Return at the next start), the
+// status line says it again at each save that fails, and a mark in the top bar stays, through
+// other status messages and a new theme, until the folder can be written again and a save
+// succeeds.
 TEST_F(AjustesDanadosConVlc, UnaCarpetaDeSoloLecturaSeDiceEnUnAvisoQueEsperaAlUsuario) {
   const char* que = "AjustesDanadosConVlc.UnaCarpetaDeSoloLecturaSeDiceEnUnAvisoQueEsperaAlUsuario";
   if (!std::getenv("KUVO_PRUEBA_SOLO_LECTURA")) {
@@ -352,9 +357,33 @@ TEST_F(AjustesDanadosConVlc, UnaCarpetaDeSoloLecturaSeDiceEnUnAvisoQueEsperaAlUs
     a->guardar_config();
     AppPorDentro::flush_config(*a);
     EXPECT_TRUE(bombear_hasta([&] { return linea_de_estado() == aviso; }, 10000)) << linea_de_estado();
+    const std::string marca = a->esqueleto()->barra().lbl_sin_guardar();
+    ASSERT_FALSE(marca.empty()) << "no mark in the top bar while saves fail";
+    a->estado("Listo.");
+    tk::actualizar(true);
+    EXPECT_TRUE(tk::mapeado(marca) && tk::llamar({"winfo", "viewable", marca}).booleano());
+    EXPECT_GE(tk::llamar({"winfo", "width", marca}).entero(), tk::llamar({"winfo", "reqwidth", marca}).entero())
+        << "the mark is squeezed out of the bar";
+    EXPECT_EQ(tk::llamar({marca, "cget", "-text"}).str(), "⚠ Sin guardar");
+    gestos::clic(marca);
+    EXPECT_EQ(linea_de_estado(), aviso) << "a click on the mark says why";
   }
+  // A new theme builds the bar anew, and the mark with it.
+  a->aplicar_tema("udechile");
+  ASSERT_EQ(a->tema(), "udechile");
+  const std::string marca = a->esqueleto()->barra().lbl_sin_guardar();
+  ASSERT_FALSE(marca.empty()) << "the mark went with the old bar";
+  tk::actualizar(true);
+  EXPECT_TRUE(tk::mapeado(marca));
+  // Written again (the read-only mount goes, open files aside), the next save takes the mark away.
+  ASSERT_EQ(::umount2(carpeta.c_str(), MNT_DETACH), 0) << std::strerror(errno);
+  a->guardar_config();
+  AppPorDentro::flush_config(*a);
+  EXPECT_TRUE(bombear_hasta([&] { return linea_de_estado() == "Los ajustes se guardan de nuevo."; }, 10000))
+      << linea_de_estado();
+  EXPECT_TRUE(a->esqueleto()->barra().lbl_sin_guardar().empty());
+  EXPECT_FALSE(tk::existe(marca));
   a.reset();
-  ::umount(carpeta.c_str());
 }
 
 }  // namespace

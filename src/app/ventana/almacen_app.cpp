@@ -89,8 +89,9 @@ void App::_escribir_config() {
 }
 
 // Where waiting will not mend it, the user is told why saves fail in a notice that waits for
-// them, once for each cause, and the status line says it again at each save that fails until
-// one succeeds; other failures (a file held for a moment) are only logged.
+// them, once for each cause, the status line says it again at each save that fails, and a mark
+// in the top bar stays until one succeeds; other failures (a file held for a moment) are only
+// logged.
 void App::_guardado_fallido(const std::exception_ptr& e) {
   std::string aviso;
   try {
@@ -106,6 +107,7 @@ void App::_guardado_fallido(const std::exception_ptr& e) {
     log_exc();
   }
   if (aviso.empty() || var_estado().empty()) return;
+  if (esqueleto()) esqueleto()->mostrar_sin_guardar(limpiar(aviso));
   if (aviso == fallo_guardado_) {
     estado(aviso);
     return;
@@ -116,6 +118,7 @@ void App::_guardado_fallido(const std::exception_ptr& e) {
 
 void App::_guardado_hecho() {
   if (std::exchange(fallo_guardado_, std::string()).empty() || var_estado().empty()) return;
+  if (esqueleto()) esqueleto()->mostrar_sin_guardar("");
   estado("Los ajustes se guardan de nuevo.");
 }
 
