@@ -285,6 +285,8 @@ void Ajustes::_armar() {
 
   // The rail.
   std::string foco_rail;
+  std::vector<std::string> entradas;
+  std::size_t mostrada = 0;
   int i = 0;
   for (std::string_view c : ajustes::CATEGORIAS) {
     const std::string cat(c);
@@ -310,7 +312,25 @@ void Ajustes::_armar() {
       ab->kb.reset();
       foco_rail = l;
     }
+    if (cat == ab->cat) mostrada = entradas.size();
+    entradas.push_back(l);
     ++i;
+  }
+  // The rail is one stop of Tab, as a list is: Tab comes in on the category shown and leaves
+  // for the rows, and Up and Down go from category to category.
+  for (std::size_t n = 0; n < entradas.size(); ++n) {
+    tk::llamar({Obj(entradas[n]), "configure", "-takefocus", n == mostrada ? 1 : 0});
+    for (const bool arriba : {true, false}) {
+      // Past the first or the last, the key stays on the rail.
+      std::optional<std::string> otra;
+      if (arriba ? n > 0 : n + 1 < entradas.size()) otra = std::string(ajustes::CATEGORIAS[arriba ? n - 1 : n + 1]);
+      d.enlazar(entradas[n], arriba ? "<Up>" : "<Down>", [this, otra](const tk::Evento& e) {
+        e.cortar = true;
+        if (!otra) return;
+        if (ab_) ab_->kb = *otra;
+        _elegir(*otra);
+      });
+    }
   }
 
   // The rows.

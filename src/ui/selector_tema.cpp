@@ -151,8 +151,7 @@ std::string SelectorTema::_armar_tile(const std::string& grid, const selector_te
   const std::string bg = color_de(*t, "bg2"), rojo = color_de(*t, "rojo");
   const std::string f = grid + ".t" + std::to_string(n);
   tk::llamar({"frame", Obj(f), "-background", bg, "-width", r.cw, "-height", r.ch, "-highlightthickness", 2,
-              "-highlightbackground", en_uso ? rojo : C["line"], "-highlightcolor", en_uso ? rojo : C["line"],
-              "-cursor", "hand2"});
+              "-highlightbackground", C["line"], "-highlightcolor", C["line"], "-cursor", "hand2"});
   tk::llamar({"pack", "propagate", Obj(f), 0});
   tk::llamar({"grid", Obj(f), "-row", c.fila, "-column", c.col, "-padx", 6, "-pady", 5});
   tiles_[c.id] = f;
@@ -202,14 +201,10 @@ std::string SelectorTema::_armar_tile(const std::string& grid, const selector_te
   for (const auto& p : partes) {
     dueno_->enlazar(p, "<Button-1>", [this, id = c.id](const tk::Evento&) { elegir(id); });
   }
-  // The whole card is the stop, its border the ring; Return or Space chooses it.
+  // The whole card is the stop, its border the ring; Return or Space chooses it. The card in use
+  // is told by its check alone: a border of its own would read as a second ring.
   ui::hacer_accesible(f, [this, id = c.id] { elegir(id); });
-  tk::llamar({Obj(f), "configure", "-highlightthickness", ANILLO, "-highlightbackground",
-              en_uso ? rojo : C["line"]});
-  // The card in use wears the accent at rest: its ring takes the text colour instead.
-  if (en_uso) dueno_->enlazar(f, "<FocusIn>", [f](const tk::Evento&) {
-      tk::llamar_si_vive({Obj(f), "configure", "-highlightcolor", Obj(C["blanco"])});
-    });
+  tk::llamar({Obj(f), "configure", "-highlightthickness", ANILLO, "-highlightbackground", C["line"]});
   return f;
 }
 

@@ -4,6 +4,7 @@
 #include "inicio_teclado.h"
 #include "gestos.h"
 
+#include "app/constantes.h"
 #include "perfiles/ventana/perfiles.h"
 #include "reproduccion/ventana/controles.h"
 #include "servicio/ventana/acerca.h"
@@ -22,6 +23,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -274,9 +276,9 @@ TEST_F(TecladoGui, TrasLasLicenciasEscapeCierraLosAjustes) {
 }
 
 // The face chooser and the theme chooser by keys alone: each opens on the face or the card in
-// use; the arrows move within the grid, Tab leaves it for the way out and Shift+Tab comes back
-// to the cell the arrows reached; Return or Space chooses, and the keyboard is back in the main
-// window after.
+// use, the theme in use marked apart from the one ring; the arrows move within the grid, Tab
+// leaves it for the way out and Shift+Tab comes back to the cell the arrows reached; Return or
+// Space chooses, and the keyboard is back in the main window after.
 TEST_F(TecladoGui, LasCarasYLosTemasSeRecorrenConFlechas) {
   ASSERT_NO_FATAL_FAILURE(abrir());
   a->cfg()->set("avatar_elegido", false);
@@ -327,6 +329,19 @@ TEST_F(TecladoGui, LasCarasYLosTemasSeRecorrenConFlechas) {
   const std::size_t j = i + 1 < celdas.size() ? i + 1 : i - 1;
   const std::string otra = temas.tile(celdas[j].id);
   EXPECT_TRUE(mueve(j > i ? "Right" : "Left", en_uso, otra));
+  // One ring, the keyboard's: the card in use keeps its check and wears the plain outline.
+  const auto con_contorno = [&] {
+    std::vector<std::string> r;
+    for (const auto& c : celdas) {
+      const std::string t = temas.tile(c.id);
+      if (t.empty()) continue;
+      if (tk::llamar({t, "cget", foco() == t ? "-highlightcolor" : "-highlightbackground"}).str() != app::C["line"])
+        r.push_back(t);
+    }
+    return r;
+  };
+  EXPECT_EQ(con_contorno(), std::vector<std::string>{otra});
+  EXPECT_TRUE(tk::existe(en_uso + ".ok")) << "the card in use is marked";
   teclear({"Down"});
   ASSERT_TRUE(bombear_hasta([&] { return foco() != otra; }, 3000)) << "Down moved";
   const std::string abajo = foco();

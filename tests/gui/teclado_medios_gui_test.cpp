@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -448,4 +449,58 @@ TEST_F(TecladoMedios, TabRecorreElRailLasListasYElReproductor) {
     if (vuelta.back() == "rail") break;
   }
   EXPECT_EQ(vuelta, std::vector<std::string>(esperada.rbegin(), esperada.rend()));
+}
+
+// Back into the channel list by Tab round the zones or by Shift+Tab, the ring lands on the row
+// the user was on: the channel playing while no row had held the ring, then the row the arrows
+// last reached, never the list's first row.
+TEST_F(TecladoMedios, AlVolverALaListaDeCanalesElAnilloCaeEnSuFila) {
+  ASSERT_NO_FATAL_FAILURE(reproducir(canal(2)));
+  Navegacion& nav = *a->navegacion();
+  const PaginaBrowse& b = a->esqueleto()->browse();
+  const ui::Lista& lista = *b.lista_items();
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::actualizar(true);
+    return nav.seccion() == Seccion::vivo && nav.datos().at(Seccion::vivo).cargado && !lista.pendiente() &&
+           tk::mapeado(b.col_cat());
+  }, 30000));
+  const auto fila_de = [&](std::string_view id) {
+    const auto its = nav.shown_items();
+    for (std::size_t i = 0; i < its.size(); ++i)
+      if (its[i]->id() == id) return static_cast<long>(i);
+    return -1L;
+  };
+  const long sonando = fila_de(canal(2)->id());
+  ASSERT_GT(sonando, 0) << "the channel playing is on a row past the first";
+  ASSERT_GE(lista.cuantos(), sonando + 2);
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+  const Controles& c = *a->controles();
+  const auto pulsar = [&](const std::string& k) {
+    teclear({k.c_str()});
+    nucleo::bombear_durante(150);
+    tk::actualizar(true);
+  };
+  // From the rail, `k` until the channel list holds the keyboard; the row it rings, -1 for none.
+  const auto entrar = [&](const std::string& k) {
+    for (int i = 0; i < 8 && c.zona() != teclado::Zona::rail; ++i) pulsar(teclado_x::tab());
+    if (c.zona() != teclado::Zona::rail) return -2L;
+    for (int i = 0; i < 8 && !(lista.teclado() && c.zona_lista() == teclado::ZonaLista::items); ++i) pulsar(k);
+    return lista.teclado() && c.zona_lista() == teclado::ZonaLista::items ? lista.seleccion() : -1L;
+  };
+  struct Caso {
+    const char* como;
+    std::string tecla;
+  };
+  const std::vector<Caso> vueltas = {{"Tab", teclado_x::tab()}, {"Shift+Tab", teclado_x::tab_atras()}};
+  for (const Caso& v : vueltas) {
+    SCOPED_TRACE(v.como);
+    EXPECT_EQ(entrar(v.tecla), sonando) << "the ring on the channel playing";
+  }
+  pulsar("Down");
+  ASSERT_EQ(lista.seleccion(), sonando + 1) << "Down moved the ring";
+  for (const Caso& v : vueltas) {
+    SCOPED_TRACE(std::string(v.como) + " after Down");
+    EXPECT_EQ(entrar(v.tecla), sonando + 1) << "the ring on the row Down reached";
+  }
 }

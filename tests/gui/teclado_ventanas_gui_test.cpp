@@ -300,6 +300,47 @@ TEST_F(TecladoVentanas, TabRecorreLosBotonesDeUnaFilaComoSeLeen) {
   EXPECT_TRUE(bombear_hasta([&] { return foco() == pin; }, 3000)) << "Shift+Tab back: " << foco();
 }
 
+// The settings' categories are one stop of Tab, as a list: Tab from the search box reaches the
+// category shown, Up and Down go to the one above or below and show its page, with the ring on
+// it and none past the first or the last; Tab leaves the categories and Shift+Tab comes back to
+// the one shown.
+TEST_F(TecladoVentanas, LasFlechasRecorrenLasCategoriasDeLosAjustes) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  a->ajustes()->ventana_ajustes("Apariencia");
+  std::string aj;
+  ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); })) << donde_teclado();
+  const std::string izq = aj + ".cuerpo.izq";
+  const auto en_categoria = [&](const std::string& cat) {
+    const std::string f = foco();
+    return dentro(f, izq) && f != izq && tk::llamar({f, "cget", "-text"}).str() == cat && a->ajustes()->categoria() == cat;
+  };
+  ASSERT_EQ(foco(), a->ajustes()->buscador());
+  tecla("Tab");
+  ASSERT_TRUE(bombear_hasta([&] { return dentro(foco(), izq); }, 3000)) << "Tab reached the categories: " << foco();
+  EXPECT_TRUE(en_categoria("Apariencia")) << "Tab reached the category shown, not " << foco();
+  struct Paso {
+    const char* tecla;
+    const char* cat;
+  };
+  for (const Paso& p : {Paso{"Down", "Deportes y avisos"}, Paso{"Down", "Familia"}, Paso{"Up", "Deportes y avisos"},
+                        Paso{"Up", "Apariencia"}, Paso{"Up", "Mi cuenta"}, Paso{"Up", "Mi cuenta"},
+                        Paso{"Down", "Apariencia"}}) {
+    SCOPED_TRACE(std::string(p.tecla) + " to " + p.cat);
+    tecla(p.tecla);
+    ASSERT_TRUE(bombear_hasta([&] { return en_categoria(p.cat); }, 5000))
+        << foco() << " on " << a->ajustes()->categoria();
+    EXPECT_TRUE(anillo_a_la_vista(foco(), aj));
+    EXPECT_FALSE(con_texto(aj + ".cuerpo.marco", p.cat).empty()) << "the page shows its heading";
+  }
+  const std::string rail = foco();
+  tecla("Tab");
+  ASSERT_TRUE(bombear_hasta([&] { return foco() != rail; }, 3000));
+  EXPECT_FALSE(dentro(foco(), izq)) << "Tab left the categories for " << foco();
+  EXPECT_TRUE(dentro(foco(), aj)) << foco();
+  tecla("shift+Tab");
+  EXPECT_TRUE(bombear_hasta([&] { return foco() == rail; }, 3000)) << "Shift+Tab came back: " << foco();
+}
+
 // The settings opened by keys from the top bar's ⚙ have the keyboard in their search box, so
 // that what the user types finds a setting at once (and not on the bare window, where keys do
 // nothing until Tab).

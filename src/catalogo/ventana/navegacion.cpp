@@ -866,6 +866,16 @@ std::vector<const ItemCatalogo*> Navegacion::shown_items() const {
   return r;
 }
 
+long Navegacion::fila_sonando() const {
+  const ItemPtr& act = app_.reproductor()->actual();
+  if (!act) return -1;
+  for (std::size_t i = 0; i < shown_.entradas.size(); ++i) {
+    const ItemCatalogo& it = *shown_.entradas[i].it;
+    if (it.id() == act->id() && it.tipo() == act->tipo()) return static_cast<long>(i);
+  }
+  return -1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The category column
 
@@ -1016,13 +1026,27 @@ void Navegacion::refrescar_lista() {
   }
   auto c = columna::contenido(e);
   if (!c) return;
-  mostrada_ = {seccion_, es_media(seccion_) ? e.cat_sel : std::nullopt};
+  const std::pair<Seccion, std::optional<std::string>> nueva{seccion_, es_media(seccion_) ? e.cat_sel : std::nullopt};
+  // The same view made again (the search box taking the keyboard, a signal regrouped) keeps the
+  // row the keyboard was on while its record stays on that row, and the scroll with it.
+  bool conservar = false;
+  if (mostrada_ == nueva && app_.esqueleto() && app_.esqueleto()->construido()) {
+    const long sel = app_.esqueleto()->browse().lista_items()->seleccion();
+    const auto en = [sel](const columna::Columna& col) -> const ItemCatalogo* {
+      return sel >= 0 && static_cast<std::size_t>(sel) < col.entradas.size() ? col.entradas[static_cast<std::size_t>(sel)].it
+                                                                              : nullptr;
+    };
+    const ItemCatalogo* antes = en(shown_);
+    const ItemCatalogo* ahora = en(*c);
+    conservar = antes && ahora && antes->id() == ahora->id() && antes->tipo() == ahora->tipo();
+  }
+  mostrada_ = nueva;
   if (ix) c->vivos.insert(c->vivos.end(), ix->listas.begin(), ix->listas.end());
   shown_ = std::move(*c);
   if (app_.esqueleto() && app_.esqueleto()->construido()) {
     const PaginaBrowse& b = app_.esqueleto()->browse();
     b.lista_items()->set_vacio(shown_.vacio);
-    b.lista_items()->set_items(static_cast<long>(shown_.entradas.size()));
+    b.lista_items()->set_items(static_cast<long>(shown_.entradas.size()), conservar);
     tk::llamar({Obj(b.lbl_items_t()), "configure", "-text", app::recortar(shown_.titulo, F["medio"], app::dpp(230))});
     tk::llamar({Obj(b.lbl_items_n()), "configure", "-text", std::to_string(shown_.cuenta)});
   }

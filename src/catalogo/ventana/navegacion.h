@@ -132,6 +132,8 @@ class Navegacion {
 
   // The records the column shows, in display order.
   std::vector<const ItemCatalogo*> shown_items() const;
+  // The column's row showing what plays now, or -1.
+  long fila_sonando() const;
 
   // --- what the neighbours read
   // The section on view, the browse page's view and the last section browsed there.
