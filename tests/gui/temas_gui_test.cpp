@@ -185,7 +185,9 @@ TEST_F(TemaEnCaliente, ElSelectorAplicaElTemaATodaLaVentanaSinDejarRastros) {
   const std::string en_uso = sel().tile("udechile");
   EXPECT_TRUE(tk::existe(en_uso + ".ok"));
   EXPECT_FALSE(tk::existe(sel().tile("boca") + ".ok"));
-  EXPECT_EQ(tk::llamar({en_uso, "cget", "-highlightbackground"}).str(), color("udechile", "rojo"));
+  // Told by its check alone: an outline in the accent would read as a second keyboard ring.
+  EXPECT_EQ(tk::llamar({en_uso, "cget", "-highlightbackground"}).str(),
+            tk::llamar({sel().tile("boca"), "cget", "-highlightbackground"}).str());
   EXPECT_EQ(tk::llamar({sel().tile("udechile") + ".col.n", "cget", "-text"}).str(), "U. de Chile");
   EXPECT_EQ(tk::llamar({sel().tile("boca"), "cget", "-background"}).str(), color("boca", "bg2"));
   // Escape leaves without a choice.
