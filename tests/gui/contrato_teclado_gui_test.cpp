@@ -863,10 +863,14 @@ TEST_F(ContratoTeclado, ElSelectorDeTemasQuedaSobreLosAjustes) {
   tecla("Return");
   std::string aj, b;
   ASSERT_TRUE(bombear_hasta([&] {
-    return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj) && !(b = boton_con(aj, "Apariencia")).empty();
+    return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj) && foco() == a->ajustes()->buscador();
   })) << donde_teclado();
-  tk::llamar({"focus", b});
-  tecla("Return");
+  // From the search box to the categories, and Down to the next one.
+  tecla("Tab");
+  ASSERT_TRUE(bombear_hasta([&] { return a->ajustes()->categoria() == "Mi cuenta" && foco() != a->ajustes()->buscador(); }))
+      << donde_teclado();
+  tecla("Down");
+  ASSERT_TRUE(bombear_hasta([&] { return a->ajustes()->categoria() == "Apariencia"; })) << donde_teclado();
   ASSERT_TRUE(bombear_hasta([&] { return !(b = boton_con(aj, "Elegir…")).empty(); }, 5000));
   tk::llamar({"focus", b});
   tecla("Return");
