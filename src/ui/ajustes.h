@@ -1,6 +1,6 @@
 // The settings window "AJUSTES", owned by App as `ajustes`: a frameless popup over the main
-// window, without a grab, with a search box in its header, the rail of six categories and the
-// rows of the settings table (ui/ajustes_tabla.h). Every rebuild asks the table again, so the
+// window, without a grab, with a search box in its header, the rail of six categories (one stop
+// of Tab, walked by Up and Down) and the rows of the settings table (ui/ajustes_tabla.h). Every rebuild asks the table again, so the
 // window keeps no copy of any feature's state; a row's button calls the owning feature, and
 // the window rebuilds itself 150 ms later. Typing into the search box rebuilds the rail and the
 // rows only, so the box keeps the focus and its caret. The frame is removed through the window

@@ -1033,8 +1033,8 @@ void Navegacion::refrescar_lista() {
   if (mostrada_ == nueva && app_.esqueleto() && app_.esqueleto()->construido()) {
     const long sel = app_.esqueleto()->browse().lista_items()->seleccion();
     const auto en = [sel](const columna::Columna& col) -> const ItemCatalogo* {
-      return sel >= 0 && static_cast<std::size_t>(sel) < col.entradas.size() ? col.entradas[static_cast<std::size_t>(sel)].it
-                                                                              : nullptr;
+      const auto i = static_cast<std::size_t>(sel);
+      return sel >= 0 && i < col.entradas.size() ? col.entradas[i].it : nullptr;
     };
     const ItemCatalogo* antes = en(shown_);
     const ItemCatalogo* ahora = en(*c);

@@ -704,7 +704,8 @@ void Controles::_foco_lista_inicial() {
     if (auto l = _lista_de(ZonaLista::cat)) l->sel_a(std::max(0L, app_.navegacion()->fila_cat_elegida()));
   } else if (z == ZonaLista::items) {
     // With no row ringed yet, the channel or title playing: where the user was.
-    if (auto l = _lista_de(z)) l->sel_a(l->seleccion() >= 0 ? l->seleccion() : std::max(0L, app_.navegacion()->fila_sonando()));
+    if (auto l = _lista_de(z))
+      l->sel_a(l->seleccion() >= 0 ? l->seleccion() : std::max(0L, app_.navegacion()->fila_sonando()));
   } else if (z == ZonaLista::eps) {
     if (auto l = _lista_de(z)) l->sel_a(std::max(0L, l->seleccion()));
   }
