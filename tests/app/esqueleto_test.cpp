@@ -426,6 +426,10 @@ TEST_F(EsqueletoApp, OyentesEnElOrdenEscrito) {
       {"busqueda_dejada", ev.busqueda_dejada.quienes()},
       {"otro_reproductor_abriendo", ev.otro_reproductor_abriendo.quienes()},
       {"actualizacion_obligatoria", ev.actualizacion_obligatoria.quienes()},
+      {"seccion_dejada", ev.seccion_dejada.quienes()},
+      {"seccion_mostrada", ev.seccion_mostrada.quienes()},
+      {"equipo_propio_cambiado", ev.equipo_propio_cambiado.quienes()},
+      {"pausa_cambiada", ev.pausa_cambiada.quienes()},
   };
   ASSERT_EQ(reales.size(), ORDEN_OYENTES.size());
   for (const OrdenOyentes& o : ORDEN_OYENTES) {

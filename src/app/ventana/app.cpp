@@ -191,7 +191,7 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   eventos_.perfil_cambiado.escuchar([this](const CambioPerfil& c) {
     if (inicio_) inicio_->cambio_de_perfil(c);
   });
-  // What the guide and the settings tell the home page.
+  // What the guide, the settings, the welcome and the sections tell the home page.
   eventos_.guia_llegada.escuchar([this] {
     if (inicio_ && navegacion_->seccion() == Seccion::inicio) inicio_->datos_nuevos();
   });
@@ -203,6 +203,12 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   });
   eventos_.deportes_elegidos.escuchar([this] {
     if (inicio_) inicio_->refrescar_home();
+  });
+  eventos_.seccion_dejada.escuchar([this](Seccion dejada) {
+    if (dejada == Seccion::inicio && inicio_) inicio_->ocultar();
+  });
+  eventos_.seccion_mostrada.escuchar([this](Seccion s) {
+    if (s == Seccion::inicio && inicio_) inicio_->refrescar_home();
   });
   navegacion_->enganchar();
   // The Xtream server and the back end: the environment, then the settings file, then the

@@ -28,8 +28,7 @@
 //   Reproductor: the current item and queue, libVLC's worker and player, resume points, sleep timer, skips.
 //     -> controles, detalle, esqueleto, guia, memoria, navegacion, senal, sesion, superficie, supervision
 //   Supervision: the playback tick, last position, end of film, idle and locked-session watch.
-//     -> controles, detalle, emergentes, esqueleto, memoria, navegacion, perfiles, reproductor, senal,
-//        sesion, superficie
+//     -> controles, detalle, emergentes, esqueleto, memoria, navegacion, perfiles, reproductor, senal, sesion
 //   SenalVivo: live-signal watchdog, reconnection ladder, the on-video band.
 //     -> controles, esqueleto, guia, navegacion, reproductor, superficie
 //   Superficie: video frame, volume, aspect, full screen, the mask.
@@ -37,10 +36,9 @@
 //   PaginaGuia: the sports guide page, its rows and signal queue, its keyboard cursor.
 //     -> esqueleto, navegacion, recordatorios, reproductor
 //   PaginaEstadisticas: the statistics page, its league, live table, team panel and searches.
-//     -> controles, esqueleto, navegacion, recordatorios
+//     -> controles, esqueleto, navegacion
 //   Navegacion: sections, lists, search, poster wall.
-//     -> controles, detalle, esqueleto, guia, inicio, memoria, perfiles, reproductor, sesion, stats,
-//        superficie, supervision
+//     -> controles, detalle, esqueleto, memoria, perfiles, reproductor, sesion, superficie, supervision
 //   Detalle: the detail card and the item it shows.
 //     -> controles, emergentes, esqueleto, memoria, navegacion, perfiles, reproductor, sesion, supervision,
 //        trailer
@@ -124,6 +122,7 @@
 #include "app/compartido.h"
 #include "app/oyentes.h"
 #include "app/trabajos.h"
+#include "catalogo/seccion.h"
 
 #include <array>
 #include <cstdint>
@@ -205,10 +204,10 @@ struct CambioPerfil {
   bool por_teclas = false;  // chosen by keys in the profiles window
 };
 
-// What Sesion, Perfiles, the live theme change (Esqueleto), the player, the guide, the settings,
-// the profile sync and the close announce, and the choices stored elsewhere (a theme, a face,
-// the kuvo's sports); the listeners are the features' own (see each constructor), and App's for the home
-// page of the tree standing now.
+// What Sesion, Perfiles, the live theme change (Esqueleto), the player, the guide, the sections
+// (Navegacion), the statistics page, the settings, the profile sync and the close announce, and
+// the choices stored elsewhere (a theme, a face, the kuvo's sports); the listeners are the
+// features' own (see each constructor), and App's for the home page of the tree standing now.
 // The listeners run in the order App makes the features (each adds itself in its constructor,
 // the home page last). The order carries meaning: after a profile switch the favourites are
 // recalculated before the lists that mark them are filled again, the guide and the statistics
@@ -221,7 +220,7 @@ struct OrdenOyentes {
   std::string_view evento;
   std::array<std::string_view, 10> archivos;  // the first empty one ends the list
 };
-inline constexpr std::array<OrdenOyentes, 27> ORDEN_OYENTES = {{
+inline constexpr std::array<OrdenOyentes, 31> ORDEN_OYENTES = {{
     {"entrando", {"reproductor", "detalle", "barra_tv"}},
     {"sesion_abierta", {"memoria", "esqueleto", "barra_tv", "actualizacion"}},
     {"saliendo", {"reproductor", "barra_tv", "perfiles"}},
@@ -250,6 +249,10 @@ inline constexpr std::array<OrdenOyentes, 27> ORDEN_OYENTES = {{
     {"busqueda_dejada", {"controles"}},
     {"otro_reproductor_abriendo", {"emergentes"}},
     {"actualizacion_obligatoria", {"reproductor"}},
+    {"seccion_dejada", {"pagina_guia", "app"}},
+    {"seccion_mostrada", {"pagina_guia", "pagina_estadisticas", "app"}},
+    {"equipo_propio_cambiado", {"recordatorios"}},
+    {"pausa_cambiada", {"superficie"}},
 }};
 
 struct EventosVentana {
@@ -282,6 +285,10 @@ struct EventosVentana {
   app::Oyentes<> busqueda_dejada;                 // the keyboard left a page's search box for its content
   app::Oyentes<> otro_reproductor_abriendo;       // the corner box or the multiview is about to open streams
   app::Oyentes<> actualizacion_obligatoria;       // a required update came, its window about to open
+  app::Oyentes<Seccion> seccion_dejada;           // the window leaves this section for another
+  app::Oyentes<Seccion> seccion_mostrada;         // this section is on screen: its page's owner fills it
+  app::Oyentes<> equipo_propio_cambiado;          // the viewer's own team was stored or cleared
+  app::Oyentes<bool> pausa_cambiada;              // the main player went on (true) or paused (false)
 };
 
 class App {

@@ -8,10 +8,8 @@
 #include "app/ventana/dibujo.h"
 #include "app/ventana/escala.h"
 #include "app/ventana/imagenes.h"
-#include "deportes/ventana/pagina_estadisticas.h"
 #include "perfiles/ventana/perfiles.h"
 #include "tv/ventana/barra_tv.h"
-#include "deportes/ventana/pagina_guia.h"
 #include "inicio/ventana/detalle.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/supervision.h"
@@ -22,7 +20,6 @@
 #include "catalogo/ventana/sesion.h"
 #include "deportes/cartelera.h"
 #include "inicio/ficha_extra.h"
-#include "inicio/ventana/inicio.h"
 #include "plataforma/proceso.h"
 #include "plataforma/reloj.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -470,8 +467,7 @@ void Navegacion::ir(Seccion destino, bool limpiar_busqueda) {
       app_.esqueleto()->browse().lista_cat()->marcar_teclado(false);
       app_.esqueleto()->browse().lista_items()->marcar_teclado(false);
     }
-    if (app_.guia()->con_teclado()) app_.guia()->guia_quitar_foco();
-    if (seccion_ == Seccion::inicio && app_.inicio()) app_.inicio()->ocultar();
+    app_.eventos().seccion_dejada.avisar(seccion_);
   }
   seccion_ = s;
   if (es_media(s)) cargar_seccion(s);
@@ -481,18 +477,15 @@ void Navegacion::ir(Seccion destino, bool limpiar_busqueda) {
   mostrar_vista();
   if (s == Seccion::inicio) {
     app_.sesion()->actualizar_cuenta();
-    if (app_.inicio()) app_.inicio()->refrescar_home();
   } else if (s == Seccion::conexion) {
     app_.controles()->zona_pagina();
     app_.esqueleto()->conexion().foco_inicial();
-  } else if (s == Seccion::guia) {
-    app_.guia()->mostrar_guia();
-  } else if (s == Seccion::estadisticas) {
-    app_.stats()->mostrar_stats();
   } else if (!es_pagina(s)) {
     refrescar_cats();
     refrescar_lista();
   }
+  // The home, the guide and the statistics page are filled by their owners.
+  app_.eventos().seccion_mostrada.avisar(s);
   // A page counts as the first view once drawn and left on screen a moment.
   if (es_pagina(s)) _mirar_primera_vista();
 }

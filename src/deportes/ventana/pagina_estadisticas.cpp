@@ -11,7 +11,6 @@
 #include "catalogo/ventana/navegacion.h"
 #include "deportes/estadisticas_pagina.h"
 #include "mascaras/temas.h"
-#include "perfiles/ventana/recordatorios.h"
 #include "reproduccion/ventana/controles.h"
 #include "tk/tk.h"
 #include "ui/barra_superior.h"
@@ -74,6 +73,9 @@ PaginaEstadisticas::PaginaEstadisticas(App& app)
   st_.liga = est::LIGAS().front();
   st_.deporte = st_.liga.deporte;
   app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { cambio_de_perfil(); });
+  app.eventos().seccion_mostrada.escuchar([this](Seccion s) {
+    if (s == Seccion::estadisticas) mostrar_stats();
+  });
 }
 
 PaginaEstadisticas::~PaginaEstadisticas() { _quitar_traza(); }
@@ -412,7 +414,7 @@ void PaginaEstadisticas::_stats_fav(const est::FilaPosiciones& f) {
     app_.estado_de(palabra(Seccion::estadisticas), f.nombre + " es tu equipo ★");
   }
   app_.guardar_config();
-  if (Recordatorios* r = app_.recordatorios()) r->despertar();  // the own-team notices follow the team
+  app_.eventos().equipo_propio_cambiado.avisar();
   _stats_pintar();
 }
 

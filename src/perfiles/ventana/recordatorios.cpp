@@ -84,6 +84,8 @@ Recordatorios::Recordatorios(App& app) : app_(app) {
   // Another profile's marks, or another theme's team: the next tick is set anew.
   app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { despertar(); });
   app.eventos().tema_cambiado.escuchar([this] { despertar(); });
+  // The own team's notices follow the team.
+  app.eventos().equipo_propio_cambiado.escuchar([this] { despertar(); });
 }
 
 Recordatorios::~Recordatorios() = default;

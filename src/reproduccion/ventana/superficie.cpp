@@ -72,6 +72,9 @@ bool png_escrito(const std::filesystem::path& p) {
 
 Superficie::Superficie(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
   app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { _aspecto_del_perfil(); });
+  app.eventos().pausa_cambiada.escuchar([this](bool reproduciendo) {
+    if (auto* m = mascara()) m->poner_pausa(!reproduciendo);
+  });
   dueno_->enlazar(".", "<ButtonPress-1>", [this](const tk::Evento& e) { _fs_clic(e); });
 }
 

@@ -24,9 +24,7 @@
 #include "reproduccion/retomar_logica.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
-#include "mascaras/ventana/mascara_ventana.h"
 #include "reproduccion/ventana/senal_vivo.h"
-#include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
 #include "ui/btn.h"
 #include "ui/esqueleto.h"
@@ -309,7 +307,7 @@ void Supervision::_actualizar_logo() {
 }
 
 void Supervision::actualizar_play_icon(bool reproduciendo) {
-  if (auto* m = app_.superficie() ? app_.superficie()->mascara() : nullptr) m->poner_pausa(!reproduciendo);
+  app_.eventos().pausa_cambiada.avisar(reproduciendo);
   try {
     auto* c = app_.controles()->barra();
     if (!c || !c->btn_play()) return;
