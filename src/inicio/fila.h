@@ -19,17 +19,17 @@ enum class Fila : std::uint8_t {
   series,      // series added lately
 };
 
-// The word in the row's canvas tags ("f_live", "rotulos_live", …).
+// The word in the row's canvas tags ("fila_en_vivo", "rotulos_en_vivo", …).
 constexpr std::string_view etiqueta(Fila f) {
   switch (f) {
-    case Fila::en_vivo: return "live";
-    case Fila::mas_tarde: return "luego";
-    case Fila::continuar: return "cont";
-    case Fila::favoritos: return "favs";
-    case Fila::tendencias: return "tend";
+    case Fila::en_vivo: return "en_vivo";
+    case Fila::mas_tarde: return "mas_tarde";
+    case Fila::continuar: return "continuar";
+    case Fila::favoritos: return "favoritos";
+    case Fila::tendencias: return "tendencias";
     case Fila::estrenos: return "estrenos";
     case Fila::cartelera: return "cartelera";
-    case Fila::peliculas: return "vod";
+    case Fila::peliculas: return "peliculas";
     case Fila::series: return "series";
   }
   return {};

@@ -173,7 +173,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   // Then the fake's matches and the account's films.
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000))
       << "hero " << static_cast<int>(por_dentro().estado_hero) << ", runs " << por_dentro().corridas.terminadas << "\n" << log();
-  EXPECT_TRUE(tk::llamar({cv, "find", "withtag", "esqueleto_live"}).elementos().empty());
+  EXPECT_TRUE(tk::llamar({cv, "find", "withtag", "esqueleto_en_vivo"}).elementos().empty());
   EXPECT_FALSE(por_dentro().filas.at(inicio::Fila::en_vivo).esqueleto);
   std::set<std::string> vivos;
   for (const auto& t : por_dentro().filas.at(inicio::Fila::en_vivo).cards)
@@ -624,11 +624,11 @@ TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
   const auto cards = f.cards;
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(cards.back()->key, "__todos__");
-  EXPECT_EQ(cards.back()->tag, "f_live_todos");
+  EXPECT_EQ(cards.back()->tag, "fila_en_vivo_todos");
   std::vector<Inicio::ItemFila> lista;
   for (const auto& t : cards)
     if (t->tipo == inicio::TipoTarjeta::partido) lista.push_back(t->item);
-  const std::size_t n_fila = tk::llamar({cv, "find", "withtag", "f_live"}).elementos().size();
+  const std::size_t n_fila = tk::llamar({cv, "find", "withtag", "fila_en_vivo"}).elementos().size();
 
   // The same matches with a new score: no canvas item is made or deleted, the cards stay and
   // show the new score.
@@ -652,18 +652,18 @@ TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
   por_dentro().poner_fila(inicio::Fila::en_vivo, al_reves, true);
   ASSERT_EQ(f.cards.size(), 3u);
   EXPECT_EQ(f.cards[0]->key, lista[1].key);
-  EXPECT_EQ(f.cards[0]->tag, "f_live_0");
+  EXPECT_EQ(f.cards[0]->tag, "fila_en_vivo_0");
   for (const auto& t : cards) EXPECT_FALSE(t->vivo);
   EXPECT_NE(items(cv), antes);
-  EXPECT_EQ(tk::llamar({cv, "find", "withtag", "f_live"}).elementos().size(), n_fila);
+  EXPECT_EQ(tk::llamar({cv, "find", "withtag", "fila_en_vivo"}).elementos().size(), n_fila);
 
   // Ten rebuilds make no Tcl command and no binding line.
   const std::size_t comandos = comandos_tcl();
-  const std::string enlace = tk::llamar({cv, "bind", "f_live_0", "<Button-1>"}).str();
+  const std::string enlace = tk::llamar({cv, "bind", "fila_en_vivo_0", "<Button-1>"}).str();
   for (int i = 0; i < 10; ++i) por_dentro().poner_fila(inicio::Fila::en_vivo, i % 2 ? al_reves : lista, true);
   EXPECT_EQ(comandos_tcl(), comandos);
-  EXPECT_EQ(tk::llamar({cv, "bind", "f_live_0", "<Button-1>"}).str(), enlace);
-  EXPECT_EQ(tk::llamar({cv, "find", "withtag", "f_live"}).elementos().size(), n_fila);
+  EXPECT_EQ(tk::llamar({cv, "bind", "fila_en_vivo_0", "<Button-1>"}).str(), enlace);
+  EXPECT_EQ(tk::llamar({cv, "find", "withtag", "fila_en_vivo"}).elementos().size(), n_fila);
 
   // A long row keeps its slide across a rebuild; a short one goes back to its first card.
   std::vector<Inicio::ItemFila> larga;
@@ -694,7 +694,7 @@ TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
   EXPECT_TRUE(f.visible);
   EXPECT_EQ(f.h, 28);
   EXPECT_EQ(tk::llamar({cv, "itemcget", f.item_vacio, "-state"}).str(), "normal");
-  EXPECT_TRUE(tk::llamar({cv, "find", "withtag", "f_live"}).elementos().empty());
+  EXPECT_TRUE(tk::llamar({cv, "find", "withtag", "fila_en_vivo"}).elementos().empty());
   por_dentro().poner_fila(inicio::Fila::en_vivo, {}, false);
   EXPECT_FALSE(f.visible);
   EXPECT_EQ(tk::llamar({cv, "itemcget", f.item_vacio, "-state"}).str(), "hidden");

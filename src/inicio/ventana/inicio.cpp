@@ -85,7 +85,7 @@ Inicio::Inicio(App& app_, std::string padre)
   for (const auto& f : FILAS) {
     FilaInicio r;
     r.fila = f.fila;
-    r.tag = "f_" + std::string(inicio::etiqueta(f.fila));
+    r.tag = "fila_" + std::string(inicio::etiqueta(f.fila));
     r.tipo = f.tipo;
     filas_.emplace(f.fila, std::move(r));
   }

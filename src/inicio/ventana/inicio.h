@@ -162,7 +162,7 @@ class Inicio {
   };
   struct FilaInicio {
     inicio::Fila fila{};
-    std::string tag;  // every canvas item of its cards carries it: "f_" and the row's word
+    std::string tag;  // every canvas item of its cards carries it: "fila_" and the row's word
     inicio::TipoTarjeta tipo = inicio::TipoTarjeta::canal;
     int y = 0, h = 0;
     // How far the cards are slid left (0 or less) in whole pixels and exactly, and the furthest
