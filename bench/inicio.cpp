@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     const bool ok = hasta([&] {
       if (!a->sesion()->conectado() || a->navegacion()->seccion() != Seccion::inicio || !a->inicio()) return false;
       const InicioPorDentro h(*a->inicio());
-      return h.estado_hero == inicio::EstadoHero::partido && !h.filas.at("vod").cards.empty() && !h.filas.at("series").cards.empty();
+      return h.estado_hero == inicio::EstadoHero::partido && !h.filas.at(inicio::Fila::peliculas).cards.empty() && !h.filas.at(inicio::Fila::series).cards.empty();
     });
     if (!ok) {
       std::fprintf(stderr, "el Inicio no llegó a pintarse entero\n");
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
       !hasta([&] {
         if (!a->sesion()->conectado() || a->navegacion()->seccion() != Seccion::inicio || !a->inicio()) return false;
         const InicioPorDentro i(*a->inicio());
-        return i.estado_hero == inicio::EstadoHero::partido && i.filas.at("vod").cards.size() >= 20 && !i.filas.at("live").cards.empty() &&
+        return i.estado_hero == inicio::EstadoHero::partido && i.filas.at(inicio::Fila::peliculas).cards.size() >= 20 && !i.filas.at(inicio::Fila::en_vivo).cards.empty() &&
                !i.corridas.trabajando;
       })) {
     std::fprintf(stderr, "el Inicio no llegó a pintarse entero\n");
@@ -146,14 +146,14 @@ int main(int argc, char** argv) {
   }
   InicioPorDentro ini(*a->inicio());
   std::vector<Inicio::ItemFila> pelis, partidos;
-  for (const auto& t : ini.filas.at("vod").cards) pelis.push_back(t->item);
-  const Inicio::ItemFila partido = ini.filas.at("live").cards.front()->item;
+  for (const auto& t : ini.filas.at(inicio::Fila::peliculas).cards) pelis.push_back(t->item);
+  const Inicio::ItemFila partido = ini.filas.at(inicio::Fila::en_vivo).cards.front()->item;
   for (int i = 0; i < 12; ++i) {
     partidos.push_back(partido);
     partidos.back().key += "#" + std::to_string(i);
   }
   for (const auto& f : Inicio::FILAS)
-    ini.poner_fila(std::string(f.clave), f.tipo == inicio::TipoTarjeta::partido ? partidos : pelis, true);
+    ini.poner_fila(f.fila, f.tipo == inicio::TipoTarjeta::partido ? partidos : pelis, true);
   tk::llamar({"wm", "geometry", ".", "1280x720"});
   tk::actualizar();
   ini.layout();
@@ -177,8 +177,8 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& f : Inicio::FILAS)
-    if (ini.filas.at(std::string(f.clave)).cards.size() < 12) {
-      std::fprintf(stderr, "la fila %s se vació durante la medición\n", std::string(f.clave).c_str());
+    if (ini.filas.at(f.fila).cards.size() < 12) {
+      std::fprintf(stderr, "la fila %s se vació durante la medición\n", std::string(inicio::etiqueta(f.fila)).c_str());
       return 1;
     }
   std::printf("inicio_paso_rueda_ms %.2f ms\n", mediana(pasos));

@@ -146,7 +146,7 @@ class Ruta {
     if (!a.sesion()->conectado() || a.navegacion()->seccion() != Seccion::inicio || !a.inicio()) return false;
     const InicioPorDentro h(*a.inicio());
     if (h.estado_hero == inicio::EstadoHero::cargando || h.corridas.trabajando) return false;
-    for (const char* f : {"vod", "series"}) {
+    for (const inicio::Fila f : {inicio::Fila::peliculas, inicio::Fila::series}) {
       const auto& cards = h.filas.at(f).cards;
       if (cards.empty()) return false;
       for (const auto& c : cards) {

@@ -76,9 +76,9 @@ int cercana(const std::vector<std::pair<double, int>>& cartas, double cx) {
   return mejor;
 }
 
-std::optional<std::string> fila_en(const std::vector<BandaFila>& filas, double y) {
+std::optional<inicio::Fila> fila_en(const std::vector<BandaFila>& filas, double y) {
   for (const auto& f : filas)
-    if (f.visible && y >= f.y - 50 && y <= f.y + f.h + 10) return f.clave;
+    if (f.visible && y >= f.y - 50 && y <= f.y + f.h + 10) return f.fila;
   return std::nullopt;
 }
 
@@ -99,23 +99,23 @@ std::optional<Dir> dir_de(teclas::Que k) {
 }
 
 Mover mover(const Foco& f, Dir d, int botones, const std::vector<FilaFoco>& filas,
-            const std::function<int(const std::string&)>& cercana) {
-  const auto a_fila = [&](const std::string& k) { return Mover{Movida::poner, {k, cercana(k)}}; };
-  if (f.fila == "hero") {
-    if (d == Dir::abajo && !filas.empty()) return a_fila(filas.front().clave);
+            const std::function<int(inicio::Fila)>& cercana) {
+  const auto a_fila = [&](inicio::Fila k) { return Mover{Movida::poner, {k, cercana(k)}}; };
+  if (f.en_hero()) {
+    if (d == Dir::abajo && !filas.empty()) return a_fila(filas.front().fila);
     const int i = std::min(f.i, botones - 1);
     int nuevo = d == Dir::izquierda ? i - 1 : d == Dir::derecha ? i + 1 : i;
     nuevo = botones > 0 ? std::clamp(nuevo, 0, botones - 1) : 0;
-    return {Movida::poner, {"hero", nuevo}};
+    return {Movida::poner, Foco::hero(nuevo)};
   }
-  const auto it = std::find_if(filas.begin(), filas.end(), [&](const FilaFoco& x) { return x.clave == f.fila; });
+  const auto it = std::find_if(filas.begin(), filas.end(), [&](const FilaFoco& x) { return x.fila == f.fila; });
   if (it == filas.end()) return {Movida::reiniciar, {}};
   if (d == Dir::izquierda || d == Dir::derecha)
     return {Movida::poner, {f.fila, std::clamp(f.i + (d == Dir::izquierda ? -1 : 1), 0, it->cartas - 1)}};
   const auto j = (it - filas.begin()) + (d == Dir::arriba ? -1 : 1);
-  if (j < 0) return botones > 0 ? Mover{Movida::poner, {"hero", 0}} : Mover{};
+  if (j < 0) return botones > 0 ? Mover{Movida::poner, Foco::hero(0)} : Mover{};
   if (j >= static_cast<std::ptrdiff_t>(filas.size())) return {};
-  return a_fila(filas[static_cast<std::size_t>(j)].clave);
+  return a_fila(filas[static_cast<std::size_t>(j)].fila);
 }
 
 }  // namespace desplazamiento

@@ -11,11 +11,12 @@
 // Requests made while a chain runs build on its target (quick wheel notches add up); targets
 // are clamped to the page (0 to total − visible height) and to the row (its `meta` to 0).
 //
-// The focus is the hero's i-th visible button ("hero", i) or the card i of a row; arrows keep
+// The focus is the hero's i-th visible button or the card i of a row; arrows keep
 // the screen column when they change rows (the card whose centre is nearest), never wrap, and
 // skip rows that cannot take the focus. Pure functions; any thread.
 #pragma once
 
+#include "inicio/fila.h"
 #include "reproduccion/teclas.h"
 
 #include <cstddef>
@@ -82,12 +83,12 @@ PasoFila paso_fila(double desliz, double destino);
 int cercana(const std::vector<std::pair<double, int>>& cartas, double cx);
 
 struct BandaFila {
-  std::string clave;
+  inicio::Fila fila{};
   bool visible = false;
   int y = 0, h = 0;
 };
 // The first shown row whose band, from y − 50 to y + h + 10, holds the y.
-std::optional<std::string> fila_en(const std::vector<BandaFila>& filas, double y);
+std::optional<inicio::Fila> fila_en(const std::vector<BandaFila>& filas, double y);
 
 // The row paging puts the focus on: the first whose band (46 pixels above its cards) starts at
 // most 4 pixels above the view's new top `dest`, else the last; none without rows.
@@ -97,12 +98,14 @@ enum class Dir { arriba, abajo, izquierda, derecha };
 std::optional<Dir> dir_de(teclas::Que k);
 
 struct Foco {
-  std::string fila;  // "hero" or a row key
+  std::optional<inicio::Fila> fila;  // the row of a card; none for the hero's buttons
   int i = 0;
+  static Foco hero(int i) { return {std::nullopt, i}; }
+  bool en_hero() const { return !fila; }
   bool operator==(const Foco&) const = default;
 };
 struct FilaFoco {
-  std::string clave;
+  inicio::Fila fila{};
   int cartas = 0;
 };
 enum class Movida {
@@ -119,6 +122,6 @@ struct Mover {
 // can take the focus, in page order; `cercana(k)` gives the card of row k nearest to the
 // focused element's column.
 Mover mover(const Foco& f, Dir d, int botones, const std::vector<FilaFoco>& filas,
-            const std::function<int(const std::string&)>& cercana);
+            const std::function<int(inicio::Fila)>& cercana);
 
 }  // namespace desplazamiento

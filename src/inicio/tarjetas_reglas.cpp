@@ -155,23 +155,23 @@ AccionTarjeta accion_click(TipoTarjeta tipo, TipoItem t, relevancia::Estado esta
   return AccionTarjeta::reciente;
 }
 
-std::vector<std::string> hero_btns(EstadoHero estado_hero, bool hay_rec, bool lejos) {
+std::vector<BotonHero> hero_btns(EstadoHero estado_hero, bool hay_rec, bool lejos) {
   if (estado_hero == EstadoHero::partido) {
-    if (hay_rec && !lejos) return {"b1", "b2", "b3"};
-    return {"b1", "b2"};
+    if (hay_rec && !lejos) return {BotonHero::ver, BotonHero::mas, BotonHero::recordar};
+    return {BotonHero::ver, BotonHero::mas};
   }
-  if (estado_hero == EstadoHero::sin_partido) return {"b2"};
+  if (estado_hero == EstadoHero::sin_partido) return {BotonHero::mas};
   return {};
 }
 
-LookHero look_hero(bool hay_rec, bool activo, bool lejos, std::string_view b1, EstadoHero estado_hero) {
+LookHero look_hero(bool hay_rec, bool activo, bool lejos, std::string_view ver, EstadoHero estado_hero) {
   const bool on = hay_rec && activo;
   const std::string campana = on ? "🔔  Te aviso" : "🔔  Recordarme";
   LookHero l;
-  l.b1 = lejos ? campana : std::string(b1);
-  l.b3 = campana;
-  l.b3_color = on ? "rojo_h" : "blanco";
-  l.b3_visible = hay_rec && !lejos && estado_hero == EstadoHero::partido;
+  l.ver = lejos ? campana : std::string(ver);
+  l.recordar = campana;
+  l.recordar_color = on ? "rojo_h" : "blanco";
+  l.recordar_visible = hay_rec && !lejos && estado_hero == EstadoHero::partido;
   return l;
 }
 

@@ -16,6 +16,8 @@
 
 #include "inicio/inicio_reglas.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -88,19 +90,24 @@ AccionTarjeta accion_click(TipoTarjeta tipo, TipoItem t, relevancia::Estado esta
 // show, a film to watch.
 enum class EstadoHero { cargando, partido, sin_partido };
 
-// The buttons the pointer and the keyboard can reach, in the order b1, b2, b3.
-std::vector<std::string> hero_btns(EstadoHero estado_hero, bool hay_rec, bool lejos);
+// The hero's buttons, left to right: watch the match (or, far from its start, the reminder),
+// more matches (or the films), and the reminder of a match about to start.
+enum class BotonHero : std::uint8_t { ver, mas, recordar };
+inline constexpr std::array<BotonHero, 3> BOTONES_HERO = {BotonHero::ver, BotonHero::mas, BotonHero::recordar};
+
+// The buttons the pointer and the keyboard can reach, left to right.
+std::vector<BotonHero> hero_btns(EstadoHero estado_hero, bool hay_rec, bool lejos);
 
 struct LookHero {
-  std::string b1;        // the first button's text
-  std::string b3;        // the third button's text
-  std::string b3_color;  // palette name
-  bool b3_visible = false;
+  std::string ver;              // the watch button's text
+  std::string recordar;         // the reminder button's text
+  std::string recordar_color;   // palette name
+  bool recordar_visible = false;
   bool operator==(const LookHero&) const = default;
 };
-// `b1`: the first button's own text ("▶  Ver ahora" or "Ver en la Guía"); `activo`: the
+// `ver`: the watch button's own text ("▶  Ver ahora" or "Ver en la Guía"); `activo`: the
 // reminder of the shown match is on.
-LookHero look_hero(bool hay_rec, bool activo, bool lejos, std::string_view b1, EstadoHero estado_hero);
+LookHero look_hero(bool hay_rec, bool activo, bool lejos, std::string_view ver, EstadoHero estado_hero);
 
 // ---- Rows
 

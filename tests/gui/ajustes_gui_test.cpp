@@ -287,7 +287,7 @@ TEST_F(AjustesGui, ElMenuDeLaCuentaLosAbreLaBusquedaFiltraYEscapeDevuelveElTecla
 
 TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
   ASSERT_NO_FATAL_FAILURE(entrar());
-  ASSERT_TRUE(bombear_hasta([&] { return por_dentro().tarjetas && por_dentro().filas.at("live").visible; }, 60000));
+  ASSERT_TRUE(bombear_hasta([&] { return por_dentro().tarjetas && por_dentro().filas.at(inicio::Fila::en_vivo).visible; }, 60000));
   struct Caso {
     const char* cat;
     const char* titulo;
@@ -314,14 +314,14 @@ TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
   }
   EXPECT_FALSE(app::SONIDOS.activos());
   // The home follows its mode at once: no match rows for films and series.
-  EXPECT_FALSE(por_dentro().filas.at("live").visible);
+  EXPECT_FALSE(por_dentro().filas.at(inicio::Fila::en_vivo).visible);
   EXPECT_EQ(boton("Mi Inicio", "Películas"), "");
   ASSERT_NO_FATAL_FAILURE(abrir_en("Apariencia"));
   ASSERT_NO_FATAL_FAILURE(clic(boton("Mi Inicio", "Deportes")));
-  EXPECT_TRUE(por_dentro().filas.at("live").visible);
+  EXPECT_TRUE(por_dentro().filas.at(inicio::Fila::en_vivo).visible);
   ASSERT_TRUE(tras_rearmar([&] { return !boton("Mi Inicio", "Películas").empty(); }));
   ASSERT_NO_FATAL_FAILURE(clic(boton("Mi Inicio", "Películas")));
-  EXPECT_FALSE(por_dentro().filas.at("live").visible);
+  EXPECT_FALSE(por_dentro().filas.at(inicio::Fila::en_vivo).visible);
   // The switches that report do so.
   ASSERT_NO_FATAL_FAILURE(abrir_en("Ayuda y acerca de"));
   ASSERT_NO_FATAL_FAILURE(clic(boton("Reportes de errores", "Cambiar")));
@@ -341,7 +341,7 @@ TEST_F(AjustesGui, CadaInterruptorCambiaSuAjusteYSobreviveAlReinicio) {
   }
   EXPECT_FALSE(app::SONIDOS.activos());
   ASSERT_TRUE(bombear_hasta([&] { return por_dentro().tarjetas.has_value(); }, 60000));
-  EXPECT_FALSE(por_dentro().filas.at("live").visible);
+  EXPECT_FALSE(por_dentro().filas.at(inicio::Fila::en_vivo).visible);
 }
 
 // The back end of profile sync, the program pointed at it and its certificate trusted while

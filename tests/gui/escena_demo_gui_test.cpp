@@ -160,15 +160,15 @@ TEST_F(EscenaDemo, LasLineasSecundariasSeLeenSobreLaEscenaDeUnClub) {
     if (a->navegacion()->seccion() != Seccion::inicio) a->navegacion()->ir(Seccion::inicio);
     if (!a->inicio()) return false;
     auto p = InicioPorDentro(*a->inicio());
-    return p.h_img && !lineas(p.cv, app::C["t2"], 0, 1, "hd").empty();
+    return p.h_img && !lineas(p.cv, app::C["t2"], 0, 1, "hero_partido").empty();
   }, 60000));
   const std::string hcv = InicioPorDentro(*a->inicio()).cv;
   const auto fondo = [&] {
-    std::vector<int> f = {InicioPorDentro(*a->inicio()).h.at("fondo")};
-    for (const auto& i : tk::llamar({hcv, "find", "withtag", "amb"}).elementos()) f.push_back(i.entero());
+    std::vector<int> f = {InicioPorDentro(*a->inicio()).h.fondo};
+    for (const auto& i : tk::llamar({hcv, "find", "withtag", "ambiente"}).elementos()) f.push_back(i.entero());
     return f;
   };
-  EXPECT_GE(peor_contraste(hcv, [&] { return lineas(hcv, app::C["t2"], 0, 1, "hd"); }, app::C["t2"], fondo),
+  EXPECT_GE(peor_contraste(hcv, [&] { return lineas(hcv, app::C["t2"], 0, 1, "hero_partido"); }, app::C["t2"], fondo),
             0.9 * de_la_paleta("t2"))
       << "the hero's lines: " << donde;
 }

@@ -79,7 +79,7 @@ class InicioApp : public con_inicio::ConInicio {
   // The home with both the hero's match and the film row painted.
   bool lleno() {
     const auto& d = a->navegacion()->datos();
-    return por_dentro().estado_hero == inicio::EstadoHero::partido && dibujado(por_dentro().cv, "Matrix (1999)") && !por_dentro().filas.at("live").cards.empty() &&
+    return por_dentro().estado_hero == inicio::EstadoHero::partido && dibujado(por_dentro().cv, "Matrix (1999)") && !por_dentro().filas.at(inicio::Fila::en_vivo).cards.empty() &&
            d.at(Seccion::peliculas).cargado && d.at(Seccion::series).cargado && !por_dentro().corridas.trabajando;
   }
 
@@ -159,10 +159,11 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   // As the home comes into view after the sign-in: skeletons in the hero and both match rows.
   entrar([&] {
     EXPECT_EQ(por_dentro().estado_hero, inicio::EstadoHero::cargando);
-    for (const char* k : {"live", "luego"}) {
-      EXPECT_TRUE(por_dentro().filas.at(k).esqueleto) << k;
-      EXPECT_TRUE(por_dentro().filas.at(k).visible) << k;
-      EXPECT_EQ(tk::llamar({por_dentro().cv, "find", "withtag", std::string("sk_") + k}).elementos().size(), 25u) << k;
+    for (const inicio::Fila k : {inicio::Fila::en_vivo, inicio::Fila::mas_tarde}) {
+      const std::string_view palabra = inicio::etiqueta(k);
+      EXPECT_TRUE(por_dentro().filas.at(k).esqueleto) << palabra;
+      EXPECT_TRUE(por_dentro().filas.at(k).visible) << palabra;
+      EXPECT_EQ(tk::llamar({por_dentro().cv, "find", "withtag", "esqueleto_" + std::string(palabra)}).elementos().size(), 25u) << palabra;
     }
   });
   const std::string cv = por_dentro().cv;
@@ -172,15 +173,15 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
   // Then the fake's matches and the account's films.
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000))
       << "hero " << static_cast<int>(por_dentro().estado_hero) << ", runs " << por_dentro().corridas.terminadas << "\n" << log();
-  EXPECT_TRUE(tk::llamar({cv, "find", "withtag", "sk_live"}).elementos().empty());
-  EXPECT_FALSE(por_dentro().filas.at("live").esqueleto);
+  EXPECT_TRUE(tk::llamar({cv, "find", "withtag", "esqueleto_en_vivo"}).elementos().empty());
+  EXPECT_FALSE(por_dentro().filas.at(inicio::Fila::en_vivo).esqueleto);
   std::set<std::string> vivos;
-  for (const auto& t : por_dentro().filas.at("live").cards)
+  for (const auto& t : por_dentro().filas.at(inicio::Fila::en_vivo).cards)
     if (t->item.partido) vivos.insert(t->item.partido->e.evento);
   EXPECT_EQ(vivos, (std::set<std::string>{"Colo-Colo vs. Everton", "Cobresal vs. Palestino"}));
   // A side the scoreboard gives no crest for takes the crest directory's.
   bool visto = false;
-  for (const auto& t : por_dentro().filas.at("live").cards)
+  for (const auto& t : por_dentro().filas.at(inicio::Fila::en_vivo).cards)
     if (t->item.partido && t->item.partido->e.evento == "Colo-Colo vs. Everton") {
       visto = true;
       inicio::EntradaPartido sin_marcador = *t->item.partido;
@@ -191,7 +192,7 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
     }
   EXPECT_TRUE(visto);
   ASSERT_GE(por_dentro().hero.size(), 2u);
-  const std::string titulo = texto_item(cv, por_dentro().h.at("titulo"));
+  const std::string titulo = texto_item(cv, por_dentro().h.titulo);
   EXPECT_EQ(titulo, por_dentro().hero[por_dentro().h_idx]->e.evento);
   EXPECT_TRUE(dibujado(cv, "Películas agregadas recientemente"));
   EXPECT_FALSE(dibujado(cv, "Sin fecha"));  // no date added: not among the newest
@@ -210,15 +211,15 @@ TEST_F(InicioApp, EsqueletosLuegoPartidosYPeliculas) {
 
   // A hero tick moves to the next match: its texts change, the rows' do not, nothing is made.
   std::vector<std::string> filas_antes;
-  for (const auto& t : por_dentro().filas.at("live").cards)
+  for (const auto& t : por_dentro().filas.at(inicio::Fila::en_vivo).cards)
     if (t->tipo == inicio::TipoTarjeta::partido) filas_antes.push_back(texto_item(cv, t->ids.at(Inicio::RolTarjeta::nombre)));
   const std::size_t idx = por_dentro().h_idx;
   por_dentro().tic_hero(por_dentro().gen);
   EXPECT_NE(por_dentro().h_idx, idx);
-  EXPECT_EQ(texto_item(cv, por_dentro().h.at("titulo")), por_dentro().hero[por_dentro().h_idx]->e.evento);
-  EXPECT_NE(texto_item(cv, por_dentro().h.at("titulo")), titulo);
+  EXPECT_EQ(texto_item(cv, por_dentro().h.titulo), por_dentro().hero[por_dentro().h_idx]->e.evento);
+  EXPECT_NE(texto_item(cv, por_dentro().h.titulo), titulo);
   std::vector<std::string> filas_despues;
-  for (const auto& t : por_dentro().filas.at("live").cards)
+  for (const auto& t : por_dentro().filas.at(inicio::Fila::en_vivo).cards)
     if (t->tipo == inicio::TipoTarjeta::partido) filas_despues.push_back(texto_item(cv, t->ids.at(Inicio::RolTarjeta::nombre)));
   EXPECT_EQ(filas_despues, filas_antes);
   // With no placeholder left the pulse stops arming itself.
@@ -349,7 +350,7 @@ class InicioEscena : public InicioApp {
     entrar();
     ASSERT_EQ(a->tema(), tema);
     ASSERT_TRUE(
-        bombear_hasta([&] { return lleno() && por_dentro()._part.size() == 30u && !con_etiqueta("amb").empty(); }, 60000))
+        bombear_hasta([&] { return lleno() && por_dentro()._part.size() == 30u && !con_etiqueta("ambiente").empty(); }, 60000))
         << log();
   }
   std::vector<std::string> con_etiqueta(const std::string& tag) {
@@ -411,8 +412,8 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   // The scene piece is the lowest item, the 30 particles right above it, all disabled.
   const auto todos = tk::llamar({cv, "find", "all"}).elementos();
   ASSERT_GT(todos.size(), 31u);
-  ASSERT_EQ(con_etiqueta("amb").size(), 1u);
-  EXPECT_EQ(todos[0].str(), con_etiqueta("amb")[0]);
+  ASSERT_EQ(con_etiqueta("ambiente").size(), 1u);
+  EXPECT_EQ(todos[0].str(), con_etiqueta("ambiente")[0]);
   EXPECT_EQ(tk::llamar({cv, "itemcget", todos[0], "-state"}).str(), "disabled");
   for (std::size_t i = 0; i < 30; ++i) {
     EXPECT_EQ(todos[i + 1].entero(), por_dentro()._part[i].item) << i;
@@ -438,7 +439,7 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   por_dentro().layout();
   ASSERT_EQ(por_dentro()._part.size(), ids.size());
   for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(por_dentro()._part[i].item, ids[i].item);
-  EXPECT_EQ(tk::llamar({cv, "find", "all"}).elementos()[0].str(), con_etiqueta("amb")[0]);
+  EXPECT_EQ(tk::llamar({cv, "find", "all"}).elementos()[0].str(), con_etiqueta("ambiente")[0]);
 
   // Active on the home: they move.
   ASSERT_TRUE(se_mueven(5000, [&] { usuario_activo(); }));
@@ -481,7 +482,7 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
   // as the first build, item for item, wherever they had drifted to.
   a->cfg()->set("anim_tema", false);
   ini().ambiente();
-  EXPECT_TRUE(con_etiqueta("part").empty());
+  EXPECT_TRUE(con_etiqueta("particulas").empty());
   EXPECT_TRUE(por_dentro()._part.empty());
   EXPECT_TRUE(por_dentro().job_part.pendiente());
   a->cfg()->set("anim_tema", true);
@@ -533,7 +534,7 @@ TEST_F(InicioEscena, EscenaDetrasYParticulasQueSoloSeMuevenEnReposo) {
 
 TEST_F(InicioEscena, LaTarjetaBajoElPunteroLlevaElAdornoDelTema) {
   entrar_con_tema("apocalipsis");
-  const auto& fila = por_dentro().filas.at("live");
+  const auto& fila = por_dentro().filas.at(inicio::Fila::en_vivo);
   ASSERT_GE(fila.cards.size(), 2u);
   const int bg_a = fila.cards[0]->ids.at(Inicio::RolTarjeta::fondo), bg_b = fila.cards[1]->ids.at(Inicio::RolTarjeta::fondo);
   puntero_fuera();
@@ -619,15 +620,15 @@ TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
   por_dentro().job_marc.cancelar();  // no scores refresh in between
   const std::string cv = por_dentro().cv;
-  Inicio::FilaInicio& f = por_dentro().filas.at("live");
+  Inicio::FilaInicio& f = por_dentro().filas.at(inicio::Fila::en_vivo);
   const auto cards = f.cards;
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(cards.back()->key, "__todos__");
-  EXPECT_EQ(cards.back()->tag, "f_live_todos");
+  EXPECT_EQ(cards.back()->tag, "fila_en_vivo_todos");
   std::vector<Inicio::ItemFila> lista;
   for (const auto& t : cards)
     if (t->tipo == inicio::TipoTarjeta::partido) lista.push_back(t->item);
-  const std::size_t n_fila = tk::llamar({cv, "find", "withtag", "f_live"}).elementos().size();
+  const std::size_t n_fila = tk::llamar({cv, "find", "withtag", "fila_en_vivo"}).elementos().size();
 
   // The same matches with a new score: no canvas item is made or deleted, the cards stay and
   // show the new score.
@@ -637,32 +638,32 @@ TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
   nuevo->m->marcador = "5 - 4";
   auto con_goles = lista;
   con_goles[0].partido = nuevo;
-  por_dentro().poner_fila("live", con_goles, true);
+  por_dentro().poner_fila(inicio::Fila::en_vivo, con_goles, true);
   tk::actualizar();
   EXPECT_EQ(items(cv), antes);
   EXPECT_EQ(f.cards, cards);
   EXPECT_EQ(texto_item(cv, cards[0]->ids.at(Inicio::RolTarjeta::centro)), "5 - 4");
   EXPECT_NE(texto_item(cv, cards[0]->ids.at(Inicio::RolTarjeta::estado)).find("5 - 4"), std::string::npos);
-  por_dentro().poner_fila("live", con_goles, true);
+  por_dentro().poner_fila(inicio::Fila::en_vivo, con_goles, true);
   EXPECT_EQ(items(cv), antes);
 
   // Another order: the row is made again; the old cards are dropped.
   const std::vector<Inicio::ItemFila> al_reves(lista.rbegin(), lista.rend());
-  por_dentro().poner_fila("live", al_reves, true);
+  por_dentro().poner_fila(inicio::Fila::en_vivo, al_reves, true);
   ASSERT_EQ(f.cards.size(), 3u);
   EXPECT_EQ(f.cards[0]->key, lista[1].key);
-  EXPECT_EQ(f.cards[0]->tag, "f_live_0");
+  EXPECT_EQ(f.cards[0]->tag, "fila_en_vivo_0");
   for (const auto& t : cards) EXPECT_FALSE(t->vivo);
   EXPECT_NE(items(cv), antes);
-  EXPECT_EQ(tk::llamar({cv, "find", "withtag", "f_live"}).elementos().size(), n_fila);
+  EXPECT_EQ(tk::llamar({cv, "find", "withtag", "fila_en_vivo"}).elementos().size(), n_fila);
 
   // Ten rebuilds make no Tcl command and no binding line.
   const std::size_t comandos = comandos_tcl();
-  const std::string enlace = tk::llamar({cv, "bind", "f_live_0", "<Button-1>"}).str();
-  for (int i = 0; i < 10; ++i) por_dentro().poner_fila("live", i % 2 ? al_reves : lista, true);
+  const std::string enlace = tk::llamar({cv, "bind", "fila_en_vivo_0", "<Button-1>"}).str();
+  for (int i = 0; i < 10; ++i) por_dentro().poner_fila(inicio::Fila::en_vivo, i % 2 ? al_reves : lista, true);
   EXPECT_EQ(comandos_tcl(), comandos);
-  EXPECT_EQ(tk::llamar({cv, "bind", "f_live_0", "<Button-1>"}).str(), enlace);
-  EXPECT_EQ(tk::llamar({cv, "find", "withtag", "f_live"}).elementos().size(), n_fila);
+  EXPECT_EQ(tk::llamar({cv, "bind", "fila_en_vivo_0", "<Button-1>"}).str(), enlace);
+  EXPECT_EQ(tk::llamar({cv, "find", "withtag", "fila_en_vivo"}).elementos().size(), n_fila);
 
   // A long row keeps its slide across a rebuild; a short one goes back to its first card.
   std::vector<Inicio::ItemFila> larga;
@@ -671,30 +672,30 @@ TEST_F(InicioApp, FilaSeRellenaEnSitioOSeHaceDeNuevo) {
     it.key = "p" + std::to_string(i);
     larga.push_back(it);
   }
-  por_dentro().poner_fila("live", larga, true);
+  por_dentro().poner_fila(inicio::Fila::en_vivo, larga, true);
   por_dentro().layout();
   ASSERT_LT(f.desliz_tope, -300);
   tk::llamar({cv, "move", f.tag, -300, 0});
   f.desliz = -300;
   f.desliz_exacto = -300.0;
   std::rotate(larga.begin(), larga.begin() + 1, larga.end());
-  por_dentro().poner_fila("live", larga, true);
+  por_dentro().poner_fila(inicio::Fila::en_vivo, larga, true);
   EXPECT_EQ(f.desliz, -300);
   EXPECT_EQ(por_dentro().xy(*f.cards[0]).first, por_dentro().m - 300);
   EXPECT_EQ(por_dentro().xy(*f.cards[1]).first - por_dentro().xy(*f.cards[0]).first, f.cards[0]->w + por_dentro().gap);
-  por_dentro().poner_fila("live", lista, true);
+  por_dentro().poner_fila(inicio::Fila::en_vivo, lista, true);
   EXPECT_EQ(f.desliz, 0);
   EXPECT_EQ(f.desliz_exacto, 0.0);
   EXPECT_EQ(por_dentro().xy(*f.cards[0]).first, por_dentro().m);
 
   // An empty live row keeps its notice, 28 pixels high; out of the sports mode it goes.
-  por_dentro().poner_fila("live", {}, true);
+  por_dentro().poner_fila(inicio::Fila::en_vivo, {}, true);
   EXPECT_TRUE(f.cards.empty());
   EXPECT_TRUE(f.visible);
   EXPECT_EQ(f.h, 28);
   EXPECT_EQ(tk::llamar({cv, "itemcget", f.item_vacio, "-state"}).str(), "normal");
-  EXPECT_TRUE(tk::llamar({cv, "find", "withtag", "f_live"}).elementos().empty());
-  por_dentro().poner_fila("live", {}, false);
+  EXPECT_TRUE(tk::llamar({cv, "find", "withtag", "fila_en_vivo"}).elementos().empty());
+  por_dentro().poner_fila(inicio::Fila::en_vivo, {}, false);
   EXPECT_FALSE(f.visible);
   EXPECT_EQ(tk::llamar({cv, "itemcget", f.item_vacio, "-state"}).str(), "hidden");
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
@@ -705,7 +706,7 @@ TEST_F(InicioApp, ClicEnPartidoVerTodosYPelicula) {
   entrar();
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
   por_dentro().job_marc.cancelar();
-  const auto& vivo = por_dentro().filas.at("live").cards;
+  const auto& vivo = por_dentro().filas.at(inicio::Fila::en_vivo).cards;
   // A match without a channel in the account opens the guide.
   Inicio::Tarjeta sin_senal;
   for (const auto& t : vivo)
@@ -716,14 +717,14 @@ TEST_F(InicioApp, ClicEnPartidoVerTodosYPelicula) {
   ASSERT_NO_FATAL_FAILURE(volver());
 
   // So does the see-all card.
-  ASSERT_EQ(por_dentro().filas.at("live").cards.back()->tipo, inicio::TipoTarjeta::todos);
-  clic_centro(*por_dentro().filas.at("live").cards.back());
+  ASSERT_EQ(por_dentro().filas.at(inicio::Fila::en_vivo).cards.back()->tipo, inicio::TipoTarjeta::todos);
+  clic_centro(*por_dentro().filas.at(inicio::Fila::en_vivo).cards.back());
   EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
   ASSERT_NO_FATAL_FAILURE(volver());
 
   // A film's cover opens its detail card.
-  ASSERT_FALSE(por_dentro().filas.at("vod").cards.empty());
-  const Inicio::Tarjeta peli = por_dentro().filas.at("vod").cards[0];
+  ASSERT_FALSE(por_dentro().filas.at(inicio::Fila::peliculas).cards.empty());
+  const Inicio::Tarjeta peli = por_dentro().filas.at(inicio::Fila::peliculas).cards[0];
   EXPECT_EQ(peli->key, "vod:1");
   EXPECT_EQ(texto_item(por_dentro().cv, peli->ids.at(Inicio::RolTarjeta::nombre)), "Matrix (1999)");
   EXPECT_FALSE(a->detalle()->item_abierto());
@@ -740,7 +741,7 @@ TEST_F(InicioApp, LasTarjetasDePartidoMuestranLosEscudos) {
   entrar();
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
   const std::string cv = por_dentro().cv;
-  const auto& cards = por_dentro().filas.at("live").cards;
+  const auto& cards = por_dentro().filas.at(inicio::Fila::en_vivo).cards;
   ASSERT_FALSE(cards.empty());
   const std::string url = a->guia()->buscar_escudo("Colo-Colo", "Everton");
   ASSERT_TRUE(url.starts_with("file://")) << url;
@@ -780,7 +781,7 @@ TEST_F(InicioApp, LaRotacionDelHeroNoLeeLaPantalla) {
   ASSERT_TRUE(bombear_hasta([&] { return por_dentro().h_img && !por_dentro().h_img_pedida; }, 60000));
   const std::string cv = por_dentro().cv;
   std::set<std::string> esquinas;
-  for (int i = 0; i < 4; ++i) esquinas.insert(tk::llamar({cv, "itemcget", por_dentro().h.at("esq" + std::to_string(i)), "-image"}).str());
+  for (int i = 0; i < 4; ++i) esquinas.insert(tk::llamar({cv, "itemcget", por_dentro().h.esquinas.at(static_cast<std::size_t>(i)), "-image"}).str());
   const int suaves = static_cast<int>(std::count_if(esquinas.begin(), esquinas.end(), alfa_parcial));
   EXPECT_EQ(suaves, 4) << "the background's corners keep their soft edge";
   ASSERT_GE(por_dentro().hero.size(), 2u);
@@ -794,7 +795,7 @@ TEST_F(InicioApp, LaRotacionDelHeroNoLeeLaPantalla) {
       const std::string foto = tk::llamar({cv, "itemcget", id, "-image"}).str();
       if (esquinas.contains(foto)) continue;
       EXPECT_FALSE(alfa_parcial(foto)) << "match " << vuelta << ", item " << id.str() << ": " << foto;
-      escudos += tk::llamar({"image", "width", foto}).entero() > 1 && id.entero() != por_dentro().h.at("fondo");
+      escudos += tk::llamar({"image", "width", foto}).entero() > 1 && id.entero() != por_dentro().h.fondo;
     }
     por_dentro().tic_hero(por_dentro().gen);
   }
@@ -808,7 +809,7 @@ TEST_F(InicioApp, ElHeroSeDetieneBajoElPunteroSinPreguntarALaPantalla) {
   entrar();
   ASSERT_TRUE(bombear_hasta([&] { return lleno(); }, 60000));
   ASSERT_GE(por_dentro().hero.size(), 2u);
-  const auto hb = por_dentro().h.at("fondo");
+  const auto hb = por_dentro().h.fondo;
   const auto b = tk::llamar({por_dentro().cv, "bbox", hb}).elementos();
   ASSERT_EQ(b.size(), 4u);
   ASSERT_NO_FATAL_FAILURE(puntero((b[0].real() + b[2].real()) / 2, b[1].real() + 40));
@@ -879,9 +880,9 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   Inicio::ItemFila it;
   it.key = "audax|" + p->e.hora;
   it.partido = p;
-  por_dentro().poner_fila("luego", {it}, true);
+  por_dentro().poner_fila(inicio::Fila::mas_tarde, {it}, true);
   por_dentro().layout();
-  const Inicio::Tarjeta t = por_dentro().filas.at("luego").cards.at(0);
+  const Inicio::Tarjeta t = por_dentro().filas.at(inicio::Fila::mas_tarde).cards.at(0);
   const std::string cv = por_dentro().cv;
   ASSERT_TRUE(t->recordatorio);
   const int campana = t->ids.at(Inicio::RolTarjeta::campana);
@@ -910,12 +911,13 @@ TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {
   por_dentro().hero = {p};
   por_dentro().h_idx = 0;
   por_dentro().hero_poner(por_dentro().hero[0]);
-  EXPECT_EQ(por_dentro().hero_btns(), (std::vector<std::string>{"b1", "b2", "b3"}));
-  EXPECT_EQ(texto_item(cv, por_dentro().h.at("b3_t")), "🔔  Recordarme");
-  const auto b3 = tk::llamar({cv, "bbox", por_dentro().h.at("b3_r")}).elementos();
+  EXPECT_EQ(por_dentro().hero_btns(),
+            (std::vector<inicio::BotonHero>{inicio::BotonHero::ver, inicio::BotonHero::mas, inicio::BotonHero::recordar}));
+  EXPECT_EQ(texto_item(cv, por_dentro().h.boton(inicio::BotonHero::recordar).texto), "🔔  Recordarme");
+  const auto b3 = tk::llamar({cv, "bbox", por_dentro().h.boton(inicio::BotonHero::recordar).cuerpo}).elementos();
   clic((b3.at(0).real() + b3.at(2).real()) / 2, (b3.at(1).real() + b3.at(3).real()) / 2);
   EXPECT_EQ(estado(), "Te aviso 10 min antes y al empezar · Audax vs. Ñublense");
-  EXPECT_EQ(texto_item(cv, por_dentro().h.at("b3_t")), "🔔  Te aviso");
+  EXPECT_EQ(texto_item(cv, por_dentro().h.boton(inicio::BotonHero::recordar).texto), "🔔  Te aviso");
   EXPECT_EQ(tk::llamar({cv, "itemcget", campana, "-fill"}).str(), app::C["rojo_h"]);
   por_dentro().hero_rec();
   EXPECT_EQ(estado(), "Recordatorio quitado");
@@ -971,7 +973,7 @@ class InicioMedios : public VentanaMedios {
     });
   }
   // Clicks, as a user, the home card of row `fila` whose key is `clave`, once it shows.
-  void pulsar_tarjeta(const std::string& fila, const std::string& clave) {
+  void pulsar_tarjeta(inicio::Fila fila, const std::string& clave) {
     InicioPorDentro ini(*a->inicio());
     Inicio::Tarjeta t;
     ASSERT_TRUE(nucleo::bombear_hasta([&] {
@@ -979,7 +981,7 @@ class InicioMedios : public VentanaMedios {
       for (const auto& c : ini.filas.at(fila).cards)
         if (c->key == clave) t = c;
       return t != nullptr;
-    })) << fila << " " << clave;
+    })) << inicio::etiqueta(fila) << " " << clave;
     ini.layout();
     tk::actualizar();
     const auto b = tk::llamar({ini.cv, "bbox", t->ids.at(Inicio::RolTarjeta::fondo)}).elementos();
@@ -1004,10 +1006,10 @@ TEST_F(InicioMedios, ClicEnCanalFavoritoLoReproduce) {
   InicioPorDentro ini(*a->inicio());
   const std::string clave = "live:" + std::string(canal.id());
   ASSERT_TRUE(nucleo::bombear_hasta([&] {
-    const auto& c = ini.filas.at("favs").cards;
+    const auto& c = ini.filas.at(inicio::Fila::favoritos).cards;
     return ini.activo && !c.empty() && c[0]->key == clave;
   }));
-  ASSERT_NO_FATAL_FAILURE(pulsar_tarjeta("favs", clave));
+  ASSERT_NO_FATAL_FAILURE(pulsar_tarjeta(inicio::Fila::favoritos, clave));
   EXPECT_TRUE(reproduciendo(canal));
 }
 
@@ -1024,7 +1026,7 @@ TEST_F(InicioMedios, CanalDeContinuarViendoSeAbreEnVivo) {
   a->reproductor()->detener("");
   ASSERT_TRUE(abrir_seccion(Seccion::peliculas));
   nav.ir(Seccion::inicio);
-  ASSERT_NO_FATAL_FAILURE(pulsar_tarjeta("cont", "live:" + std::string(canal.id())));
+  ASSERT_NO_FATAL_FAILURE(pulsar_tarjeta(inicio::Fila::continuar, "live:" + std::string(canal.id())));
   ASSERT_TRUE(reproduciendo(canal)) << estado();
   EXPECT_EQ(nav.seccion(), Seccion::vivo);
   EXPECT_EQ(nav.ultima_browse(), Seccion::vivo);
@@ -1095,7 +1097,7 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
   InicioPorDentro ini(*a->inicio());
   const std::set<std::string> claves = {"live:" + std::string(canal.id()), "vod:" + std::string(peli.id())};
   // The keys of the row's cards that show a picture and no initials.
-  const auto con_foto = [&](const char* fila) {
+  const auto con_foto = [&](inicio::Fila fila) {
     std::set<std::string> r;
     for (const auto& t : ini.filas.at(fila).cards) {
       const auto f = t->fotos.find(Inicio::RolTarjeta::imagen);
@@ -1104,10 +1106,10 @@ TEST_F(InicioMedios, LosFavoritosMuestranLaImagenComoContinuarViendo) {
     }
     return r;
   };
-  ASSERT_TRUE(nucleo::bombear_hasta([&] { return ini.activo && con_foto("cont") == claves; }))
+  ASSERT_TRUE(nucleo::bombear_hasta([&] { return ini.activo && con_foto(inicio::Fila::continuar) == claves; }))
       << "Continuar viendo";
   // The same arrival painted both rows: nothing later is needed for the favourites.
-  EXPECT_EQ(con_foto("favs"), claves) << "Tus favoritos";
+  EXPECT_EQ(con_foto(inicio::Fila::favoritos), claves) << "Tus favoritos";
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ class NavegacionInicio : public con_inicio::ConInicio {
     tk::llamar({"wm", "geometry", ".", "1100x640"});
     ASSERT_TRUE(bombear_hasta([&] {
       const auto& d = a->navegacion()->datos();
-      return por_dentro().estado_hero == inicio::EstadoHero::partido && por_dentro().filas.at("vod").cards.size() == 24 && d.at(Seccion::series).cargado &&
+      return por_dentro().estado_hero == inicio::EstadoHero::partido && por_dentro().filas.at(inicio::Fila::peliculas).cards.size() == 24 && d.at(Seccion::series).cargado &&
              !por_dentro().corridas.trabajando && por_dentro().total > alto() + 4 * app::dp(96);
     }, 60000)) << log();
     // The keyboard zone on the content, the main window holding the keyboard.
@@ -90,8 +90,8 @@ class NavegacionInicio : public con_inicio::ConInicio {
     for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(a[i], b[i] + (i < 2 ? -3 : 3)) << i;
   }
   const Inicio::TarjetaInicio& enfocada() {
-    const auto& f = por_dentro().filas.at(por_dentro().foco->first);
-    return tarjeta(f.cards.at(static_cast<std::size_t>(por_dentro().foco->second)));
+    const auto& f = por_dentro().filas.at(por_dentro().foco->fila.value());
+    return tarjeta(f.cards.at(static_cast<std::size_t>(por_dentro().foco->i)));
   }
   // A wheel notch with the pointer at (x, y) of the canvas.
   void rueda(bool arriba, int x, int y, unsigned estado = 0) {
@@ -104,73 +104,73 @@ class NavegacionInicio : public con_inicio::ConInicio {
 TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
   const auto& btns = por_dentro().hero_btns();
   ASSERT_GE(btns.size(), 2u);
-  const int b1 = por_dentro().h.at("b1_r"), b2 = por_dentro().h.at("b2_r");
+  const int b1 = por_dentro().h.boton(inicio::BotonHero::ver).cuerpo, b2 = por_dentro().h.boton(inicio::BotonHero::mas).cuerpo;
 
   // The first arrow only turns keyboard mode on, at the hero's first button.
   tecla("Down");
   ASSERT_TRUE(por_dentro().kb);
-  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
   aro_alrededor(b1);
   EXPECT_EQ(relleno(b1), app::C["rojo_h"]);
 
   // Along the buttons, without wrapping; the highlight follows.
   tecla("Right");
-  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 1}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(1)));
   aro_alrededor(b2);
   EXPECT_EQ(relleno(b1), app::C["rojo"]);
   EXPECT_EQ(relleno(b2), app::C["azul_sel"]);
   for (std::size_t i = 0; i < btns.size(); ++i) tecla("Right");
-  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", static_cast<int>(btns.size()) - 1}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(static_cast<int>(btns.size()) - 1)));
   tecla("Left");
   tecla("Left");
   tecla("Left");
-  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
 
   // Down to the first row: the card whose centre is nearest to the button's column.
   const auto bb = caja(b1);
   const double cx = (bb[0] + bb[2]) / 2;
   tecla("Down");
   quieto();
-  ASSERT_EQ(por_dentro().foco->first, "live");
+  ASSERT_EQ(por_dentro().foco->fila, inicio::Fila::en_vivo);
   EXPECT_EQ(relleno(b1), app::C["rojo"]);
   const auto distancia = [&](const Inicio::TarjetaInicio& t) {
     const auto c = caja(Inicio::fondo_de(t));
     return std::abs((c[0] + c[2]) / 2 - cx);
   };
-  for (const auto& t : por_dentro().filas.at("live").cards)
+  for (const auto& t : por_dentro().filas.at(inicio::Fila::en_vivo).cards)
     EXPECT_LE(distancia(enfocada()), distancia(tarjeta(t))) << tarjeta(t).key;
   aro_alrededor(Inicio::fondo_de(enfocada()));
   EXPECT_EQ(relleno(Inicio::fondo_de(enfocada())), app::C["bg3"]);
 
   // Down through the rows that can take the focus, each brought into view with its title.
-  const std::vector<std::string> fs = por_dentro().filas_foco();
-  ASSERT_EQ(fs.front(), "live");
+  const std::vector<inicio::Fila> fs = por_dentro().filas_foco();
+  ASSERT_EQ(fs.front(), inicio::Fila::en_vivo);
   for (std::size_t j = 1; j < fs.size(); ++j) {
-    const int antes = por_dentro().foco->second;
-    const std::string fila_antes = por_dentro().foco->first;
+    const int antes = por_dentro().foco->i;
+    const inicio::Fila fila_antes = por_dentro().foco->fila.value();
     tecla("Down");
     quieto();
-    ASSERT_EQ(por_dentro().foco->first, fs[j]);
+    ASSERT_EQ(por_dentro().foco->fila, fs[j]);
     const auto& f = por_dentro().filas.at(fs[j]);
-    EXPECT_LE(vista(), f.y - 46 + 0.5) << fs[j];
-    EXPECT_GE(vista() + alto(), f.y + f.h + 18 - 0.5) << fs[j];
+    EXPECT_LE(vista(), f.y - 46 + 0.5) << inicio::etiqueta(fs[j]);
+    EXPECT_GE(vista() + alto(), f.y + f.h + 18 - 0.5) << inicio::etiqueta(fs[j]);
     aro_alrededor(Inicio::fondo_de(enfocada()));
     // The row left behind remembers its card and loses the highlight.
     EXPECT_EQ(por_dentro().filas.at(fila_antes).foco_i, antes);
     EXPECT_EQ(relleno(Inicio::fondo_de(tarjeta(por_dentro().filas.at(fila_antes).cards.at(static_cast<std::size_t>(antes))))), app::C["bg2"]);
   }
   tecla("Down");  // from the last row: nothing
-  EXPECT_EQ(por_dentro().foco->first, fs.back());
+  EXPECT_EQ(por_dentro().foco->fila, fs.back());
 
   // Along the film row to its far end: the row slides so that each card shows whole, and the
   // ring follows the card.
-  while (por_dentro().foco->first != "vod") tecla("Up");
+  while (por_dentro().foco->fila != inicio::Fila::peliculas) tecla("Up");
   quieto();
-  const auto& vod = por_dentro().filas.at("vod");
+  const auto& vod = por_dentro().filas.at(inicio::Fila::peliculas);
   const int L = std::max(por_dentro().W, 640);
   for (int i = 0; i < 30; ++i) tecla("Right");
   quieto();
-  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"vod", 23}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{inicio::Fila::peliculas, 23}));
   EXPECT_LT(vod.desliz, 0);
   EXPECT_GE(vod.desliz_exacto, vod.desliz_tope);
   const auto ult = caja(Inicio::fondo_de(enfocada()));
@@ -178,16 +178,16 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
   EXPECT_LE(ult[2], L - por_dentro().m + 1);
   aro_alrededor(Inicio::fondo_de(enfocada()));
   tecla("Right");  // the last card: stays
-  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"vod", 23}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{inicio::Fila::peliculas, 23}));
 
   // Up from the first row goes to the first button and the page's top.
-  while (por_dentro().foco->first != "hero") tecla("Up");
+  while (por_dentro().foco->fila.has_value()) tecla("Up");
   quieto();
-  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
   EXPECT_EQ(vista(), 0);
 
   // Return on a film card opens it as a click does.
-  while (por_dentro().foco->first != "vod") tecla("Down");
+  while (por_dentro().foco->fila != inicio::Fila::peliculas) tecla("Down");
   quieto();
   const std::string key = enfocada().key;
   tecla("Return");
@@ -199,7 +199,7 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
 TEST_F(NavegacionInicio, EnterSinModoTecladoSoloLoEnciendeYLuegoActua) {
   tecla("Return");
   ASSERT_TRUE(por_dentro().kb);
-  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
   EXPECT_EQ(a->navegacion()->seccion(), Seccion::inicio);
   // "Más partidos" opens the sports guide.
   tecla("Right");
@@ -227,16 +227,16 @@ TEST_F(NavegacionInicio, PaginasYExtremos) {
 
   // In keyboard mode the focus follows, without sliding or scrolling on its own.
   tecla("Down");
-  ASSERT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
+  ASSERT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
   tecla("Next");
   const double dest = por_dentro().sy_meta;
   quieto();
   EXPECT_NEAR(vista(), dest, 0.5);
-  std::string esperada;
+  std::optional<inicio::Fila> esperada;
   for (const auto& k : por_dentro().filas_foco())
-    if (esperada.empty() && por_dentro().filas.at(k).y - 46 >= dest - 4) esperada = k;
-  if (esperada.empty()) esperada = por_dentro().filas_foco().back();
-  EXPECT_EQ(por_dentro().foco->first, esperada);
+    if (!esperada && por_dentro().filas.at(k).y - 46 >= dest - 4) esperada = k;
+  if (!esperada) esperada = por_dentro().filas_foco().back();
+  EXPECT_EQ(por_dentro().foco->fila, esperada);
   EXPECT_EQ(estado(por_dentro()._aro), "normal");
 
   // End: the last row, at the card it remembers.
@@ -245,7 +245,7 @@ TEST_F(NavegacionInicio, PaginasYExtremos) {
   tecla("End");
   quieto();
   EXPECT_NEAR(vista(), limite, 0.5);
-  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{ultima.clave, std::min(2, static_cast<int>(ultima.cards.size()) - 1)}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{ultima.fila, std::min(2, static_cast<int>(ultima.cards.size()) - 1)}));
   // Page Down at the bottom does not move; the focus goes to the first row in view.
   tecla("Next");
   quieto();
@@ -255,12 +255,12 @@ TEST_F(NavegacionInicio, PaginasYExtremos) {
     tecla("Prior");
     quieto();
   }
-  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
   tecla("End");
   tecla("Home");
   quieto();
   EXPECT_EQ(vista(), 0);
-  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
@@ -307,7 +307,7 @@ TEST_F(NavegacionInicio, RuedaSumaMuescasYTerminaEnSuMeta) {
 }
 
 TEST_F(NavegacionInicio, ShiftRuedaDeslizaLaFilaBajoElPuntero) {
-  auto& vod = por_dentro().filas.at("vod");
+  auto& vod = por_dentro().filas.at(inicio::Fila::peliculas);
   por_dentro().scroll_a(vod.y - 60);
   quieto();
   const double v0 = vista();
@@ -338,7 +338,7 @@ TEST_F(NavegacionInicio, PunteroYRelayoutTerminanElModoTeclado) {
   tecla("Down");
   tecla("Down");
   quieto();
-  ASSERT_EQ(por_dentro().foco->first, "live");
+  ASSERT_EQ(por_dentro().foco->fila, inicio::Fila::en_vivo);
   const int fondo = Inicio::fondo_de(enfocada());
   ASSERT_EQ(estado(por_dentro()._aro), "normal");
 
@@ -361,13 +361,13 @@ TEST_F(NavegacionInicio, PunteroYRelayoutTerminanElModoTeclado) {
   // The next arrow starts again at the default element, at the top of the page.
   tecla("Down");
   quieto();
-  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{"hero", 0}));
+  EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
   EXPECT_EQ(vista(), 0);
 
   // The focused row loses its cards at a refresh: keyboard mode ends and the ring goes.
   tecla("Down");
-  ASSERT_EQ(por_dentro().foco->first, "live");
-  por_dentro().poner_fila("live", {}, true);
+  ASSERT_EQ(por_dentro().foco->fila, inicio::Fila::en_vivo);
+  por_dentro().poner_fila(inicio::Fila::en_vivo, {}, true);
   por_dentro().layout();
   EXPECT_FALSE(por_dentro().kb);
   EXPECT_FALSE(por_dentro().foco.has_value());

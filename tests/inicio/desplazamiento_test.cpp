@@ -200,16 +200,17 @@ TEST(Foco, CercanaPorCentro) {
 
 TEST(Foco, FilaBajoElPuntero) {
   // Bands: live 350 to 582, cont 596 to 768, favs 650 to 822; luego is hidden.
+  using F = inicio::Fila;
   const std::vector<dz::BandaFila> filas = {
-      {"live", true, 400, 172}, {"luego", false, 650, 172}, {"cont", true, 646, 112}, {"favs", true, 700, 112}};
+      {F::en_vivo, true, 400, 172}, {F::mas_tarde, false, 650, 172}, {F::continuar, true, 646, 112}, {F::favoritos, true, 700, 112}};
   struct Caso {
     double y;
-    std::optional<std::string> k;
+    std::optional<F> k;
   };
   const Caso casos[] = {
-      {350, "live"}, {349, std::nullopt}, {582, "live"}, {583, std::nullopt}, {596, "cont"},
-      {700, "cont"},  // where two bands overlap the earlier row wins
-      {768, "cont"}, {769, "favs"},       {822, "favs"}, {823, std::nullopt},
+      {350, F::en_vivo}, {349, std::nullopt}, {582, F::en_vivo}, {583, std::nullopt}, {596, F::continuar},
+      {700, F::continuar},  // where two bands overlap the earlier row wins
+      {768, F::continuar}, {769, F::favoritos},       {822, F::favoritos}, {823, std::nullopt},
   };
   for (const auto& c : casos) EXPECT_EQ(dz::fila_en(filas, c.y), c.k) << c.y;
 }
@@ -228,45 +229,47 @@ TEST(Foco, FilaDePagina) {
 TEST(Foco, Flechas) {
   using dz::Dir;
   using dz::Movida;
-  const std::vector<dz::FilaFoco> filas = {{"live", 3}, {"cont", 5}, {"vod", 24}};
+  using F = inicio::Fila;
+  const std::vector<dz::FilaFoco> filas = {{F::en_vivo, 3}, {F::continuar, 5}, {F::peliculas, 24}};
   // The nearest card of each row to the column, as the window would measure it.
-  const auto cercana = [](const std::string& k) { return k == "live" ? 1 : k == "cont" ? 2 : 7; };
-  // Plain texts in the table: GCC 12 at -O3 misreads an array of aggregates holding strings.
+  const auto cercana = [](F k) { return k == F::en_vivo ? 1 : k == F::continuar ? 2 : 7; };
+  const std::optional<F> hero;  // the hero's buttons
   struct Caso {
-    const char* fila;
+    std::optional<F> fila;
     int i;
     Dir d;
     int botones;
     const std::vector<dz::FilaFoco>* filas;
     Movida que;
-    const char* a_fila;
+    std::optional<F> a_fila;
     int a_i;
   };
   const std::vector<dz::FilaFoco> ninguna;
   const Caso casos[] = {
-      {"hero", 0, Dir::abajo, 3, &filas, Movida::poner, "live", 1},
-      {"hero", 2, Dir::abajo, 3, &ninguna, Movida::poner, "hero", 2},  // no row: stays, and scrolls to the top
-      {"hero", 1, Dir::arriba, 3, &filas, Movida::poner, "hero", 1},
-      {"hero", 0, Dir::izquierda, 3, &filas, Movida::poner, "hero", 0},  // no wrap
-      {"hero", 2, Dir::derecha, 3, &filas, Movida::poner, "hero", 2},
-      {"hero", 2, Dir::derecha, 2, &filas, Movida::poner, "hero", 1},  // b3 went away
-      {"hero", 1, Dir::izquierda, 2, &filas, Movida::poner, "hero", 0},
-      {"hero", 1, Dir::derecha, 0, &filas, Movida::poner, "hero", 0},  // no button at all
-      {"hero", 1, Dir::abajo, 0, &filas, Movida::poner, "live", 1},
-      {"cont", 0, Dir::izquierda, 3, &filas, Movida::poner, "cont", 0},
-      {"cont", 4, Dir::derecha, 3, &filas, Movida::poner, "cont", 4},
-      {"cont", 12, Dir::derecha, 3, &filas, Movida::poner, "cont", 4},  // the row shrank
-      {"cont", 2, Dir::derecha, 3, &filas, Movida::poner, "cont", 3},
-      {"cont", 2, Dir::abajo, 3, &filas, Movida::poner, "vod", 7},  // hidden rows are not in the list
-      {"cont", 2, Dir::arriba, 3, &filas, Movida::poner, "live", 1},
-      {"live", 2, Dir::arriba, 3, &filas, Movida::poner, "hero", 0},  // the first button, not the nearest
-      {"live", 2, Dir::arriba, 0, &filas, Movida::nada, "", 0},
-      {"vod", 9, Dir::abajo, 3, &filas, Movida::nada, "", 0},
-      {"favs", 1, Dir::derecha, 3, &filas, Movida::reiniciar, "", 0},  // its row cannot take the focus now
+      {hero, 0, Dir::abajo, 3, &filas, Movida::poner, F::en_vivo, 1},
+      {hero, 2, Dir::abajo, 3, &ninguna, Movida::poner, hero, 2},  // no row: stays, and scrolls to the top
+      {hero, 1, Dir::arriba, 3, &filas, Movida::poner, hero, 1},
+      {hero, 0, Dir::izquierda, 3, &filas, Movida::poner, hero, 0},  // no wrap
+      {hero, 2, Dir::derecha, 3, &filas, Movida::poner, hero, 2},
+      {hero, 2, Dir::derecha, 2, &filas, Movida::poner, hero, 1},  // the reminder button went away
+      {hero, 1, Dir::izquierda, 2, &filas, Movida::poner, hero, 0},
+      {hero, 1, Dir::derecha, 0, &filas, Movida::poner, hero, 0},  // no button at all
+      {hero, 1, Dir::abajo, 0, &filas, Movida::poner, F::en_vivo, 1},
+      {F::continuar, 0, Dir::izquierda, 3, &filas, Movida::poner, F::continuar, 0},
+      {F::continuar, 4, Dir::derecha, 3, &filas, Movida::poner, F::continuar, 4},
+      {F::continuar, 12, Dir::derecha, 3, &filas, Movida::poner, F::continuar, 4},  // the row shrank
+      {F::continuar, 2, Dir::derecha, 3, &filas, Movida::poner, F::continuar, 3},
+      {F::continuar, 2, Dir::abajo, 3, &filas, Movida::poner, F::peliculas, 7},  // hidden rows are not in the list
+      {F::continuar, 2, Dir::arriba, 3, &filas, Movida::poner, F::en_vivo, 1},
+      {F::en_vivo, 2, Dir::arriba, 3, &filas, Movida::poner, hero, 0},  // the first button, not the nearest
+      {F::en_vivo, 2, Dir::arriba, 0, &filas, Movida::nada, hero, 0},
+      {F::peliculas, 9, Dir::abajo, 3, &filas, Movida::nada, hero, 0},
+      {F::favoritos, 1, Dir::derecha, 3, &filas, Movida::reiniciar, hero, 0},  // its row cannot take the focus now
   };
+  const auto nombre = [](std::optional<F> f) { return f ? std::string(inicio::etiqueta(*f)) : std::string("hero"); };
   for (const auto& c : casos) {
     const auto r = dz::mover({c.fila, c.i}, c.d, c.botones, *c.filas, cercana);
-    EXPECT_EQ(r, (dz::Mover{c.que, {c.a_fila, c.a_i}})) << c.fila << " " << c.i << " dir " << static_cast<int>(c.d);
+    EXPECT_EQ(r, (dz::Mover{c.que, {c.a_fila, c.a_i}})) << nombre(c.fila) << " " << c.i << " dir " << static_cast<int>(c.d);
   }
 }
 

@@ -253,11 +253,12 @@ TEST(TarjetaClic, AccionPorTarjetaEstadoYHora) {
 }
 
 TEST(HeroBotones, BotonesVivosYTextosDelRecordatorio) {
-  using V = std::vector<std::string>;
-  EXPECT_EQ(inicio::hero_btns(inicio::EstadoHero::partido, false, false), (V{"b1", "b2"}));
-  EXPECT_EQ(inicio::hero_btns(inicio::EstadoHero::partido, true, false), (V{"b1", "b2", "b3"}));
-  EXPECT_EQ(inicio::hero_btns(inicio::EstadoHero::partido, true, true), (V{"b1", "b2"}));
-  EXPECT_EQ(inicio::hero_btns(inicio::EstadoHero::sin_partido, true, false), (V{"b2"}));
+  using V = std::vector<inicio::BotonHero>;
+  using B = inicio::BotonHero;
+  EXPECT_EQ(inicio::hero_btns(inicio::EstadoHero::partido, false, false), (V{B::ver, B::mas}));
+  EXPECT_EQ(inicio::hero_btns(inicio::EstadoHero::partido, true, false), (V{B::ver, B::mas, B::recordar}));
+  EXPECT_EQ(inicio::hero_btns(inicio::EstadoHero::partido, true, true), (V{B::ver, B::mas}));
+  EXPECT_EQ(inicio::hero_btns(inicio::EstadoHero::sin_partido, true, false), (V{B::mas}));
   EXPECT_EQ(inicio::hero_btns(inicio::EstadoHero::cargando, true, false), V{});
 
   struct Caso {

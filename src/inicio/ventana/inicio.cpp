@@ -32,13 +32,13 @@ std::vector<Obj> etiquetas(const std::vector<std::string>& t) {
 
 }  // namespace
 
-std::string_view Inicio::TITULO(std::string_view fila) {
+std::string_view Inicio::TITULO(inicio::Fila fila) {
   for (const auto& f : FILAS)
-    if (f.clave == fila) return f.titulo;
+    if (f.fila == fila) return f.titulo;
   return {};
 }
 
-std::string_view Inicio::VACIO_DE(std::string_view fila) {
+std::string_view Inicio::VACIO_DE(inicio::Fila fila) {
   for (const auto& [k, t] : VACIO)
     if (k == fila) return t;
   return {};
@@ -84,13 +84,13 @@ Inicio::Inicio(App& app_, std::string padre)
   vacio_ = tk::Foto::desde_rgba(1, 1, nada);
   for (const auto& f : FILAS) {
     FilaInicio r;
-    r.clave = std::string(f.clave);
-    r.tag = "f_" + r.clave;
+    r.fila = f.fila;
+    r.tag = "fila_" + std::string(inicio::etiqueta(f.fila));
     r.tipo = f.tipo;
-    filas_.emplace(r.clave, std::move(r));
+    filas_.emplace(f.fila, std::move(r));
   }
   _crear_hero();
-  for (const auto& f : FILAS) _crear_meta_fila(std::string(f.clave));
+  for (const auto& f : FILAS) _crear_meta_fila(f.fila);
   aro_ = app::rrect(lienzo_, 0, 0, 10, 10, 14, {"-fill", "", "-outline", Obj(C["rojo"]), "-width", 3, "-tags", "foco",
                                            "-state", "hidden"});
   if (app_.memoria()) app_.memoria()->conectar_inicio([&a = app_] {
@@ -123,83 +123,93 @@ std::array<int, 3> Inicio::_ovalo_escudo(double cx, double cy, double d, const s
 }
 
 void Inicio::_crear_hero() {
-  items_hero_.clear();
-  const std::vector<std::string> hd = {"hero", "hd"};
+  items_hero_ = {};
+  ItemsHero& h = items_hero_;
+  const std::vector<std::string> partido = {"hero", "hero_partido"};
+  const Obj tags_partido = Obj::lista({"hero", "hero_partido"});
   const auto r = [&](const std::vector<Obj>& op) { return app::rrect(lienzo_, 0, 0, 10, 10, 8, op); };
-  items_hero_["fondo"] = _lienzo({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(vacio_->nombre()), "-tags", "hero"}).entero();
-  for (int i = 0; i < 4; ++i)
-    items_hero_["esq" + std::to_string(i)] =
-        _lienzo({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(vacio_->nombre()), "-tags", "hero"}).entero();
-  items_hero_["marco"] = r({"-fill", "", "-outline", Obj(C["line"]), "-width", 1, "-tags", "hero"});
-  items_hero_["bdg_r"] = r({"-fill", Obj(C["rojo"]), "-outline", "", "-tags", Obj::lista({"hero", "hd"})});
-  items_hero_["bdg_t"] = _txt(0, 0, "", F["small_b"], C["sobre"], "center", hd);
-  items_hero_["tu_r"] = r({"-fill", "", "-outline", Obj(C["rojo_h"]), "-width", 1, "-tags", Obj::lista({"hero", "hd"})});
-  items_hero_["tu_t"] = _txt(0, 0, "★ TU EQUIPO JUEGA", F["small_b"], C["rojo_h"], "center", hd);
-  items_hero_["lg"] = _lienzo({"create", "image", 0, 0, "-anchor", "w", "-image", Obj(vacio_->nombre()), "-tags", Obj::lista({"hero", "hd"})})
-                .entero();
-  items_hero_["comp"] = _txt(0, 0, "", F["bold"], C["t2"], "w", hd);
-  items_hero_["titulo"] = _txt(0, 0, "", F["hero"], C["blanco"], "w", hd);
-  items_hero_["sub"] = _txt(0, 0, "", F["medio"], C["rojo_h"], "w", hd);
-  items_hero_["can"] = _txt(0, 0, "", F["small"], C["t2"], "w", hd);
-  escudo_local_ = _ovalo_escudo(0, 0, 10, hd);
-  escudo_visita_ = _ovalo_escudo(0, 0, 10, hd);
-  items_hero_["n1"] = _txt(0, 0, "", F["small"], C["t2"], "n", hd);
-  items_hero_["n2"] = _txt(0, 0, "", F["small"], C["t2"], "n", hd);
-  items_hero_["mid"] = _txt(0, 0, "VS", F["score"], C["t3"], "center", hd);
-  items_hero_["emoji"] = _txt(0, 0, "", F["emoji"], C["blanco"], "center", hd);
-  const Obj tsk = Obj::lista({"hero", "sk", "hsk"});
-  h_sk_.clear();
-  for (int i = 0; i < 3; ++i) h_sk_.push_back(r({"-fill", Obj(C["bg3"]), "-outline", "", "-tags", tsk}));
-  for (int i = 0; i < 2; ++i)
-    h_sk_.push_back(_lienzo({"create", "oval", 0, 0, 1, 1, "-fill", Obj(C["bg3"]), "-outline", "", "-tags", tsk}).entero());
-  items_hero_["vacio_t"] = _txt(0, 0, "", F["titulo"], C["blanco"], "w", {"hero", "hv"});
-  items_hero_["vacio_s"] = _txt(0, 0, "", F["small"], C["t2"], "w", {"hero", "hv"});
-  items_hero_["poster"] = _lienzo({"create", "image", 0, 0, "-anchor", "ne", "-image", Obj(vacio_->nombre()), "-tags",
-                   Obj::lista({"hero", "hv", "hposter"})})
-                    .entero();
-  dueno_->enlazar_lienzo(lienzo_, "hposter", "<Button-1>", [this](const tk::Evento&) { _mas_partidos(); });
-  struct Boton {
-    const char* k;
-    const char* texto;
-    bool pri;
+  const auto imagen = [&](const char* anchor, const Obj& tags) {
+    return _lienzo({"create", "image", 0, 0, "-anchor", anchor, "-image", Obj(vacio_->nombre()), "-tags", tags}).entero();
   };
-  for (const Boton b : {Boton{"b1", "▶  Ver ahora", true}, Boton{"b2", "Más partidos", false},
-                        Boton{"b3", "🔔  Recordarme", false}}) {
-    const Obj tags = Obj::lista({"hero", b.k, "hb"});
-    items_hero_[std::string(b.k) + "_r"] = b.pri ? r({"-fill", Obj(C["rojo"]), "-outline", "", "-width", 1, "-tags", tags})
-                                       : r({"-fill", Obj(C["bg3"]), "-outline", Obj(C["line"]), "-width", 1, "-tags", tags});
-    items_hero_[std::string(b.k) + "_t"] =
-        _txt(0, 0, b.texto, F["bold"], b.pri ? C["sobre"] : C["blanco"], "center", {"hero", b.k, "hb"});
+  h.fondo = imagen("nw", "hero");
+  for (int& esquina : h.esquinas) esquina = imagen("nw", "hero");
+  h.marco = r({"-fill", "", "-outline", Obj(C["line"]), "-width", 1, "-tags", "hero"});
+  h.insignia = r({"-fill", Obj(C["rojo"]), "-outline", "", "-tags", tags_partido});
+  h.insignia_texto = _txt(0, 0, "", F["small_b"], C["sobre"], "center", partido);
+  h.tu_equipo = r({"-fill", "", "-outline", Obj(C["rojo_h"]), "-width", 1, "-tags", tags_partido});
+  h.tu_equipo_texto = _txt(0, 0, "★ TU EQUIPO JUEGA", F["small_b"], C["rojo_h"], "center", partido);
+  h.logo_liga = imagen("w", tags_partido);
+  h.competicion = _txt(0, 0, "", F["bold"], C["t2"], "w", partido);
+  h.titulo = _txt(0, 0, "", F["hero"], C["blanco"], "w", partido);
+  h.subtitulo = _txt(0, 0, "", F["medio"], C["rojo_h"], "w", partido);
+  h.canales = _txt(0, 0, "", F["small"], C["t2"], "w", partido);
+  escudo_local_ = _ovalo_escudo(0, 0, 10, partido);
+  escudo_visita_ = _ovalo_escudo(0, 0, 10, partido);
+  h.nombre_local = _txt(0, 0, "", F["small"], C["t2"], "n", partido);
+  h.nombre_visita = _txt(0, 0, "", F["small"], C["t2"], "n", partido);
+  h.centro = _txt(0, 0, "VS", F["score"], C["t3"], "center", partido);
+  h.emoji = _txt(0, 0, "", F["emoji"], C["blanco"], "center", partido);
+  // The placeholder's shapes carry the pulse's tag.
+  const Obj tags_esqueleto = Obj::lista({"hero", "esqueleto", "hero_esqueleto"});
+  esqueleto_hero_.clear();
+  for (int i = 0; i < 3; ++i) esqueleto_hero_.push_back(r({"-fill", Obj(C["bg3"]), "-outline", "", "-tags", tags_esqueleto}));
+  for (int i = 0; i < 2; ++i)
+    esqueleto_hero_.push_back(
+        _lienzo({"create", "oval", 0, 0, 1, 1, "-fill", Obj(C["bg3"]), "-outline", "", "-tags", tags_esqueleto}).entero());
+  h.vacio_titulo = _txt(0, 0, "", F["titulo"], C["blanco"], "w", {"hero", "hero_sin_partido"});
+  h.vacio_texto = _txt(0, 0, "", F["small"], C["t2"], "w", {"hero", "hero_sin_partido"});
+  h.poster = imagen("ne", Obj::lista({"hero", "hero_sin_partido", "hero_poster"}));
+  dueno_->enlazar_lienzo(lienzo_, "hero_poster", "<Button-1>", [this](const tk::Evento&) { _mas_partidos(); });
+  for (const inicio::BotonHero b : inicio::BOTONES_HERO) {
+    const bool principal = b == inicio::BotonHero::ver;
+    const std::string propia = _etiqueta_boton(b);
+    const char* texto = b == inicio::BotonHero::ver ? "▶  Ver ahora" : b == inicio::BotonHero::mas ? "Más partidos" : "🔔  Recordarme";
+    const Obj tags = Obj::lista({"hero", Obj(propia), "hero_botones"});
+    h.boton(b).cuerpo = principal ? r({"-fill", Obj(C["rojo"]), "-outline", "", "-width", 1, "-tags", tags})
+                                  : r({"-fill", Obj(C["bg3"]), "-outline", Obj(C["line"]), "-width", 1, "-tags", tags});
+    h.boton(b).texto = _txt(0, 0, texto, F["bold"], principal ? C["sobre"] : C["blanco"], "center", {"hero", propia, "hero_botones"});
   }
-  dots_.clear();
+  puntos_hero_.clear();
   for (int i = 0; i < 5; ++i)
-    dots_.push_back(_lienzo({"create", "oval", 0, 0, 1, 1, "-fill", Obj(C["t3"]), "-outline", "", "-tags",
-                      Obj::lista({"hero", "dot", "dot" + std::to_string(i)})})
-                       .entero());
-  for (const Boton b : {Boton{"b1", "", true}, Boton{"b2", "", false}, Boton{"b3", "", false}}) {
-    const std::string k = b.k;
-    dueno_->enlazar_lienzo(lienzo_, Obj(k), "<Button-1>", [this, k](const tk::Evento&) {
-      if (k == "b1") _ver_hero();
-      else if (k == "b2") _mas_partidos();
-      else _hero_rec();
+    puntos_hero_.push_back(_lienzo({"create", "oval", 0, 0, 1, 1, "-fill", Obj(C["t3"]), "-outline", "", "-tags",
+                                    Obj::lista({"hero", "hero_puntos", "hero_punto" + std::to_string(i)})})
+                               .entero());
+  for (const inicio::BotonHero b : inicio::BOTONES_HERO) {
+    const Obj propia(_etiqueta_boton(b));
+    dueno_->enlazar_lienzo(lienzo_, propia, "<Button-1>", [this, b](const tk::Evento&) {
+      switch (b) {
+        case inicio::BotonHero::ver: return _ver_hero();
+        case inicio::BotonHero::mas: return _mas_partidos();
+        case inicio::BotonHero::recordar: return _hero_rec();
+      }
     });
-    dueno_->enlazar_lienzo(lienzo_, Obj(k), "<Enter>", [this, k, p = b.pri](const tk::Evento&) { _btn_hover(k, p, true); });
-    dueno_->enlazar_lienzo(lienzo_, Obj(k), "<Leave>", [this, k, p = b.pri](const tk::Evento&) { _btn_hover(k, p, false); });
+    dueno_->enlazar_lienzo(lienzo_, propia, "<Enter>", [this, b](const tk::Evento&) { _btn_hover(b, true); });
+    dueno_->enlazar_lienzo(lienzo_, propia, "<Leave>", [this, b](const tk::Evento&) { _btn_hover(b, false); });
   }
-  for (std::size_t i = 0; i < dots_.size(); ++i) {
-    const Obj t("dot" + std::to_string(i));
+  for (std::size_t i = 0; i < puntos_hero_.size(); ++i) {
+    const Obj t("hero_punto" + std::to_string(i));
     dueno_->enlazar_lienzo(lienzo_, t, "<Button-1>", [this, i](const tk::Evento&) { _hero_ir(i); });
     dueno_->enlazar_lienzo(lienzo_, t, "<Enter>", [this](const tk::Evento&) { _lienzo({"configure", "-cursor", "hand2"}); });
     dueno_->enlazar_lienzo(lienzo_, t, "<Leave>", [this](const tk::Evento&) { _lienzo({"configure", "-cursor", ""}); });
   }
-  dueno_->enlazar_lienzo(lienzo_, "hd", "<Button-1>", [this](const tk::Evento&) {
+  dueno_->enlazar_lienzo(lienzo_, "hero_partido", "<Button-1>", [this](const tk::Evento&) {
     if (estado_hero_ == inicio::EstadoHero::partido) _ver_hero();
   });
 }
 
-void Inicio::_crear_meta_fila(const std::string& k) {
+std::string Inicio::_etiqueta_boton(inicio::BotonHero b) {
+  switch (b) {
+    case inicio::BotonHero::ver: return "hero_ver";
+    case inicio::BotonHero::mas: return "hero_mas";
+    case inicio::BotonHero::recordar: return "hero_recordar";
+  }
+  return {};
+}
+
+void Inicio::_crear_meta_fila(inicio::Fila k) {
   FilaInicio& f = filas_.at(k);
-  const std::string mt = "rotulos_" + k;
+  const std::string palabra(inicio::etiqueta(k));
+  const std::string mt = "rotulos_" + palabra;
   f.item_titulo = _txt(margen_, 0, std::string(TITULO(k)), F["titulo"], C["blanco"], "w", {mt});
   f.item_vacio = _txt(margen_, 0, std::string(VACIO_DE(k)), F["ui"], C["t3"], "w", {mt});
   f.mascara_izq = _lienzo({"create", "rectangle", 0, 0, 1, 1, "-fill", Obj(C["bg"]), "-outline", "", "-tags", Obj::lista({mt, "mascaras"})})
@@ -209,8 +219,8 @@ void Inicio::_crear_meta_fila(const std::string& k) {
   for (const bool izq : {true, false}) {
     const char* glifo = izq ? "‹" : "›";
     const int paso = izq ? -1 : 1;
-    const std::string propia = (izq ? "flecha_izq_" : "flecha_der_") + k;
-    const std::vector<std::string> tags = {mt, "flechas_" + k, propia};
+    const std::string propia = (izq ? "flecha_izq_" : "flecha_der_") + palabra;
+    const std::vector<std::string> tags = {mt, "flechas_" + palabra, propia};
     const int cuerpo = app::rrect(lienzo_, 0, 0, 10, 10, 8, {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-tags",
                                                         Obj::lista(etiquetas(tags))});
     const int t = _txt(0, 0, glifo, F["medio"], C["blanco"], "center", tags);
@@ -238,7 +248,7 @@ void Inicio::_configure(const tk::Evento& e) {
   const int nuevo = _hero_alto(e.h);
   const bool cambio_alto = std::abs(nuevo - hero_h_) > 2;
   if (cambio_alto) hero_h_ = nuevo;
-  if (std::abs(e.w - ancho_lienzo_) < 2 && h_img_ && !cambio_alto) {
+  if (std::abs(e.w - ancho_lienzo_) < 2 && foto_fondo_hero_ && !cambio_alto) {
     _lienzo({"configure", "-scrollregion", Obj::lista({0, 0, ancho_lienzo_, std::max(total_, e.h)})});
     return;
   }
@@ -248,7 +258,7 @@ void Inicio::_configure(const tk::Evento& e) {
   job_ancho_ = dueno_->despues(120, [this] { _fondo_hero(); });
 }
 
-int Inicio::_ancho_fila(const std::string& k) const {
+int Inicio::_ancho_fila(inicio::Fila k) const {
   const FilaInicio& f = filas_.at(k);
   if (f.cards.empty()) return 0;
   int w = 0;
@@ -260,64 +270,65 @@ void Inicio::_layout() {
   const int Wl = std::max(ancho_lienzo_, 640);
   const int hx0 = margen_, hy0 = dp(6), hx1 = Wl - margen_, hy1 = dp(6) + hero_h_;
   caja_hero_ = {hx0, hy0, hx1, hy1};
-  _lienzo({"coords", items_hero_["fondo"], hx0, hy0});
+  _lienzo({"coords", items_hero_.fondo, hx0, hy0});
   _esquinas_colocar();
-  _forma(items_hero_["marco"], hx0, hy0, hx1, hy1, dp(14));
+  _forma(items_hero_.marco, hx0, hy0, hx1, hy1, dp(14));
   const int tx = hx0 + dp(40);
   const int D = dp(124);
   const double rc = hx1 - dp(60) - D - dp(66);
-  h_rc_ = rc;
+  centro_escudos_x_ = rc;
   diametro_escudo_ = D;
-  h_txt_ancho_ = std::max(120, static_cast<int>(rc - D - dp(66) - dp(24) - tx));
+  ancho_texto_hero_ = std::max(120, static_cast<int>(rc - D - dp(66) - dp(24) - tx));
   const auto modo = inicio::modo_hero(hero_h_, hero_base_, dp(250));
-  hero_comp_ = modo != inicio::ModoHero::normal;
+  hero_compacto_ = modo != inicio::ModoHero::normal;
   const auto o = inicio::desplazamientos(modo);
-  h_txt_ancho_sin_ = std::max(120, static_cast<int>(rc - dp(76) - dp(24) - tx));
+  ancho_texto_sin_escudos_ = std::max(120, static_cast<int>(rc - dp(76) - dp(24) - tx));
   const double cy = hy0 + dp(o.o_cy);
-  _lienzo({"coords", items_hero_["lg"], tx, hy0 + dp(42)});
-  _lienzo({"coords", items_hero_["titulo"], tx, hy0 + dp(o.o_ti)});
-  _lienzo({"coords", items_hero_["sub"], tx, hy0 + dp(o.o_su)});
-  _lienzo({"coords", items_hero_["can"], tx, hy0 + dp(o.o_ca)});
+  _lienzo({"coords", items_hero_.logo_liga, tx, hy0 + dp(42)});
+  _lienzo({"coords", items_hero_.titulo, tx, hy0 + dp(o.o_ti)});
+  _lienzo({"coords", items_hero_.subtitulo, tx, hy0 + dp(o.o_su)});
+  _lienzo({"coords", items_hero_.canales, tx, hy0 + dp(o.o_ca)});
   const double cx1 = rc - D / 2.0 - dp(66), cx2 = rc + D / 2.0 + dp(66);
   for (const auto& [tri, cx] : {std::pair{escudo_local_, cx1}, std::pair{escudo_visita_, cx2}}) {
     _lienzo({"coords", tri[0], cx - D / 2.0, cy - D / 2.0, cx + D / 2.0, cy + D / 2.0});
     _lienzo({"coords", tri[1], cx, cy});
     _lienzo({"coords", tri[2], cx, cy});
   }
-  _lienzo({"coords", items_hero_["n1"], cx1, cy + D / 2.0 + dp(10)});
-  _lienzo({"coords", items_hero_["n2"], cx2, cy + D / 2.0 + dp(10)});
-  _lienzo({"coords", items_hero_["mid"], rc, cy});
-  _lienzo({"coords", items_hero_["emoji"], rc, cy});
+  _lienzo({"coords", items_hero_.nombre_local, cx1, cy + D / 2.0 + dp(10)});
+  _lienzo({"coords", items_hero_.nombre_visita, cx2, cy + D / 2.0 + dp(10)});
+  _lienzo({"coords", items_hero_.centro, rc, cy});
+  _lienzo({"coords", items_hero_.emoji, rc, cy});
   const int by0 = hy1 - dp(o.o_b0), by1 = hy1 - dp(o.o_b1);
-  hero_tx_ = tx;
-  for (const auto& [k, x0, w] : {std::tuple{"b1", tx, dp(160)}, std::tuple{"b2", tx + dp(174), dp(150)},
-                                 std::tuple{"b3", tx + dp(338), dp(170)}}) {
-    const std::string kk = k;
-    _forma(items_hero_[kk + "_r"], x0, by0, x0 + w, by1, dp(11));
-    _lienzo({"lower", items_hero_[kk + "_r"], items_hero_[kk + "_t"]});
-    _lienzo({"coords", items_hero_[kk + "_t"], x0 + w / 2.0, (by0 + by1) / 2.0});
+  x_texto_hero_ = tx;
+  for (const auto& [b, x0, w] : {std::tuple{inicio::BotonHero::ver, tx, dp(160)}, std::tuple{inicio::BotonHero::mas, tx + dp(174), dp(150)},
+                                 std::tuple{inicio::BotonHero::recordar, tx + dp(338), dp(170)}}) {
+    const ItemsBoton& boton = items_hero_.boton(b);
+    _forma(boton.cuerpo, x0, by0, x0 + w, by1, dp(11));
+    _lienzo({"lower", boton.cuerpo, boton.texto});
+    _lienzo({"coords", boton.texto, x0 + w / 2.0, (by0 + by1) / 2.0});
   }
-  hero_x_bot_ = tx;
-  for (std::size_t n = 0; n < dots_.size(); ++n) {
+  x_botones_hero_ = tx;
+  for (std::size_t n = 0; n < puntos_hero_.size(); ++n) {
     const double x = rc - dp(28) + static_cast<double>(n) * dp(14);
-    _lienzo({"coords", dots_[n], x, hy1 - dp(30), x + dp(8), hy1 - dp(22)});
+    _lienzo({"coords", puntos_hero_[n], x, hy1 - dp(30), x + dp(8), hy1 - dp(22)});
   }
-  _forma(h_sk_[0], tx, hy0 + dp(36), tx + dp(110), hy0 + dp(56), dp(8));
-  _forma(h_sk_[1], tx, hy0 + dp(84), tx + dp(330), hy0 + dp(116), dp(8));
-  _forma(h_sk_[2], tx, by0, tx + dp(160), by1, dp(8));
-  _lienzo({"coords", h_sk_[3], cx1 - D / 2.0, cy - D / 2.0, cx1 + D / 2.0, cy + D / 2.0});
-  _lienzo({"coords", h_sk_[4], cx2 - D / 2.0, cy - D / 2.0, cx2 + D / 2.0, cy + D / 2.0});
-  _lienzo({"coords", items_hero_["vacio_t"], tx, hy0 + dp(110)});
-  _lienzo({"coords", items_hero_["vacio_s"], tx, hy0 + dp(146)});
-  _lienzo({"coords", items_hero_["poster"], hx1 - dp(60), hy0 + std::max(dp(14), (hy1 - hy0 - dp(230)) / 2)});
+  _forma(esqueleto_hero_[0], tx, hy0 + dp(36), tx + dp(110), hy0 + dp(56), dp(8));
+  _forma(esqueleto_hero_[1], tx, hy0 + dp(84), tx + dp(330), hy0 + dp(116), dp(8));
+  _forma(esqueleto_hero_[2], tx, by0, tx + dp(160), by1, dp(8));
+  _lienzo({"coords", esqueleto_hero_[3], cx1 - D / 2.0, cy - D / 2.0, cx1 + D / 2.0, cy + D / 2.0});
+  _lienzo({"coords", esqueleto_hero_[4], cx2 - D / 2.0, cy - D / 2.0, cx2 + D / 2.0, cy + D / 2.0});
+  _lienzo({"coords", items_hero_.vacio_titulo, tx, hy0 + dp(110)});
+  _lienzo({"coords", items_hero_.vacio_texto, tx, hy0 + dp(146)});
+  _lienzo({"coords", items_hero_.poster, hx1 - dp(60), hy0 + std::max(dp(14), (hy1 - hy0 - dp(230)) / 2)});
   _hero_estado(estado_hero_, true);
-  if (estado_hero_ == inicio::EstadoHero::partido && !hero_.empty()) _hero_poner(hero_[std::min(h_idx_, hero_.size() - 1)]);
+  if (estado_hero_ == inicio::EstadoHero::partido && !hero_.empty()) _hero_poner(hero_[std::min(indice_hero_, hero_.size() - 1)]);
 
   int y = hy1 + dp(34);
   for (const auto& fd : FILAS) {
-    const std::string k(fd.clave);
+    const inicio::Fila k = fd.fila;
+    const std::string palabra(inicio::etiqueta(k));
     FilaInicio& f = filas_.at(k);
-    const Obj mt("rotulos_" + k);
+    const Obj mt("rotulos_" + palabra);
     if (!f.visible) {
       _estado_items(mt, false);
       continue;
@@ -333,7 +344,7 @@ void Inicio::_layout() {
     }
     _lienzo({"coords", f.mascara_izq, 0, y0 - dp(6), margen_, y0 + f.h + dp(6)});
     _lienzo({"coords", f.mascara_der, Wl - margen_, y0 - dp(6), Wl, y0 + f.h + dp(6)});
-    _mascaras_escena(f, k, y0 - dp(6), y0 + f.h + dp(6), Wl, margen_);
+    _mascaras_escena(f, y0 - dp(6), y0 + f.h + dp(6), Wl, margen_);
     f.desliz_tope = std::min(0.0, static_cast<double>(Wl - 2 * margen_ - _ancho_fila(k)));
     for (const auto& [cuerpo, glifo, x] :
          {std::tuple{f.flecha_izq, f.flecha_izq_texto, Wl - margen_ - dp(66)}, std::tuple{f.flecha_der, f.flecha_der_texto, Wl - margen_ - dp(30)}}) {
@@ -341,7 +352,7 @@ void Inicio::_layout() {
       _lienzo({"lower", cuerpo, glifo});
       _lienzo({"coords", glifo, x + dp(15), y + dp(12)});
     }
-    _estado_items(Obj("flechas_" + k), f.desliz_tope < -1);
+    _estado_items(Obj("flechas_" + palabra), f.desliz_tope < -1);
     if (!f.cards.empty() || f.esqueleto) {
       _lienzo({"raise", f.mascara_izq, Obj(f.tag)});
       _lienzo({"raise", f.mascara_der, Obj(f.tag)});
@@ -376,7 +387,7 @@ void Inicio::mostrar() {
   }
   _layout();
   _lienzo({"yview", "moveto", 0});
-  sy_meta_ = 0.0;
+  meta_scroll_ = 0.0;
   if (espn_.lista == nullptr || plataforma::segundos_epoca() - espn_.ts > 1800) entradas_guia(hora_chile::hoy());
   recalcular();
   _programar(false);
@@ -395,11 +406,11 @@ void Inicio::ocultar() {
   encender_luego_ = false;
   _foco_quitar();
   dibujado_.reset();
-  for (tk::Temporizador* j : {&job_hero_, &job_marc_, &job_pulso_, &job_vod_}) j->cancelar();
+  for (tk::Temporizador* j : {&job_hero_, &job_marcadores_, &job_pulso_, &job_vod_}) j->cancelar();
 }
 
 bool Inicio::relojes_armados() const {
-  return job_hero_.pendiente() || job_marc_.pendiente() || job_pulso_.pendiente() || job_vod_.pendiente();
+  return job_hero_.pendiente() || job_marcadores_.pendiente() || job_pulso_.pendiente() || job_vod_.pendiente();
 }
 
 bool Inicio::_visible() const {
@@ -412,9 +423,9 @@ void Inicio::_programar(bool solo_hero) {
   job_hero_.cancelar();
   job_hero_ = relojes_->despues(ROTAR_MS, [this, g] { _tic_hero(g); });
   if (solo_hero) return;
-  job_marc_.cancelar();
+  job_marcadores_.cancelar();
   job_pulso_.cancelar();
-  job_marc_ = relojes_->despues(MARCADORES_MS, [this, g] { _tic_marc(g); });
+  job_marcadores_ = relojes_->despues(MARCADORES_MS, [this, g] { _tic_marcadores(g); });
   job_pulso_ = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
 }
 
@@ -429,8 +440,8 @@ void Inicio::_tic_hero(int g) {
   job_hero_ = relojes_->despues(ROTAR_MS, [this, g] { _tic_hero(g); });
   if (!_visible()) return;
   if (hero_.size() < 2 || estado_hero_ != inicio::EstadoHero::partido || _mouse_en_hero()) return;
-  if (con_teclado_ && foco_ && foco_->first == "hero") return;
-  _hero_ir((h_idx_ + 1) % hero_.size());
+  if (con_teclado_ && foco_ && foco_->en_hero()) return;
+  _hero_ir((indice_hero_ + 1) % hero_.size());
 }
 
 bool Inicio::_mouse_en_hero() const {
@@ -442,9 +453,9 @@ bool Inicio::_mouse_en_hero() const {
   return x >= caja_hero_[0] && x <= caja_hero_[2] && y >= caja_hero_[1] && y <= caja_hero_[3];
 }
 
-void Inicio::_tic_marc(int g) {
+void Inicio::_tic_marcadores(int g) {
   if (g != gen_) return;
-  job_marc_ = relojes_->despues(MARCADORES_MS, [this, g] { _tic_marc(g); });
+  job_marcadores_ = relojes_->despues(MARCADORES_MS, [this, g] { _tic_marcadores(g); });
   if (_visible()) {
     recalcular();
   } else {
@@ -468,7 +479,7 @@ void Inicio::_tic_pulso(int g) {
   job_pulso_ = relojes_->despues(PULSO_MS, [this, g] { _tic_pulso(g); });
   if (!_visible()) return;
   pulso_ = !pulso_;
-  _lienzo({"itemconfigure", "sk", "-fill", pulso_ ? ui::mezcla_color(C["bg3"], C["bg2"], 0.55) : C["bg3"]});
+  _lienzo({"itemconfigure", "esqueleto", "-fill", pulso_ ? ui::mezcla_color(C["bg3"], C["bg2"], 0.55) : C["bg3"]});
 }
 
 void Inicio::datos_nuevos() {

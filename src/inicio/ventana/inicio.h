@@ -17,6 +17,8 @@
 
 #include "catalogo/item.h"
 #include "imagen/imagen.h"
+#include "inicio/desplazamiento.h"
+#include "inicio/fila.h"
 #include "inicio/inicio_reglas.h"
 #include "inicio/tarjetas_reglas.h"
 #include "reproduccion/teclas.h"
@@ -50,8 +52,9 @@ class Inicio {
   struct Tam {
     int ancho, alto;
   };
-  struct Fila {
-    std::string_view clave, titulo;
+  struct DatosFila {
+    inicio::Fila fila;
+    std::string_view titulo;
     inicio::TipoTarjeta tipo;
   };
 
@@ -66,25 +69,25 @@ class Inicio {
                                                                            {inicio::TipoTarjeta::todos, {150, 172}}}};
 
   // The rows top to bottom, with their title and kind of card.
-  static constexpr std::array<Fila, 9> FILAS = {{
-      {"live", "En vivo ahora", inicio::TipoTarjeta::partido},
-      {"luego", "Más tarde hoy", inicio::TipoTarjeta::partido},
-      {"cont", "Continuar viendo", inicio::TipoTarjeta::canal},
-      {"favs", "Tus favoritos", inicio::TipoTarjeta::canal},
-      {"tend", "Lo más visto ahora", inicio::TipoTarjeta::poster},
-      {"estrenos", "Estrenos", inicio::TipoTarjeta::poster},
-      {"cartelera", "En cartelera", inicio::TipoTarjeta::poster},
-      {"vod", "Películas agregadas recientemente", inicio::TipoTarjeta::poster},
-      {"series", "Series agregadas recientemente", inicio::TipoTarjeta::poster},
+  static constexpr std::array<DatosFila, 9> FILAS = {{
+      {inicio::Fila::en_vivo, "En vivo ahora", inicio::TipoTarjeta::partido},
+      {inicio::Fila::mas_tarde, "Más tarde hoy", inicio::TipoTarjeta::partido},
+      {inicio::Fila::continuar, "Continuar viendo", inicio::TipoTarjeta::canal},
+      {inicio::Fila::favoritos, "Tus favoritos", inicio::TipoTarjeta::canal},
+      {inicio::Fila::tendencias, "Lo más visto ahora", inicio::TipoTarjeta::poster},
+      {inicio::Fila::estrenos, "Estrenos", inicio::TipoTarjeta::poster},
+      {inicio::Fila::cartelera, "En cartelera", inicio::TipoTarjeta::poster},
+      {inicio::Fila::peliculas, "Películas agregadas recientemente", inicio::TipoTarjeta::poster},
+      {inicio::Fila::series, "Series agregadas recientemente", inicio::TipoTarjeta::poster},
   }};
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 2> VACIO = {{
-      {"live", "Ahora no hay partidos en vivo."}, {"luego", "No quedan más partidos por hoy."}}};
+  static constexpr std::array<std::pair<inicio::Fila, std::string_view>, 2> VACIO = {{
+      {inicio::Fila::en_vivo, "Ahora no hay partidos en vivo."}, {inicio::Fila::mas_tarde, "No quedan más partidos por hoy."}}};
   static constexpr int ROTAR_MS = 8000;
   static constexpr int MARCADORES_MS = 30000;
   static constexpr int PULSO_MS = 650;
 
-  static std::string_view TITULO(std::string_view fila);
-  static std::string_view VACIO_DE(std::string_view fila);
+  static std::string_view TITULO(inicio::Fila fila);
+  static std::string_view VACIO_DE(inicio::Fila fila);
 
   // `padre`: the frame of the home page below the header strip.
   Inicio(App& app, std::string padre);
@@ -142,7 +145,7 @@ class Inicio {
   struct TarjetaInicio {
     std::string key;   // the item's key; "__todos__" on the see-all card
     std::string tag;   // the row tag, "_" and the index; the row tag and "_todos" on the see-all card
-    std::string tag_fila;  // empty on the see-all card
+    inicio::Fila fila{};
     inicio::TipoTarjeta tipo = inicio::TipoTarjeta::canal;
     int w = 0;
     int x = 0;  // left edge of its slot before the row's slide
@@ -158,7 +161,8 @@ class Inicio {
     bool vivo = true;
   };
   struct FilaInicio {
-    std::string clave, tag;
+    inicio::Fila fila{};
+    std::string tag;  // every canvas item of its cards carries it: "fila_" and the row's word
     inicio::TipoTarjeta tipo = inicio::TipoTarjeta::canal;
     int y = 0, h = 0;
     // How far the cards are slid left (0 or less) in whole pixels and exactly, and the furthest
@@ -181,15 +185,15 @@ class Inicio {
 
 
   // --- keyboard focus, navigation, scrolling and row sliding (inicio_navegacion.cpp)
-  // The focus is `foco_` while `con_teclado_` is on: ("hero", i) for the i-th visible hero
-  // button, or (row key, card index); an index past the end of its list means the last entry.
-  // It is marked by the ring `aro_` and by the highlight fill of the element's background.
-  using ValorFoco = std::pair<std::string, int>;
+  // The focus is `foco_` while `con_teclado_` is on: the i-th visible hero button, or the card
+  // i of a row; an index past the end of its list means the last entry. It is marked by the
+  // ring `aro_` and by the highlight fill of the element's background.
+  using ValorFoco = desplazamiento::Foco;
   struct ElemFoco {
-    std::string btn;                  // "b1", "b2", "b3" for a hero button
-    std::string fila;                 // the row of a card
-    TarjetaInicio* card = nullptr;    // valid until the row is rebuilt
-    std::size_t i = 0;                // its index in the row
+    std::optional<inicio::BotonHero> boton;  // a hero button
+    inicio::Fila fila{};                     // else the row of a card
+    TarjetaInicio* card = nullptr;           // valid until the row is rebuilt
+    std::size_t i = 0;                       // its index in the row
   };
 
   // The keyboard went elsewhere: the home leaves keyboard mode and drops its focus ring.
@@ -237,8 +241,8 @@ class Inicio {
   void hero_estado_datos();
 
   // --- theme scene, particles and the hovered card's adornment (inicio_escena.cpp)
-  // ambiente (declared above) draws the scene piece under the canvas (tag "amb"), builds the
-  // particles once while "anim_tema" is on (tag "part"), keeps both under everything else and
+  // ambiente (declared above) draws the scene piece under the canvas (tag "ambiente"), builds the
+  // particles once while "anim_tema" is on (tag "particulas"), keeps both under everything else and
   // starts the particle clock the first time it finds a scene. The clock then ticks every 60 ms
   // while the particles may move, every 250 ms while only a recent key holds them, and sleeps
   // otherwise until despertar_escena.
@@ -268,7 +272,7 @@ class Inicio {
 
   // The page's own steps, by the sections above.
   // --- keyboard focus, navigation, scrolling and row sliding (inicio_navegacion.cpp)
-  std::vector<std::string> _filas_foco() const;
+  std::vector<inicio::Fila> _filas_foco() const;
   std::optional<ElemFoco> _elem(const std::optional<ValorFoco>& f);
   bool _es_foco(const TarjetaInicio& t);
   std::optional<std::array<double, 4>> _bbox_foco(const std::optional<ValorFoco>& f);
@@ -281,16 +285,16 @@ class Inicio {
   void _foco_set(const ValorFoco& f, bool scroll = true);
   void _activar();
   void _mover(teclas::Que d);
-  int _cercana(const std::string& k, double cx);
+  int _cercana(inicio::Fila k, double cx);
   void _pagina(int d);
   void _extremo(bool inicio);
-  void _sy_paso();
+  void _paso_scroll();
   void _scroll_a(double y);
   void _ver_y(std::optional<std::pair<double, double>> rango);
-  std::optional<std::string> _fila_en(double y) const;
+  std::optional<inicio::Fila> _fila_en(double y) const;
   // _fila_mover (declared with the hero) slides a row by two cards.
-  void _fila_ver(const std::string& k, int i);
-  void _fila_paso(const std::string& k);
+  void _fila_ver(inicio::Fila k, int i);
+  void _fila_paso(inicio::Fila k);
 
   // --- construction
   int _txt(double x, double y, const std::string& texto = {}, const std::string& fuente = {},
@@ -298,11 +302,13 @@ class Inicio {
            const std::vector<tk::Obj>& mas = {});
   std::array<int, 3> _ovalo_escudo(double cx, double cy, double d, const std::vector<std::string>& tags);
   void _crear_hero();
-  void _crear_meta_fila(const std::string& k);
+  // The canvas tag of a hero button's items.
+  static std::string _etiqueta_boton(inicio::BotonHero b);
+  void _crear_meta_fila(inicio::Fila k);
   int _hero_alto(int alto_cv) const;
 
   // --- background and masks
-  void _mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y1, int W_, int M_);
+  void _mascaras_escena(FilaInicio& f, int y0, int y1, int W_, int M_);
   void _fondo_hero();
   // Shows the hero's background, its soft corners apart (inicio_hero.cpp).
   void _fondo_poner(const std::shared_ptr<tk::Foto>& f);
@@ -315,13 +321,13 @@ class Inicio {
   // --- layout
   void _configure(const tk::Evento& e);
   void _layout();
-  int _ancho_fila(const std::string& k) const;
+  int _ancho_fila(inicio::Fila k) const;
 
   // --- visibility and clocks
   bool _visible() const;
   void _programar(bool solo_hero = false);
   void _tic_hero(int g);
-  void _tic_marc(int g);
+  void _tic_marcadores(int g);
   void _tic_pulso(int g);
   // Starts the placeholders' pulse when it sleeps (it runs only while one is drawn).
   void _pulso_armar();
@@ -330,11 +336,12 @@ class Inicio {
   // --- rows
   void _reconstruir_locales();
   std::string _sub_reciente(const ItemCatalogo& it, bool progreso = true) const;
-  void _poner_fila(const std::string& k, std::vector<ItemFila> items, bool visible_vacio = false);
+  void _poner_fila(inicio::Fila k, std::vector<ItemFila> items, bool visible_vacio = false);
   void _pintar_esqueletos();
-  void _esqueleto_fila(const std::string& k);
+  void _esqueleto_fila(inicio::Fila k);
   void _pintar_datos();
-  std::string _modo_inicio() const;
+  std::string _modo_inicio() const;  // the setting's word, read by inicio::limites_modo
+  bool _inicio_de_peliculas() const;  // the film home: the hero features a film, never a match
   bool _sin_cambios() const;  // the rows on screen are what a new draw would draw
   const ItemCatalogo* _peli_hero();
 
@@ -345,11 +352,11 @@ class Inicio {
   void _hero_img_llego(const inicio::Partido& t);
   void _hero_rec_pintar();
   void _hero_rec();
-  void _btn_hover(const std::string& k, bool pri, bool dentro);
-  void _fila_mover(const std::string& k, int paso);
+  void _btn_hover(inicio::BotonHero b, bool dentro);
+  void _fila_mover(inicio::Fila k, int paso);
 
   // --- theme scene, particles and the hovered card's adornment (inicio_escena.cpp)
-  void _part_tic();
+  void _tic_particulas();
   // Removes the adornment (tag "adorno"); with activo, draws the theme's one on the card whose
   // background item is `bg`. The card hover calls it on every enter and real leave.
   void _adorno(int bg, bool activo);
@@ -361,15 +368,15 @@ class Inicio {
   // --- cards and hero buttons (inicio_tarjetas.cpp)
   // What a match shows, on its card and in the hero.
   inicio::Vista _vista(const inicio::EntradaPartido& t) const;
-  Tarjeta _card_crear(const std::string& k, inicio::TipoTarjeta tipo, int x, int y, int i, ItemFila it);
-  Tarjeta _card_todos(const std::string& k, int x, int y, std::size_t n);
+  Tarjeta _card_crear(inicio::Fila k, inicio::TipoTarjeta tipo, int x, int y, int i, ItemFila it);
+  Tarjeta _card_todos(inicio::Fila k, int x, int y, std::size_t n);
   // The card's top-left corner now, read from its background.
   std::pair<double, double> _xy(const TarjetaInicio& t) const;
   void _card_set(const Tarjeta& t);
   void _card_hover(const Tarjeta& t, bool dentro);
   void _card_rec(const Tarjeta& t);
   void _card_click(const Tarjeta& t);
-  std::vector<std::string> _hero_btns() const;
+  std::vector<inicio::BotonHero> _hero_btns() const;
 
   // --- the main window's home page: header strip and the film and series lists
   void _home_cargar_vod();
@@ -389,7 +396,7 @@ class Inicio {
   // --- visibility and clocks
   bool activo_ = false;
   int gen_ = 0;
-  tk::Temporizador job_hero_, job_marc_, job_pulso_, job_ancho_, job_vod_;
+  tk::Temporizador job_hero_, job_marcadores_, job_pulso_, job_ancho_, job_vod_;
   bool pulso_ = false;
   bool atrasado_ = false;
 
@@ -414,58 +421,79 @@ class Inicio {
   std::shared_ptr<const inicio::IndicesGuia> indices_;  // of the last run's live list
 
   // --- hero
-  std::map<std::string, int> items_hero_;
+  // Its canvas items, by what they show.
+  struct ItemsBoton {
+    int cuerpo = 0, texto = 0;
+  };
+  struct ItemsHero {
+    int fondo = 0;                  // the background picture, or its opaque body
+    std::array<int, 4> esquinas{};  // its soft corners: top left, top right, bottom left, bottom right
+    int marco = 0;
+    int insignia = 0, insignia_texto = 0;    // the state pill
+    int tu_equipo = 0, tu_equipo_texto = 0;  // "★ TU EQUIPO JUEGA"
+    int logo_liga = 0, competicion = 0, titulo = 0, subtitulo = 0, canales = 0;
+    int nombre_local = 0, nombre_visita = 0;  // under each side's crest
+    int centro = 0;                           // "VS" or the score
+    int emoji = 0;                            // the sport's, for a match without two sides
+    int vacio_titulo = 0, vacio_texto = 0;    // the two lines shown without a match
+    int poster = 0;                           // the film's cover in the film home
+    std::array<ItemsBoton, 3> botones{};      // by inicio::BotonHero
+    ItemsBoton& boton(inicio::BotonHero b) { return botones.at(static_cast<std::size_t>(b)); }
+    const ItemsBoton& boton(inicio::BotonHero b) const { return botones.at(static_cast<std::size_t>(b)); }
+  };
+  ItemsHero items_hero_;
   std::array<int, 3> escudo_local_{}, escudo_visita_{};  // circle, picture, initials
-  std::vector<int> h_sk_, dots_;
+  std::vector<int> esqueleto_hero_;  // the placeholder's shapes while the home loads
+  std::vector<int> puntos_hero_;     // one dot per featured match
   inicio::EstadoHero estado_hero_ = inicio::EstadoHero::cargando;
-  std::size_t h_idx_ = 0;
-  std::shared_ptr<tk::Foto> h_img_;
-  std::array<std::shared_ptr<tk::Foto>, 4> esq_fotos_;  // its soft corners, when cut apart
-  int esq_k_ = 0;                                        // their side
-  imagen::Imagen fondo_img_;                             // what h_img shows
+  std::size_t indice_hero_ = 0;
+  std::shared_ptr<tk::Foto> foto_fondo_hero_;
+  std::array<std::shared_ptr<tk::Foto>, 4> fotos_esquinas_;  // its soft corners, when cut apart
+  int lado_esquinas_ = 0;                                        // their side
+  imagen::Imagen fondo_img_;                             // what foto_fondo_hero_ shows
   std::map<std::string, std::shared_ptr<tk::Foto>> mezclas_;  // by picture, place and background
   // What the background was made for: theme, width and height.
-  std::optional<std::tuple<std::string, int, int>> h_img_clave_;
+  std::optional<std::tuple<std::string, int, int>> fondo_hecho_para_;
   // The one being made on a worker, and one made while the home was away, put when it shows.
-  std::optional<std::tuple<std::string, int, int>> h_img_pedida_;
+  std::optional<std::tuple<std::string, int, int>> fondo_pedido_;
   std::optional<std::pair<std::tuple<std::string, int, int>, std::shared_ptr<const imagen::Imagen>>> fondo_listo_;
   const ItemCatalogo* peli_ = nullptr;
   secciones::Publicado peli_lista_;  // keeps peli_ alive
-  std::optional<std::string> hero_rec_k_;
+  std::optional<std::string> recordatorio_hero_;  // the shown match's reminder key while one applies
   bool hero_lejos_ = false;
-  std::string hero_b1_ = "▶  Ver ahora";
+  std::string texto_ver_ = "▶  Ver ahora";  // the watch button's own text, when no reminder takes it
   std::vector<std::shared_ptr<tk::Foto>> hero_fotos_;  // pictures the hero shows now
   std::shared_ptr<tk::Foto> poster_foto_;
-  std::map<std::tuple<std::string, int, int, int, int, int, int>, std::shared_ptr<tk::Foto>> masc_cache_;
+  std::map<std::tuple<std::string, int, int, int, int, int, int>, std::shared_ptr<tk::Foto>> fotos_mascaras_;
 
   // --- layout results
   std::array<int, 4> caja_hero_{};
-  double h_rc_ = 0;
-  int diametro_escudo_ = 0, h_txt_ancho_ = 0, h_txt_ancho_sin_ = 0;
-  bool hero_comp_ = false;
-  std::optional<int> hero_tx_;
-  int hero_x_bot_ = 0;
-  int total_ = 0;
+  double centro_escudos_x_ = 0;  // where the middle between the crests lies
+  int diametro_escudo_ = 0, ancho_texto_hero_ = 0, ancho_texto_sin_escudos_ = 0;
+  bool hero_compacto_ = false;
+  std::optional<int> x_texto_hero_;  // the left edge of the texts and buttons, once laid out
+  int x_botones_hero_ = 0;
+  int total_ = 0;  // the page's height
 
   // --- rows, focus, scrolling
-  std::map<std::string, FilaInicio> filas_;
+  std::map<inicio::Fila, FilaInicio> filas_;
   bool con_teclado_ = false;
   bool encender_luego_ = false;  // the keyboard came with nothing to ring: the first place drawn takes it
-  std::optional<std::pair<std::string, int>> foco_;
-  int aro_ = 0;
-  double sy_meta_ = 0.0;
+  std::optional<ValorFoco> foco_;
+  int aro_ = 0;  // the focus ring's canvas item
+  double meta_scroll_ = 0.0;  // where the page scroll goes
 
   std::optional<ValorFoco> foco_prev_;   // the focus whose element carries the highlight
-  std::optional<std::pair<int, int>> ult_p_;  // screen position of the last pointer motion
+  std::optional<std::pair<int, int>> ultimo_puntero_pantalla_;  // screen position of the last pointer motion
   std::optional<std::pair<int, int>> puntero_;  // where the pointer is over the canvas; absent off it
-  tk::Temporizador sy_job_;               // the page scroll's pending step; idle at rest
+  tk::Temporizador job_scroll_;               // the page scroll's pending step; idle at rest
 
-  std::vector<ParticulaInicio> part_;
-  bool part_vivo_ = false;  // the clock was started; never cleared
-  tk::Temporizador job_part_;
-  std::shared_ptr<tk::Foto> amb_foto_;  // the piece the "amb" item shows
+  std::vector<ParticulaInicio> particulas_;
+  bool particulas_arrancadas_ = false;  // the clock was started; never cleared
+  tk::Temporizador job_particulas_;
+  std::shared_ptr<tk::Foto> foto_ambiente_;  // the piece the "ambiente" item shows
 
-  Tarjeta hover_c_;  // the card that shows the hover look
+  Tarjeta tarjeta_bajo_puntero_;  // the card that shows the hover look
 
   void _enlazar_navegacion();
   double _vista_y() const;     // the canvas y at the top of the view

@@ -140,7 +140,7 @@ std::string Inicio::_sub_reciente(const ItemCatalogo& it, bool progreso) const {
 void Inicio::_reconstruir_locales() {
   const std::string a = app_.memoria()->clave_cuenta();
   for (const auto& [clave, fila, tope, progreso] :
-       {std::tuple{"recientes", "cont", 20u, true}, std::tuple{"favoritos", "favs", 30u, false}}) {
+       {std::tuple{"recientes", inicio::Fila::continuar, 20u, true}, std::tuple{"favoritos", inicio::Fila::favoritos, 30u, false}}) {
     std::vector<ItemFila> l;
     const auto lista = app_.cfg()->get(clave, nlohmann::ordered_json::array());
     if (lista.is_array()) {
@@ -170,11 +170,11 @@ void Inicio::_reconstruir_locales() {
     return l;
   };
   const auto& datos = app_.navegacion()->datos();
-  _poner_fila("tend", de_items(secciones::sugerencias(datos, "TENDENCIA")));
-  _poner_fila("estrenos", de_items(secciones::sugerencias(datos, "ESTRENO")));
-  _poner_fila("cartelera", de_items(secciones::sugerencias(datos, "CARTELERA", {Seccion::peliculas})));
+  _poner_fila(inicio::Fila::tendencias, de_items(secciones::sugerencias(datos, "TENDENCIA")));
+  _poner_fila(inicio::Fila::estrenos, de_items(secciones::sugerencias(datos, "ESTRENO")));
+  _poner_fila(inicio::Fila::cartelera, de_items(secciones::sugerencias(datos, "CARTELERA", {Seccion::peliculas})));
   // The rows of the newest films and series, by their section.
-  for (const auto& [s, fila] : {std::pair{Seccion::peliculas, "vod"}, std::pair{Seccion::series, "series"}}) {
+  for (const auto& [s, fila] : {std::pair{Seccion::peliculas, inicio::Fila::peliculas}, std::pair{Seccion::series, inicio::Fila::series}}) {
     std::vector<const ItemCatalogo*> v;
     auto it = datos.find(s);
     if (it != datos.end() && it->second.cargado) {
@@ -204,18 +204,20 @@ void Inicio::refrescar_vod() {
 
 void Inicio::_pintar_esqueletos() {
   _hero_estado(inicio::EstadoHero::cargando);
-  _esqueleto_fila("live");
-  _esqueleto_fila("luego");
+  _esqueleto_fila(inicio::Fila::en_vivo);
+  _esqueleto_fila(inicio::Fila::mas_tarde);
   _pulso_armar();
 }
 
-void Inicio::_esqueleto_fila(const std::string& k) {
+void Inicio::_esqueleto_fila(inicio::Fila k) {
   FilaInicio& f = filas_.at(k);
   if (!f.cards.empty() || f.esqueleto) return;
   const Tam s = tam_de(inicio::TipoTarjeta::partido);
   const double w = s.ancho, hh = s.alto;
-  const Obj cuerpo = Obj::lista({Obj(f.tag), "skc", "sk_" + k});
-  const Obj dentro = Obj::lista({Obj(f.tag), "sk", "sk_" + k});
+  // The inner shapes carry the pulse's tag; all of them the row's placeholder tag.
+  const std::string propia = "esqueleto_" + std::string(inicio::etiqueta(k));
+  const Obj cuerpo = Obj::lista({Obj(f.tag), "esqueleto_cuerpo", Obj(propia)});
+  const Obj dentro = Obj::lista({Obj(f.tag), "esqueleto", Obj(propia)});
   for (int i = 0; i < 5; ++i) {
     const double x = margen_ + i * (w + gap_), y = f.y;
     app::rrect(lienzo_, x, y, x + w, y + hh, dp(12), {"-fill", Obj(C["bg2"]), "-outline", Obj(C["line"]), "-tags", cuerpo});
@@ -251,6 +253,8 @@ std::string Inicio::_modo_inicio() const {
   const auto modo_j = app_.cfg()->get("modo_inicio", "Deportes");
   return modo_j.is_string() ? modo_j.get<std::string>() : "Deportes";
 }
+
+bool Inicio::_inicio_de_peliculas() const { return inicio::limites_modo(_modo_inicio()).peliculas; }
 
 // Of what a match shows, only its bell (the reminder key, which carries the day) and whether it
 // can be watched now follow the clock; a minute that changes neither changes nothing drawn.
@@ -298,10 +302,11 @@ void Inicio::_pintar_datos() {
   const inicio::LimitesModo lim = inicio::limites_modo(modo);
   if (vivo.size() > lim.vivo) vivo.resize(lim.vivo);
   if (!lim.luego) luego.clear();
-  for (const auto& [k, l] : {std::pair<std::string, const std::vector<inicio::Partido>*>{"live", &vivo}, {"luego", &luego}}) {
+  for (const auto& [k, l] : {std::pair<inicio::Fila, const std::vector<inicio::Partido>*>{inicio::Fila::en_vivo, &vivo},
+                             {inicio::Fila::mas_tarde, &luego}}) {
     FilaInicio& f = filas_.at(k);
     if (f.esqueleto) {
-      _lienzo({"delete", Obj("sk_" + k)});
+      _lienzo({"delete", Obj("esqueleto_" + std::string(inicio::etiqueta(k)))});
       f.esqueleto = false;
     }
     _poner_fila(k, _filas_partido(*l), lim.visible_vacio);

@@ -71,36 +71,36 @@ void Inicio::ambiente() {
   const particulas::Extension ext = particulas::extension(tk::llamar({"winfo", "width", Obj(lienzo_)}).entero(),
                                                           tk::llamar({"winfo", "height", Obj(lienzo_)}).entero());
   auto foto = ui::ambiente_en(lienzo_, app_.tema());
-  _lienzo({"delete", "amb"});
+  _lienzo({"delete", "ambiente"});
   // Held here too: the scene memo drops its pieces when it fills up.
-  amb_foto_ = foto;
+  foto_ambiente_ = foto;
   if (foto)
-    _lienzo({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(foto->nombre()), "-state", "disabled", "-tags", "amb"});
+    _lienzo({"create", "image", 0, 0, "-anchor", "nw", "-image", Obj(foto->nombre()), "-state", "disabled", "-tags", "ambiente"});
   if (!anim_tema(app_)) {
-    _lienzo({"delete", "part"});
-    part_.clear();
-  } else if (_lienzo({"find", "withtag", "part"}).elementos().empty()) {
-    part_.clear();
+    _lienzo({"delete", "particulas"});
+    particulas_.clear();
+  } else if (_lienzo({"find", "withtag", "particulas"}).elementos().empty()) {
+    particulas_.clear();
     for (const auto& p : particulas::generar(esc->part, esc->colores, ext)) {
       std::vector<Obj> a = {"create", tipo_tk(p.f.tipo)};
       for (double x : p.f.xy) a.emplace_back(x);
-      for (auto& o : opciones(p.f, "part")) a.push_back(std::move(o));
-      part_.push_back({_lienzo(std::move(a)).entero(), p.v});
+      for (auto& o : opciones(p.f, "particulas")) a.push_back(std::move(o));
+      particulas_.push_back({_lienzo(std::move(a)).entero(), p.v});
     }
   }
-  _lienzo({"lower", "part"});
-  _lienzo({"lower", "amb"});
-  if (!part_vivo_) {
-    part_vivo_ = true;
-    _part_tic();
+  _lienzo({"lower", "particulas"});
+  _lienzo({"lower", "ambiente"});
+  if (!particulas_arrancadas_) {
+    particulas_arrancadas_ = true;
+    _tic_particulas();
   } else {
     despertar_escena();
   }
 }
 
-void Inicio::_part_tic() {
+void Inicio::_tic_particulas() {
   // Each tick owns the chain: whoever runs it re-arms it, so there is one chain per home.
-  job_part_.cancelar();
+  job_particulas_.cancelar();
   try {
     if (!tk::existe(lienzo_)) return;
   } catch (const tk::Error&) {
@@ -134,7 +134,7 @@ void Inicio::_part_tic() {
     try {
       const double h = std::max(tk::llamar({"winfo", "height", Obj(lienzo_)}).entero(), 600);
       const double y0 = _lienzo({"canvasy", 0}).real();
-      for (const ParticulaInicio& p : part_) {
+      for (const ParticulaInicio& p : particulas_) {
         if (p.v == 0.0) {
           if (particulas::parpadea(azar_general())) {
             // Shown again as it was made, disabled, so a star never takes the pointer.
@@ -157,14 +157,14 @@ void Inicio::_part_tic() {
   // window coming back or taking the focus, the home shown) wakes it.
   if (!mover && !tras_tecla) return;
   try {
-    job_part_ = dueno_->despues(particulas::espera_ms(mover), [this] { _part_tic(); });
+    job_particulas_ = dueno_->despues(particulas::espera_ms(mover), [this] { _tic_particulas(); });
   } catch (const tk::Error&) {
     // The scene went with the home: its clock has nothing to move.
   }
 }
 
 void Inicio::despertar_escena() {
-  if (part_vivo_ && !job_part_.pendiente()) _part_tic();
+  if (particulas_arrancadas_ && !job_particulas_.pendiente()) _tic_particulas();
 }
 
 // ---------------------------------------------------------------------------------------------

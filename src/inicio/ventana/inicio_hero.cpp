@@ -120,22 +120,17 @@ std::optional<imagen::Imagen> sobre_lo_de_abajo(const imagen::Imagen& im,
   return r;
 }
 
-std::string modo_de(const App& a) {
-  const auto m = a.cfg()->get("modo_inicio", "Deportes");
-  return m.is_string() ? m.get<std::string>() : "Deportes";
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Hero state
 
 void Inicio::hero_estado_datos() {
-  if (modo_de(app_) == "Peliculas") return _hero_estado(inicio::EstadoHero::sin_partido, true);
+  if (_inicio_de_peliculas()) return _hero_estado(inicio::EstadoHero::sin_partido, true);
   if (!hero_.empty()) {
-    h_idx_ = std::min(h_idx_, hero_.size() - 1);
+    indice_hero_ = std::min(indice_hero_, hero_.size() - 1);
     _hero_estado(inicio::EstadoHero::partido);
-    _hero_poner(hero_[h_idx_]);
+    _hero_poner(hero_[indice_hero_]);
     return;
   }
   _hero_estado(inicio::EstadoHero::sin_partido);
@@ -154,32 +149,32 @@ const ItemCatalogo* Inicio::_peli_hero() {
 void Inicio::_hero_estado(inicio::EstadoHero est, bool forzar) {
   if (est == estado_hero_ && !forzar) return;
   estado_hero_ = est;
-  _estado_items(Obj("hd"), est == inicio::EstadoHero::partido);
-  _estado_items(Obj("hsk"), est == inicio::EstadoHero::cargando);
-  _estado_items(Obj("hv"), est == inicio::EstadoHero::sin_partido);
-  _estado_items(Obj("b1"), est == inicio::EstadoHero::partido);
-  _estado_items(Obj("b2"), est != inicio::EstadoHero::cargando);
+  _estado_items(Obj("hero_partido"), est == inicio::EstadoHero::partido);
+  _estado_items(Obj("hero_esqueleto"), est == inicio::EstadoHero::cargando);
+  _estado_items(Obj("hero_sin_partido"), est == inicio::EstadoHero::sin_partido);
+  _estado_items(Obj(_etiqueta_boton(inicio::BotonHero::ver)), est == inicio::EstadoHero::partido);
+  _estado_items(Obj(_etiqueta_boton(inicio::BotonHero::mas)), est != inicio::EstadoHero::cargando);
   try {
-    const auto xy = _lienzo({"coords", items_hero_["b2_r"]}).elementos();
-    if (!xy.empty() && hero_tx_) {
+    const auto xy = _lienzo({"coords", items_hero_.boton(inicio::BotonHero::mas).cuerpo}).elementos();
+    if (!xy.empty() && x_texto_hero_) {
       double menor = xy[0].real();
       for (std::size_t i = 0; i < xy.size(); i += 2) menor = std::min(menor, xy[i].real());
-      _lienzo({"move", "b2", *hero_tx_ + (est == inicio::EstadoHero::sin_partido ? 0 : dp(174)) - menor, 0});
+      _lienzo({"move", Obj(_etiqueta_boton(inicio::BotonHero::mas)), *x_texto_hero_ + (est == inicio::EstadoHero::sin_partido ? 0 : dp(174)) - menor, 0});
     }
   } catch (const tk::Error&) {
     // The hero went with a repaint: nothing to align.
   }
   if (est != inicio::EstadoHero::partido) {
-    _estado_items(Obj("b3"), false);
+    _estado_items(Obj(_etiqueta_boton(inicio::BotonHero::recordar)), false);
   } else if (!hero_.empty()) {
     _hero_rec_pintar();
   }
   const std::size_t n = est == inicio::EstadoHero::partido ? hero_.size() : 0;
-  for (std::size_t p = 0; p < dots_.size(); ++p) _lienzo({"itemconfigure", dots_[p], "-state", p < n ? "normal" : "hidden"});
-  const bool peliculas = modo_de(app_) == "Peliculas";
-  _lienzo({"itemconfigure", items_hero_["b2_t"], "-text", peliculas ? "Ver películas" : "Más partidos"});
+  for (std::size_t p = 0; p < puntos_hero_.size(); ++p) _lienzo({"itemconfigure", puntos_hero_[p], "-state", p < n ? "normal" : "hidden"});
+  const bool peliculas = _inicio_de_peliculas();
+  _lienzo({"itemconfigure", items_hero_.boton(inicio::BotonHero::mas).texto, "-text", peliculas ? "Ver películas" : "Más partidos"});
   peli_ = est == inicio::EstadoHero::sin_partido && peliculas ? _peli_hero() : nullptr;
-  _lienzo({"itemconfigure", items_hero_["poster"], "-state", "hidden"});
+  _lienzo({"itemconfigure", items_hero_.poster, "-state", "hidden"});
   std::string t, s;
   if (peli_) {
     std::string titulo = catalogo::titulo_limpio(peli_->nombre()).first;
@@ -190,16 +185,16 @@ void Inicio::_hero_estado(inicio::EstadoHero est, bool forzar) {
     t = std::string(texto::subcadena(titulo, 0, 48));
     s = "Recién agregada" + (r.empty() || r == "0" ? std::string() : " · ★ " + std::string(peli_->nota())) +
         " · abre la ficha para ver el tráiler o reproducirla";
-    _lienzo({"itemconfigure", items_hero_["vacio_t"], "-text", Obj(t)});
-    _lienzo({"itemconfigure", items_hero_["vacio_s"], "-text", Obj(s)});
-    _lienzo({"itemconfigure", items_hero_["b2_t"], "-text", "Ver ficha"});
+    _lienzo({"itemconfigure", items_hero_.vacio_titulo, "-text", Obj(t)});
+    _lienzo({"itemconfigure", items_hero_.vacio_texto, "-text", Obj(s)});
+    _lienzo({"itemconfigure", items_hero_.boton(inicio::BotonHero::mas).texto, "-text", "Ver ficha"});
     const app::TamImagen tam = app::TamImagen::caja(150, 220);
     const std::string icon = std::string(peli_->icono());
     poster_foto_ = app_.imagen(icon, tam, [this, v = app::Vigia(vida_)] {
       if (v.vivo() && estado_hero_ == inicio::EstadoHero::sin_partido) _hero_estado(inicio::EstadoHero::sin_partido, true);
     });
     if (poster_foto_) {
-      _lienzo({"itemconfigure", items_hero_["poster"], "-image", Obj(poster_foto_->nombre()), "-state", "normal"});
+      _lienzo({"itemconfigure", items_hero_.poster, "-image", Obj(poster_foto_->nombre()), "-state", "normal"});
     } else if (app_.imagenes()->estado(icon, tam) == app::CacheImagenes::Estado::fallida) {
       _hero_estado(inicio::EstadoHero::sin_partido, true);
     }
@@ -216,14 +211,14 @@ void Inicio::_hero_estado(inicio::EstadoHero est, bool forzar) {
     t = "Hoy no hay partidos con señal en tu cuenta";
     s = "Mira la Guía para ver toda la cartelera, o entra a TV en vivo.";
   }
-  _lienzo({"itemconfigure", items_hero_["vacio_t"], "-text", Obj(t)});
-  _lienzo({"itemconfigure", items_hero_["vacio_s"], "-text", Obj(s)});
+  _lienzo({"itemconfigure", items_hero_.vacio_titulo, "-text", Obj(t)});
+  _lienzo({"itemconfigure", items_hero_.vacio_texto, "-text", Obj(s)});
 }
 
 void Inicio::_hero_ir(std::size_t i) {
-  if (hero_.empty() || estado_hero_ != inicio::EstadoHero::partido || i == h_idx_) return;
-  h_idx_ = i % hero_.size();
-  _hero_poner(hero_[h_idx_]);
+  if (hero_.empty() || estado_hero_ != inicio::EstadoHero::partido || i == indice_hero_) return;
+  indice_hero_ = i % hero_.size();
+  _hero_poner(hero_[indice_hero_]);
   _programar(true);
 }
 
@@ -234,31 +229,32 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
   const inicio::Vista v = _vista(*t);
   const deportes::EntradaGuia& e = t->e;
   const int y0 = caja_hero_[1];
-  const int tx = hero_x_bot_;
+  const int tx = x_botones_hero_;
   const int ahora = hora_chile::minutos();
   const auto ini = relevancia::minutos(e.hora);
-  hero_rec_k_.reset();
-  if (relevancia::recordable(v.estado, ini, ahora)) hero_rec_k_ = inicio::rec_clave(hora_chile::hoy(), e.hora, e.evento);
-  hero_lejos_ = hero_rec_k_ && !relevancia::puede_ver_ahora(t->ev, ahora, v.estado);
+  recordatorio_hero_.reset();
+  if (relevancia::recordable(v.estado, ini, ahora)) recordatorio_hero_ = inicio::rec_clave(hora_chile::hoy(), e.hora, e.evento);
+  hero_lejos_ = recordatorio_hero_ && !relevancia::puede_ver_ahora(t->ev, ahora, v.estado);
   std::vector<std::shared_ptr<tk::Foto>> fotos;
   const auto medir = [](const std::string& f, std::string_view s) { return tk::medir(Obj(F[f]), s); };
 
-  _lienzo({"itemconfigure", items_hero_["bdg_t"], "-text", Obj(v.badge)});
+  _lienzo({"itemconfigure", items_hero_.insignia_texto, "-text", Obj(v.badge)});
   const int bw = medir("small_b", v.badge) + dp(20);
-  _forma(items_hero_["bdg_r"], tx, y0 + dp(30), tx + bw, y0 + dp(54), dp(6));
-  _lienzo({"itemconfigure", items_hero_["bdg_r"], "-fill", Obj(C[v.badge_bg])});
-  _lienzo({"lower", items_hero_["bdg_r"], items_hero_["bdg_t"]});
-  _lienzo({"coords", items_hero_["bdg_t"], tx + bw / 2.0, y0 + dp(42)});
-  _lienzo({"itemconfigure", items_hero_["bdg_t"], "-fill", Obj(C[v.badge_fg])});
+  _forma(items_hero_.insignia, tx, y0 + dp(30), tx + bw, y0 + dp(54), dp(6));
+  _lienzo({"itemconfigure", items_hero_.insignia, "-fill", Obj(C[v.badge_bg])});
+  _lienzo({"lower", items_hero_.insignia, items_hero_.insignia_texto});
+  _lienzo({"coords", items_hero_.insignia_texto, tx + bw / 2.0, y0 + dp(42)});
+  _lienzo({"itemconfigure", items_hero_.insignia_texto, "-fill", Obj(C[v.badge_fg])});
   int x_sig = tx + bw + dp(10);
   if (v.tu) {
     const int tw = medir("small_b", "★ TU EQUIPO JUEGA") + dp(20);
-    _forma(items_hero_["tu_r"], x_sig, y0 + dp(30), x_sig + tw, y0 + dp(54), dp(6));
-    _lienzo({"coords", items_hero_["tu_t"], x_sig + tw / 2.0, y0 + dp(42)});
+    _forma(items_hero_.tu_equipo, x_sig, y0 + dp(30), x_sig + tw, y0 + dp(54), dp(6));
+    _lienzo({"coords", items_hero_.tu_equipo_texto, x_sig + tw / 2.0, y0 + dp(42)});
     x_sig += tw + dp(10);
   }
   const bool datos = estado_hero_ == inicio::EstadoHero::partido;
-  for (const char* k : {"tu_r", "tu_t"}) _lienzo({"itemconfigure", items_hero_[k], "-state", v.tu && datos ? "normal" : "hidden"});
+  for (const int id : {items_hero_.tu_equipo, items_hero_.tu_equipo_texto})
+    _lienzo({"itemconfigure", id, "-state", v.tu && datos ? "normal" : "hidden"});
 
   const auto llego = [this, t, vida = app::Vigia(vida_)] {
     if (vida.vivo()) _hero_img_llego(t);
@@ -277,24 +273,24 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
       return b;
     });
   }
-  _lienzo({"itemconfigure", items_hero_["lg"], "-image", Obj(logo ? logo->nombre() : vacio_->nombre()), "-state",
+  _lienzo({"itemconfigure", items_hero_.logo_liga, "-image", Obj(logo ? logo->nombre() : vacio_->nombre()), "-state",
      logo && datos ? "normal" : "hidden"});
-  _lienzo({"coords", items_hero_["lg"], x_sig, y0 + dp(42)});
-  _lienzo({"coords", items_hero_["comp"], logo ? x_sig + dp(28) : x_sig, y0 + dp(42)});
-  _lienzo({"itemconfigure", items_hero_["comp"], "-text",
-     Obj(app::recortar(v.comp, F["bold"], std::max(60, h_txt_ancho_ - (x_sig - tx) - 28)))});
+  _lienzo({"coords", items_hero_.logo_liga, x_sig, y0 + dp(42)});
+  _lienzo({"coords", items_hero_.competicion, logo ? x_sig + dp(28) : x_sig, y0 + dp(42)});
+  _lienzo({"itemconfigure", items_hero_.competicion, "-text",
+     Obj(app::recortar(v.comp, F["bold"], std::max(60, ancho_texto_hero_ - (x_sig - tx) - 28)))});
 
-  const int a_tit = v.cara ? h_txt_ancho_ : h_txt_ancho_sin_;
+  const int a_tit = v.cara ? ancho_texto_hero_ : ancho_texto_sin_escudos_;
   std::string fuente = "hero", titulo = v.titulo;
   if (medir("hero", titulo) > a_tit) {
     fuente = "hero_s";
     if (medir("hero_s", titulo) > a_tit) titulo = app::recortar(titulo, F["hero_s"], a_tit);
   }
-  _lienzo({"itemconfigure", items_hero_["titulo"], "-text", Obj(titulo), "-font", Obj(F[fuente]), "-width", 0});
-  _lienzo({"itemconfigure", items_hero_["sub"], "-text", Obj(v.sub), "-fill", Obj(C[v.estado == relevancia::Estado::in ? "rojo_h" : "t2"])});
-  _lienzo({"itemconfigure", items_hero_["can"], "-text", Obj(app::recortar(v.can_hero, F["small"], h_txt_ancho_))});
+  _lienzo({"itemconfigure", items_hero_.titulo, "-text", Obj(titulo), "-font", Obj(F[fuente]), "-width", 0});
+  _lienzo({"itemconfigure", items_hero_.subtitulo, "-text", Obj(v.sub), "-fill", Obj(C[v.estado == relevancia::Estado::in ? "rojo_h" : "t2"])});
+  _lienzo({"itemconfigure", items_hero_.canales, "-text", Obj(app::recortar(v.can_hero, F["small"], ancho_texto_hero_))});
 
-  hero_b1_ = t->canales.empty() ? "Ver en la Guía" : "▶  Ver ahora";
+  texto_ver_ = t->canales.empty() ? "Ver en la Guía" : "▶  Ver ahora";
   _hero_rec_pintar();
 
   const bool cara = v.cara;
@@ -303,15 +299,15 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
     const auto [txt, i] = inicio::marcador_cabe(
         v.mid, fs.size(), [&](std::size_t f, std::string_view s) { return medir(fs[f], s); },
         [&](std::size_t f) { return tk::alto_linea(Obj(F[fs[f]])); }, dp(132) - dp(14), dp(124));
-    _lienzo({"itemconfigure", items_hero_["mid"], "-text", Obj(txt), "-font", Obj(F[fs[i]]), "-fill", Obj(C["blanco"]), "-justify", "center"});
+    _lienzo({"itemconfigure", items_hero_.centro, "-text", Obj(txt), "-font", Obj(F[fs[i]]), "-fill", Obj(C["blanco"]), "-justify", "center"});
   } else {
-    _lienzo({"itemconfigure", items_hero_["mid"], "-text", "VS", "-font", Obj(F["grande"]), "-fill", Obj(C["t3"]), "-justify", "center"});
+    _lienzo({"itemconfigure", items_hero_.centro, "-text", "VS", "-font", Obj(F["grande"]), "-fill", Obj(C["t3"]), "-justify", "center"});
   }
-  _lienzo({"itemconfigure", items_hero_["mid"], "-state", cara && datos ? "normal" : "hidden"});
+  _lienzo({"itemconfigure", items_hero_.centro, "-state", cara && datos ? "normal" : "hidden"});
   const int D = diametro_escudo_;
   for (int lado = 0; lado < 2; ++lado) {
     const auto& tri = lado == 0 ? escudo_local_ : escudo_visita_;
-    const int nom = items_hero_[lado == 0 ? "n1" : "n2"];
+    const int nom = lado == 0 ? items_hero_.nombre_local : items_hero_.nombre_visita;
     for (int id : {tri[0], tri[1], tri[2], nom}) _lienzo({"itemconfigure", id, "-state", cara && datos ? "normal" : "hidden"});
     if (!cara) continue;
     _lienzo({"itemconfigure", tri[2], "-text", Obj(app::SIN_ESCUDO), "-font", Obj(F["titulo"])});
@@ -337,20 +333,21 @@ void Inicio::_hero_poner(const inicio::Partido& t) {
     _lienzo({"itemconfigure", tri[1], "-image", Obj(esc ? esc->nombre() : vacio_->nombre())});
     _lienzo({"itemconfigure", tri[2], "-state", esc || !datos ? "hidden" : "normal"});
     int lim = D + dp(80);
-    const bool cuenta_b3 = hero_comp_ && lado == 0 && _lienzo({"itemcget", items_hero_["b3_r"], "-state"}).str() != "hidden";
-    const int der = hero_tx_.value_or(tx) + (cuenta_b3 ? dp(338) + dp(170) : dp(174) + dp(150));
-    lim = std::min(lim, std::max(dp(44), static_cast<int>(2 * (h_rc_ - D / 2.0 - dp(66) - der - dp(10)))));
+    const bool cuenta_recordar =
+        hero_compacto_ && lado == 0 && _lienzo({"itemcget", items_hero_.boton(inicio::BotonHero::recordar).cuerpo, "-state"}).str() != "hidden";
+    const int der = x_texto_hero_.value_or(tx) + (cuenta_recordar ? dp(338) + dp(170) : dp(174) + dp(150));
+    lim = std::min(lim, std::max(dp(44), static_cast<int>(2 * (centro_escudos_x_ - D / 2.0 - dp(66) - der - dp(10)))));
     _lienzo({"itemconfigure", nom, "-text", Obj(app::recortar(lado == 0 ? v.nom1 : v.nom2, F["small"], lim))});
   }
-  _lienzo({"itemconfigure", items_hero_["emoji"], "-text", Obj(v.emoji), "-state", !cara && datos ? "normal" : "hidden"});
-  for (std::size_t n = 0; n < dots_.size(); ++n) _lienzo({"itemconfigure", dots_[n], "-fill", Obj(C[n == h_idx_ ? "blanco" : "t3"])});
-  _lienzo({"raise", "hb"});
+  _lienzo({"itemconfigure", items_hero_.emoji, "-text", Obj(v.emoji), "-state", !cara && datos ? "normal" : "hidden"});
+  for (std::size_t n = 0; n < puntos_hero_.size(); ++n) _lienzo({"itemconfigure", puntos_hero_[n], "-fill", Obj(C[n == indice_hero_ ? "blanco" : "t3"])});
+  _lienzo({"raise", "hero_botones"});
   hero_fotos_ = std::move(fotos);
 }
 
 std::shared_ptr<tk::Foto> Inicio::_mezclado(const std::shared_ptr<tk::Foto>& f, const std::string& donde,
                                             const std::function<std::optional<imagen::Color>(int, int)>& debajo) {
-  const std::string clave = f->nombre() + " " + donde + " " + (h_img_ ? h_img_->nombre() : std::string());
+  const std::string clave = f->nombre() + " " + donde + " " + (foto_fondo_hero_ ? foto_fondo_hero_->nombre() : std::string());
   if (auto it = mezclas_.find(clave); it != mezclas_.end()) return it->second ? it->second : f;
   if (mezclas_.size() >= 32) mezclas_.clear();
   std::shared_ptr<tk::Foto> r;
@@ -364,7 +361,7 @@ std::shared_ptr<tk::Foto> Inicio::_mezclado(const std::shared_ptr<tk::Foto>& f, 
 }
 
 void Inicio::_hero_img_llego(const inicio::Partido& t) {
-  if (estado_hero_ == inicio::EstadoHero::partido && !hero_.empty() && hero_[std::min(h_idx_, hero_.size() - 1)].get() == t.get()) _hero_poner(t);
+  if (estado_hero_ == inicio::EstadoHero::partido && !hero_.empty() && hero_[std::min(indice_hero_, hero_.size() - 1)].get() == t.get()) _hero_poner(t);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -373,11 +370,11 @@ void Inicio::_hero_img_llego(const inicio::Partido& t) {
 void Inicio::_ver_hero() {
   if (estado_hero_ != inicio::EstadoHero::partido || hero_.empty()) return;
   if (hero_lejos_) return _hero_rec();
-  ver_partido(hero_[std::min(h_idx_, hero_.size() - 1)]);
+  ver_partido(hero_[std::min(indice_hero_, hero_.size() - 1)]);
 }
 
 void Inicio::_mas_partidos() {
-  if (modo_de(app_) == "Peliculas") {
+  if (_inicio_de_peliculas()) {
     const ItemCatalogo* p = peli_;
     const secciones::Publicado vivo = peli_lista_;  // keeps p alive across the section change
     app_.navegacion()->ir(Seccion::peliculas);
@@ -421,10 +418,10 @@ void Inicio::_fondo_hero() {
   const int w = std::max(ancho_lienzo_, 640) - 2 * margen_, hh = hero_h_;
   // Keyed by everything the picture depends on: theme, width and height.
   const auto clave = std::make_tuple(app_.tema(), w, hh);
-  if (w < 100 || h_img_clave_ == clave) return;
+  if (w < 100 || fondo_hecho_para_ == clave) return;
   if (auto f = ui::imagen_escena(app_.tema(), w, hh, "hero", 14)) {
     _fondo_poner(f);
-    h_img_clave_ = clave;
+    fondo_hecho_para_ = clave;
     ambiente();
     return;
   }
@@ -433,9 +430,9 @@ void Inicio::_fondo_hero() {
     fondo_listo_.reset();
     try {
       _fondo_poner(imagen::a_foto(*img));
-      h_img_clave_ = clave;
+      fondo_hecho_para_ = clave;
       // The match shown, if any, is blended again over the new background.
-      if (estado_hero_ == inicio::EstadoHero::partido && !hero_.empty()) _hero_poner(hero_[std::min(h_idx_, hero_.size() - 1)]);
+      if (estado_hero_ == inicio::EstadoHero::partido && !hero_.empty()) _hero_poner(hero_[std::min(indice_hero_, hero_.size() - 1)]);
     } catch (...) {
       app_.log_exc();
     }
@@ -443,7 +440,7 @@ void Inicio::_fondo_hero() {
   }
   // Made on a worker, so that the page (a sign-in's first choice least of all) does not wait
   // for it; only the last one asked for is put, and while the home is away it waits for it.
-  if (h_img_pedida_ == clave) return;
+  if (fondo_pedido_ == clave) return;
   imagen::Color izq, der;
   try {
     izq = imagen::color_hex(ui::mezcla_color(C["bg2"], C["bg"], 0.25)).value_or(imagen::Color{});
@@ -452,52 +449,52 @@ void Inicio::_fondo_hero() {
     app_.log_exc();
     return;
   }
-  h_img_pedida_ = clave;
+  fondo_pedido_ = clave;
   app_.ejecutar(
       [izq, der, w, hh] { return std::make_shared<const imagen::Imagen>(fondo_degradado(izq, der, w, hh)); },
       [this, clave](std::shared_ptr<const imagen::Imagen> img) {
-        if (h_img_pedida_ != clave) return;
-        h_img_pedida_.reset();
+        if (fondo_pedido_ != clave) return;
+        fondo_pedido_.reset();
         fondo_listo_ = std::make_pair(clave, std::move(img));
         if (activo_) _fondo_hero();
       },
       [this, clave](const std::string&) {
-        if (h_img_pedida_ == clave) h_img_pedida_.reset();
+        if (fondo_pedido_ == clave) fondo_pedido_.reset();
       },
       true, app::Vigia(vida_));
 }
 
 void Inicio::_fondo_poner(const std::shared_ptr<tk::Foto>& f) {
-  h_img_ = f;
-  esq_fotos_ = {};
-  esq_k_ = 0;
+  foto_fondo_hero_ = f;
+  fotos_esquinas_ = {};
+  lado_esquinas_ = 0;
   fondo_img_ = {};
   try {
     fondo_img_ = imagen::desde_foto(*f);
     if (auto partes = sin_esquinas(fondo_img_)) {
       fondo_img_ = partes->cuerpo;
-      h_img_ = imagen::a_foto(partes->cuerpo);
-      for (std::size_t i = 0; i < 4; ++i) esq_fotos_[i] = imagen::a_foto(partes->esquinas[i]);
-      esq_k_ = partes->k;
+      foto_fondo_hero_ = imagen::a_foto(partes->cuerpo);
+      for (std::size_t i = 0; i < 4; ++i) fotos_esquinas_[i] = imagen::a_foto(partes->esquinas[i]);
+      lado_esquinas_ = partes->k;
     }
   } catch (const std::exception&) {
     // Left whole: the picture still shows, blended as before.
   }
-  _lienzo({"itemconfigure", items_hero_["fondo"], "-image", Obj(h_img_->nombre())});
+  _lienzo({"itemconfigure", items_hero_.fondo, "-image", Obj(foto_fondo_hero_->nombre())});
   for (std::size_t i = 0; i < 4; ++i)
-    _lienzo({"itemconfigure", items_hero_["esq" + std::to_string(i)], "-image",
-       Obj(esq_fotos_[i] ? esq_fotos_[i]->nombre() : vacio_->nombre())});
+    _lienzo({"itemconfigure", items_hero_.esquinas[i], "-image",
+       Obj(fotos_esquinas_[i] ? fotos_esquinas_[i]->nombre() : vacio_->nombre())});
   _esquinas_colocar();
 }
 
 void Inicio::_esquinas_colocar() {
-  if (!h_img_) return;
-  const int x1 = caja_hero_[0] + h_img_->ancho() - esq_k_, y1 = caja_hero_[1] + h_img_->alto() - esq_k_;
+  if (!foto_fondo_hero_) return;
+  const int x1 = caja_hero_[0] + foto_fondo_hero_->ancho() - lado_esquinas_, y1 = caja_hero_[1] + foto_fondo_hero_->alto() - lado_esquinas_;
   const std::array<std::pair<int, int>, 4> xy = {{{caja_hero_[0], caja_hero_[1]}, {x1, caja_hero_[1]}, {caja_hero_[0], y1}, {x1, y1}}};
-  for (std::size_t i = 0; i < 4; ++i) _lienzo({"coords", items_hero_["esq" + std::to_string(i)], xy[i].first, xy[i].second});
+  for (std::size_t i = 0; i < 4; ++i) _lienzo({"coords", items_hero_.esquinas[i], xy[i].first, xy[i].second});
 }
 
-void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y1, int Wl, int Ml) {
+void Inicio::_mascaras_escena(FilaInicio& f, int y0, int y1, int Wl, int Ml) {
   std::shared_ptr<const imagen::Imagen> base;
   int ox = 0, oy = 0, TW = 0, TH = 0;
   if (ui::escena(app_.tema())) {
@@ -533,15 +530,15 @@ void Inicio::_mascaras_escena(FilaInicio& f, const std::string& k, int y0, int y
       continue;
     }
     const auto clave = std::make_tuple(app_.tema(), TW, TH, bx0, by0, bx1, by1);
-    auto it = masc_cache_.find(clave);
-    if (it == masc_cache_.end()) {
-      if (masc_cache_.size() > 48) masc_cache_.clear();
-      it = masc_cache_.emplace(clave, imagen::a_foto(imagen::recortar(*base, bx0, by0, bx1 - bx0, by1 - by0))).first;
+    auto it = fotos_mascaras_.find(clave);
+    if (it == fotos_mascaras_.end()) {
+      if (fotos_mascaras_.size() > 48) fotos_mascaras_.clear();
+      it = fotos_mascaras_.emplace(clave, imagen::a_foto(imagen::recortar(*base, bx0, by0, bx1 - bx0, by1 - by0))).first;
     }
     (izq ? f.foto_mascara_izq : f.foto_mascara_der) = it->second;
     if (!item) {
       item = _lienzo({"create", "image", x0, y0, "-anchor", "nw", "-image", Obj(it->second->nombre()), "-tags",
-                Obj::lista({Obj("rotulos_" + k), "mascaras"})})
+                Obj::lista({Obj("rotulos_" + std::string(inicio::etiqueta(f.fila))), "mascaras"})})
                  .entero();
     } else {
       _lienzo({"itemconfigure", item, "-image", Obj(it->second->nombre()), "-state", "normal"});

@@ -42,27 +42,27 @@ int Inicio::fondo_de(const TarjetaInicio& t) { return t.ids.at(RolTarjeta::fondo
 // ---------------------------------------------------------------------------------------------
 // Focus
 
-std::vector<std::string> Inicio::_filas_foco() const {
-  std::vector<std::string> r;
+std::vector<inicio::Fila> Inicio::_filas_foco() const {
+  std::vector<inicio::Fila> r;
   for (const auto& fd : FILAS) {
-    const FilaInicio& f = filas_.at(std::string(fd.clave));
-    if (f.visible && !f.cards.empty()) r.push_back(f.clave);
+    const FilaInicio& f = filas_.at(fd.fila);
+    if (f.visible && !f.cards.empty()) r.push_back(f.fila);
   }
   return r;
 }
 
 std::optional<Inicio::ElemFoco> Inicio::_elem(const std::optional<ValorFoco>& f) {
   if (!f) return std::nullopt;
-  if (f->first == "hero") {
+  if (f->en_hero()) {
     const auto b = _hero_btns();
     if (b.empty()) return std::nullopt;
-    return ElemFoco{b[static_cast<std::size_t>(std::clamp(f->second, 0, static_cast<int>(b.size()) - 1))], {}, nullptr, 0};
+    return ElemFoco{b[static_cast<std::size_t>(std::clamp(f->i, 0, static_cast<int>(b.size()) - 1))], {}, nullptr, 0};
   }
-  auto it = filas_.find(f->first);
+  auto it = filas_.find(*f->fila);
   if (it == filas_.end() || it->second.cards.empty()) return std::nullopt;
   auto& cards = it->second.cards;
-  const auto i = static_cast<std::size_t>(std::clamp(f->second, 0, static_cast<int>(cards.size()) - 1));
-  return ElemFoco{{}, it->first, cards[i].get(), i};
+  const auto i = static_cast<std::size_t>(std::clamp(f->i, 0, static_cast<int>(cards.size()) - 1));
+  return ElemFoco{std::nullopt, it->first, cards[i].get(), i};
 }
 
 bool Inicio::_es_foco(const TarjetaInicio& t) {
@@ -73,7 +73,7 @@ bool Inicio::_es_foco(const TarjetaInicio& t) {
 std::optional<std::array<double, 4>> Inicio::_bbox_foco(const std::optional<ValorFoco>& f) {
   const auto e = _elem(f);
   if (!e) return std::nullopt;
-  const int id = e->card ? fondo_de(*e->card) : items_hero_.at(e->btn + "_r");
+  const int id = e->card ? fondo_de(*e->card) : items_hero_.boton(*e->boton).cuerpo;
   const auto xy = _lienzo({"coords", id}).elementos();
   if (xy.size() < 2) return std::nullopt;
   std::array<double, 4> b = {xy[0].real(), xy[1].real(), xy[0].real(), xy[1].real()};
@@ -92,9 +92,9 @@ void Inicio::_foco_validar() {
     foco_.reset();
     return;
   }
-  const int n = foco_->first == "hero" ? static_cast<int>(_hero_btns().size())
-                                      : static_cast<int>(filas_.at(foco_->first).cards.size());
-  foco_->second = std::min(foco_->second, n - 1);
+  const int n = foco_->en_hero() ? static_cast<int>(_hero_btns().size())
+                                 : static_cast<int>(filas_.at(*foco_->fila).cards.size());
+  foco_->i = std::min(foco_->i, n - 1);
 }
 
 void Inicio::_resaltar(const ValorFoco& f, bool on) {
@@ -104,8 +104,9 @@ void Inicio::_resaltar(const ValorFoco& f, bool on) {
     _lienzo({"itemconfigure", fondo_de(*e->card), "-fill", Obj(C[on ? "bg3" : "bg2"])});
     return;
   }
-  const bool pri = e->btn == "b1";
-  _lienzo({"itemconfigure", items_hero_.at(e->btn + "_r"), "-fill", Obj(C[on ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
+  const bool pri = e->boton == inicio::BotonHero::ver;
+  _lienzo({"itemconfigure", items_hero_.boton(*e->boton).cuerpo, "-fill",
+           Obj(C[on ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
 }
 
 void Inicio::sin_teclado() {
@@ -146,8 +147,8 @@ void Inicio::_foco_pintar() {
 void Inicio::_mouse_mov(const tk::Evento& e) {
   puntero_ = {e.x, e.y};
   const std::pair<int, int> p = {e.X, e.Y};
-  if (ult_p_ == p) return;
-  ult_p_ = p;
+  if (ultimo_puntero_pantalla_ == p) return;
+  ultimo_puntero_pantalla_ = p;
   encender_luego_ = false;
   if (!con_teclado_) return;
   con_teclado_ = false;
@@ -162,7 +163,7 @@ void Inicio::_mouse_mov(const tk::Evento& e) {
 }
 
 std::optional<Inicio::ValorFoco> Inicio::_foco_default() {
-  if (!_hero_btns().empty()) return ValorFoco{"hero", 0};
+  if (!_hero_btns().empty()) return ValorFoco::hero(0);
   const auto fs = _filas_foco();
   if (fs.empty()) return std::nullopt;
   const FilaInicio& f = filas_.at(fs.front());
@@ -179,15 +180,15 @@ void Inicio::foco_encender() {
 void Inicio::_foco_set(const ValorFoco& f, bool scroll) {
   foco_ = f;
   con_teclado_ = true;
-  if (f.first != "hero") filas_.at(f.first).foco_i = f.second;
+  if (f.fila) filas_.at(*f.fila).foco_i = f.i;
   if (scroll) {
-    if (f.first == "hero") {
+    if (f.en_hero()) {
       _ver_y(std::nullopt);
     } else {
-      const FilaInicio& r = filas_.at(f.first);
+      const FilaInicio& r = filas_.at(*f.fila);
       // Canvas pixels: the row's title above the cards and a little air below them.
       _ver_y(std::pair<double, double>{r.y - 46, r.y + r.h + 18});
-      _fila_ver(f.first, f.second);
+      _fila_ver(*f.fila, f.i);
     }
   }
   _foco_pintar();
@@ -225,9 +226,12 @@ void Inicio::_activar() {
   const auto e = _elem(foco_);
   if (!e) return;
   if (!e->card) {
-    if (e->btn == "b1") return _ver_hero();
-    if (e->btn == "b2") return _mas_partidos();
-    return _hero_rec();
+    switch (*e->boton) {
+      case inicio::BotonHero::ver: return _ver_hero();
+      case inicio::BotonHero::mas: return _mas_partidos();
+      case inicio::BotonHero::recordar: return _hero_rec();
+    }
+    return;
   }
   if (e->card->item.todos) return _mas_partidos();
   // A copy: the action may rebuild the row.
@@ -235,7 +239,7 @@ void Inicio::_activar() {
   _card_click(t);
 }
 
-int Inicio::_cercana(const std::string& k, double cx) {
+int Inicio::_cercana(inicio::Fila k, double cx) {
   const FilaInicio& f = filas_.at(k);
   std::vector<std::pair<double, int>> cartas;
   for (const auto& card : f.cards) {
@@ -253,9 +257,9 @@ void Inicio::_mover(teclas::Que d) {
   const double cx = b ? ((*b)[0] + (*b)[2]) / 2 : margen_;
   std::vector<dz::FilaFoco> fs;
   for (const auto& k : _filas_foco()) fs.push_back({k, static_cast<int>(filas_.at(k).cards.size())});
-  const auto r = dz::mover({foco_->first, foco_->second}, *dz::dir_de(d), static_cast<int>(_hero_btns().size()), fs,
-                           [&](const std::string& k) { return _cercana(k, cx); });
-  if (r.que == dz::Movida::poner) _foco_set({r.foco.fila, r.foco.i});
+  const auto r = dz::mover(*foco_, *dz::dir_de(d), static_cast<int>(_hero_btns().size()), fs,
+                           [&](inicio::Fila k) { return _cercana(k, cx); });
+  if (r.que == dz::Movida::poner) _foco_set(r.foco);
   else if (r.que == dz::Movida::reiniciar) foco_encender();
 }
 
@@ -263,15 +267,15 @@ void Inicio::_pagina(int d) {
   const double base = _base_scroll();
   _scroll_a(base + d * _alto_cv() * 0.85);
   if (!con_teclado_) return;
-  const double dest = sy_job_.pendiente() ? sy_meta_ : base;
-  if (dest <= 0 && !_hero_btns().empty()) return _foco_set({"hero", 0}, false);
+  const double dest = job_scroll_.pendiente() ? meta_scroll_ : base;
+  if (dest <= 0 && !_hero_btns().empty()) return _foco_set(ValorFoco::hero(0), false);
   const auto fs = _filas_foco();
   std::vector<int> ys;
   for (const auto& k : fs) ys.push_back(filas_.at(k).y);
   const auto j = dz::fila_pagina(ys, dest);
   if (!j) return;
   const FilaInicio& f = filas_.at(fs[*j]);
-  _foco_set({f.clave, std::min(f.foco_i.value_or(0), static_cast<int>(f.cards.size()) - 1)}, false);
+  _foco_set({f.fila, std::min(f.foco_i.value_or(0), static_cast<int>(f.cards.size()) - 1)}, false);
 }
 
 void Inicio::_extremo(bool inicio) {
@@ -284,7 +288,7 @@ void Inicio::_extremo(bool inicio) {
   const auto fs = _filas_foco();
   if (fs.empty()) return;
   const FilaInicio& f = filas_.at(fs.back());
-  _foco_set({f.clave, std::min(f.foco_i.value_or(0), static_cast<int>(f.cards.size()) - 1)}, false);
+  _foco_set({f.fila, std::min(f.foco_i.value_or(0), static_cast<int>(f.cards.size()) - 1)}, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -294,7 +298,7 @@ double Inicio::_vista_y() const { return _lienzo({"canvasy", 0}).real(); }
 
 int Inicio::_alto_cv() const { return tk::llamar({"winfo", "height", Obj(lienzo_)}).entero(); }
 
-double Inicio::_base_scroll() const { return sy_job_.pendiente() ? sy_meta_ : _vista_y(); }
+double Inicio::_base_scroll() const { return job_scroll_.pendiente() ? meta_scroll_ : _vista_y(); }
 
 bool Inicio::rueda(const tk::Evento& e) {
   const int x = e.X - tk::llamar({"winfo", "rootx", Obj(lienzo_)}).entero();
@@ -310,27 +314,27 @@ bool Inicio::rueda(const tk::Evento& e) {
     return true;
   }
   if (total_ <= H) return true;
-  sy_meta_ = dz::meta_rueda(_base_scroll(), e.delta, dp(96), total_, H);
-  if (!sy_job_.pendiente()) _sy_paso();
+  meta_scroll_ = dz::meta_rueda(_base_scroll(), e.delta, dp(96), total_, H);
+  if (!job_scroll_.pendiente()) _paso_scroll();
   return true;
 }
 
-void Inicio::_sy_paso() {
+void Inicio::_paso_scroll() {
   // A relayout may have shortened the page under a running chain; a target the view cannot
   // reach would keep it running.
-  sy_meta_ = dz::acotar_pagina(sy_meta_, total_, _alto_cv());
-  const auto p = dz::paso_pagina(_vista_y(), sy_meta_);
-  if (p.fin) sy_job_ = {};
+  meta_scroll_ = dz::acotar_pagina(meta_scroll_, total_, _alto_cv());
+  const auto p = dz::paso_pagina(_vista_y(), meta_scroll_);
+  if (p.fin) job_scroll_ = {};
   _lienzo({"yview", "moveto", p.y / std::max(1, total_)});
-  if (!p.fin) sy_job_ = dueno_->despues(dz::PASO_MS, [this] { _sy_paso(); });
+  if (!p.fin) job_scroll_ = dueno_->despues(dz::PASO_MS, [this] { _paso_scroll(); });
 }
 
 void Inicio::_scroll_a(double y) {
   const double base = _base_scroll();
   const double nuevo = dz::acotar_pagina(y, total_, _alto_cv());
   if (std::abs(nuevo - base) < 1) return;
-  sy_meta_ = nuevo;
-  if (!sy_job_.pendiente()) _sy_paso();
+  meta_scroll_ = nuevo;
+  if (!job_scroll_.pendiente()) _paso_scroll();
 }
 
 void Inicio::_ver_y(std::optional<std::pair<double, double>> rango) {
@@ -340,16 +344,16 @@ void Inicio::_ver_y(std::optional<std::pair<double, double>> rango) {
 // ---------------------------------------------------------------------------------------------
 // Row sliding
 
-std::optional<std::string> Inicio::_fila_en(double y) const {
+std::optional<inicio::Fila> Inicio::_fila_en(double y) const {
   std::vector<dz::BandaFila> b;
   for (const auto& fd : FILAS) {
-    const FilaInicio& f = filas_.at(std::string(fd.clave));
-    b.push_back({f.clave, f.visible, f.y, f.h});
+    const FilaInicio& f = filas_.at(fd.fila);
+    b.push_back({f.fila, f.visible, f.y, f.h});
   }
   return dz::fila_en(b, y);
 }
 
-void Inicio::_fila_mover(const std::string& k, int paso) {
+void Inicio::_fila_mover(inicio::Fila k, int paso) {
   FilaInicio& f = filas_.at(k);
   if (f.desliz_tope >= -1) return;
   // The nominal pitch of the row's kind; a see-all card of another width does not change it.
@@ -359,7 +363,7 @@ void Inicio::_fila_mover(const std::string& k, int paso) {
   if (!f.job.pendiente()) _fila_paso(k);
 }
 
-void Inicio::_fila_ver(const std::string& k, int i) {
+void Inicio::_fila_ver(inicio::Fila k, int i) {
   FilaInicio& f = filas_.at(k);
   if (f.cards.empty()) return;
   i = std::clamp(i, 0, static_cast<int>(f.cards.size()) - 1);
@@ -372,12 +376,12 @@ void Inicio::_fila_ver(const std::string& k, int i) {
   if (!f.job.pendiente()) _fila_paso(k);
 }
 
-void Inicio::_fila_paso(const std::string& k) {
+void Inicio::_fila_paso(inicio::Fila k) {
   FilaInicio& f = filas_.at(k);
   const auto p = dz::paso_fila(f.desliz_exacto, f.desliz_destino.value_or(f.desliz_exacto));
   if (p.dx != 0) _lienzo({"move", Obj(f.tag), p.dx, 0});
   f.desliz_exacto = p.desliz_exacto;
   f.desliz = static_cast<int>(dz::redondear(p.desliz_exacto));
   f.job = p.fin ? tk::Temporizador{} : dueno_->despues(dz::PASO_MS, [this, k] { _fila_paso(k); });
-  if (con_teclado_ && foco_ && foco_->first == k) _foco_pintar();
+  if (con_teclado_ && foco_ && foco_->fila == k) _foco_pintar();
 }

@@ -106,8 +106,8 @@ void Inicio::_tarjeta_evento(const std::vector<Obj>& a) {
     case EventoTarjeta::campana_sale:
       // The bell lies over its card without the card tag: leaving it may leave the card too,
       // and no leave of the card would follow.
-      if (hover_c_ == t) _card_hover(t, false);
-      if (hover_c_ != t) _lienzo({"configure", "-cursor", ""});
+      if (tarjeta_bajo_puntero_ == t) _card_hover(t, false);
+      if (tarjeta_bajo_puntero_ != t) _lienzo({"configure", "-cursor", ""});
       break;
     case EventoTarjeta::menu:
       if (a.size() < 4) break;
@@ -120,14 +120,14 @@ void Inicio::_tarjeta_evento(const std::vector<Obj>& a) {
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-Inicio::Tarjeta Inicio::_card_crear(const std::string& k, inicio::TipoTarjeta tipo, int x, int y, int i, ItemFila it) {
+Inicio::Tarjeta Inicio::_card_crear(inicio::Fila k, inicio::TipoTarjeta tipo, int x, int y, int i, ItemFila it) {
   FilaInicio& f = filas_.at(k);
   const Tam s = tam_de(tipo);
   if (s.ancho <= 0) throw std::out_of_range("tarjeta sin tamaño: " + std::to_string(static_cast<int>(tipo)));
   auto t = std::make_shared<TarjetaInicio>();
   t->key = it.key;
   t->tag = f.tag + "_" + std::to_string(i);
-  t->tag_fila = f.tag;
+  t->fila = k;
   t->tipo = tipo;
   t->w = s.ancho;
   t->x = margen_ + i * (tam_de(f.tipo).ancho + gap_);
@@ -184,7 +184,7 @@ Inicio::Tarjeta Inicio::_card_crear(const std::string& k, inicio::TipoTarjeta ti
   _enlazar_tarjeta(t->tag, EventoTarjeta::entra);
   _enlazar_tarjeta(t->tag, EventoTarjeta::sale);
   _enlazar_tarjeta(t->tag, EventoTarjeta::clic);
-  if (k == "cont") _enlazar_tarjeta(t->tag, EventoTarjeta::menu);
+  if (k == inicio::Fila::continuar) _enlazar_tarjeta(t->tag, EventoTarjeta::menu);
   por_tag_[t->tag] = t;
   _card_set(t);
   return t;
@@ -245,7 +245,7 @@ void Inicio::_card_set(const Tarjeta& t) {
       t->color_insignia = color;
       _lienzo({"delete", t->ids.at(RolTarjeta::insignia)});
       t->ids[RolTarjeta::insignia] = app::rrect(lienzo_, x0 + dp(14), y0 + dp(14), x0 + dp(14) + bw, y0 + dp(33), dp(5),
-                                   {"-fill", Obj(color), "-outline", "", "-tags", Obj::lista({Obj(t->tag_fila), Obj(t->tag)})});
+                                   {"-fill", Obj(color), "-outline", "", "-tags", Obj::lista({Obj(filas_.at(t->fila).tag), Obj(t->tag)})});
       _lienzo({"lower", t->ids[RolTarjeta::insignia], t->ids.at(RolTarjeta::insignia_texto)});
       _lienzo({"coords", t->ids.at(RolTarjeta::insignia_texto), x0 + dp(14) + bw / 2.0, y0 + dp(24)});
       _lienzo({"coords", t->ids.at(RolTarjeta::competicion), x0 + dp(14) + bw + dp(8), y0 + dp(24)});
@@ -317,12 +317,13 @@ void Inicio::_card_set(const Tarjeta& t) {
 // ---------------------------------------------------------------------------------------------
 // See-all card, hover, bell, click
 
-Inicio::Tarjeta Inicio::_card_todos(const std::string& k, int x, int y, std::size_t) {
+Inicio::Tarjeta Inicio::_card_todos(inicio::Fila k, int x, int y, std::size_t) {
   const FilaInicio& f = filas_.at(k);
   const Tam s = tam_de(inicio::TipoTarjeta::todos);
   auto t = std::make_shared<TarjetaInicio>();
   t->key = std::string(inicio::CLAVE_TODOS);
   t->tag = f.tag + "_todos";
+  t->fila = k;
   t->tipo = inicio::TipoTarjeta::todos;
   t->w = s.ancho;
   t->x = x - f.desliz;
@@ -357,10 +358,10 @@ void Inicio::_card_hover(const Tarjeta& t, bool dentro) {
     } catch (const tk::Error&) {
       // The card or canvas has gone: the pointer counts as outside.
     }
-  } else if (hover_c_ == t) {
+  } else if (tarjeta_bajo_puntero_ == t) {
     return;
   }
-  hover_c_ = dentro ? t : nullptr;
+  tarjeta_bajo_puntero_ = dentro ? t : nullptr;
   const bool sin_senal = t->tipo == inicio::TipoTarjeta::partido && t->item.partido && t->item.partido->canales.empty();
   _lienzo({"itemconfigure", t->ids.at(RolTarjeta::fondo), "-outline", Obj(C[dentro ? (sin_senal ? "t3" : "rojo") : "line"])});
   const std::string cursor = dentro ? "hand2" : "";
@@ -401,7 +402,7 @@ void Inicio::_card_click(const Tarjeta& t) {
 // ---------------------------------------------------------------------------------------------
 // Rows
 
-void Inicio::_poner_fila(const std::string& k, std::vector<ItemFila> items, bool visible_vacio) {
+void Inicio::_poner_fila(inicio::Fila k, std::vector<ItemFila> items, bool visible_vacio) {
   FilaInicio& f = filas_.at(k);
   std::vector<std::string> claves, actuales;
   for (const auto& it : items) claves.push_back(it.key);
@@ -450,33 +451,35 @@ void Inicio::_poner_fila(const std::string& k, std::vector<ItemFila> items, bool
 // ---------------------------------------------------------------------------------------------
 // Hero buttons and the hero's reminder
 
-std::vector<std::string> Inicio::_hero_btns() const {
-  return inicio::hero_btns(estado_hero_, hero_rec_k_.has_value(), hero_lejos_);
+std::vector<inicio::BotonHero> Inicio::_hero_btns() const {
+  return inicio::hero_btns(estado_hero_, recordatorio_hero_.has_value(), hero_lejos_);
 }
 
-void Inicio::_btn_hover(const std::string& k, bool pri, bool dentro) {
+void Inicio::_btn_hover(inicio::BotonHero b, bool dentro) {
+  const bool pri = b == inicio::BotonHero::ver;
   const auto e = con_teclado_ ? _elem(foco_) : std::nullopt;
-  const bool lit = dentro || (e && !e->card && e->btn == k);
-  _lienzo({"itemconfigure", items_hero_[k + "_r"], "-fill", Obj(C[lit ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
+  const bool lit = dentro || (e && !e->card && e->boton == b);
+  _lienzo({"itemconfigure", items_hero_.boton(b).cuerpo, "-fill", Obj(C[lit ? (pri ? "rojo_h" : "azul_sel") : (pri ? "rojo" : "bg3")])});
   _lienzo({"configure", "-cursor", dentro ? "hand2" : ""});
 }
 
 void Inicio::_hero_rec_pintar() {
-  const bool activo_rec = hero_rec_k_ && app_.recordatorios()->rec_activo(*hero_rec_k_);
-  const auto l = inicio::look_hero(hero_rec_k_.has_value(), activo_rec, hero_lejos_, hero_b1_, estado_hero_);
-  _lienzo({"itemconfigure", items_hero_["b1_t"], "-text", Obj(l.b1)});
-  _lienzo({"itemconfigure", items_hero_["b3_t"], "-text", Obj(l.b3), "-fill", Obj(C[l.b3_color])});
-  _estado_items(Obj("b3"), l.b3_visible);
+  const bool activo_rec = recordatorio_hero_ && app_.recordatorios()->rec_activo(*recordatorio_hero_);
+  const auto l = inicio::look_hero(recordatorio_hero_.has_value(), activo_rec, hero_lejos_, texto_ver_, estado_hero_);
+  _lienzo({"itemconfigure", items_hero_.boton(inicio::BotonHero::ver).texto, "-text", Obj(l.ver)});
+  _lienzo({"itemconfigure", items_hero_.boton(inicio::BotonHero::recordar).texto, "-text", Obj(l.recordar), "-fill",
+           Obj(C[l.recordar_color])});
+  _estado_items(Obj(_etiqueta_boton(inicio::BotonHero::recordar)), l.recordar_visible);
 }
 
 void Inicio::_hero_rec() {
-  if (!hero_rec_k_ || hero_.empty()) return;
-  const std::string k = *hero_rec_k_;
-  app_.recordatorios()->rec_alternar(k, hero_[std::min(h_idx_, hero_.size() - 1)]->e.evento);
+  if (!recordatorio_hero_ || hero_.empty()) return;
+  const std::string k = *recordatorio_hero_;
+  app_.recordatorios()->rec_alternar(k, hero_[std::min(indice_hero_, hero_.size() - 1)]->e.evento);
   _hero_rec_pintar();
   // Every card of the same match shows the new state of its bell.
   for (const auto& fd : FILAS) {
-    const std::vector<Tarjeta> cards = filas_.at(std::string(fd.clave)).cards;
+    const std::vector<Tarjeta> cards = filas_.at(fd.fila).cards;
     for (const auto& t : cards)
       if (t->recordatorio && *t->recordatorio == k) _card_set(t);
   }
