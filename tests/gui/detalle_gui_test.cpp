@@ -1,7 +1,7 @@
 // The detail card in the real window against the fake panel and the fake vendor back end: a
-// film card shows at once and completes, a series card lists its seasons and plays an
-// episode, late answers change nothing, another account never sees this one's card, and
-// "Más como esto" fills in by stages while the back end is slow.
+// film card shows at once and completes, keeping a click held on it, a series card lists its
+// seasons and plays an episode, late answers change nothing, another account never sees this
+// one's card, and "Más como esto" fills in by stages while the back end is slow.
 #include "app/entorno_nucleo.h"
 
 #include "app/config.h"
@@ -27,6 +27,7 @@
 #include "ui/pagina_conexion.h"
 #include "vlc_prueba.h"
 #include "soporte/esperar.h"
+#include "soporte/procesos.h"
 #include "gui/detalle_por_dentro.h"
 
 #include <nlohmann/json.hpp>
@@ -184,6 +185,30 @@ TEST_F(DetalleApp, PeliculaAlInstanteYCompleta) {
   primer_poster();
   ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Una noche que no acaba."); }));
   EXPECT_EQ(pedidas(x, "get_vod_info"), 1);
+}
+
+// A press on the placeholder card's ▶ REPRODUCIR held while the film's answer comes: the card
+// completes around the button, and the release plays the film.
+TEST_F(DetalleApp, UnClicSobreLaFichaQueSeCompletaNoSePierde) {
+  x.programar("get_vod_info", {.cuerpo = info_de_pelicula("Noche Eterna (1990)", "Una noche que no acaba."), .demora = 1500ms});
+  entrar(x);
+  a_seccion(Seccion::peliculas);
+  primer_poster();
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Cargando detalles…"); }, 1200));
+  std::string jugar;
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::actualizar(true);
+    for (const auto& h : tk::llamar({"winfo", "children", cv() + ".act"}).elementos())
+      if (gestos::texto_de(h.str()) == "▶  REPRODUCIR" && mapeado(h.str())) jugar = h.str();
+    return !jugar.empty();
+  }, 1200));
+  const auto e = [&](const char* q) { return tk::llamar({"winfo", q, jugar}).entero(); };
+  procesos::xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2), std::to_string(e("rooty") + e("height") / 2),
+                     "mousedown", "1"});
+  ASSERT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Una noche que no acaba."); }, 60000));
+  procesos::xdotool({"mouseup", "1"});
+  EXPECT_TRUE(bombear_hasta([&] { return a->reproductor()->actual() && a->reproductor()->actual()->id() == "1"; }, 10000))
+      << "the release on the button did not play the film";
 }
 
 TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {

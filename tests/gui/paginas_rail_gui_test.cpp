@@ -1,9 +1,10 @@
 // Every way into a rail page, in the real main window against the fake panel with real
 // decoding: from each state a user leaves (a live channel, a film or an episode playing, a
-// paused channel, a channel stopped with the bar's button, the multiview, the mask, the columns
-// hidden with their button, full screen) a click on each rail entry shows that page with its
-// columns, its control bar and its content or its empty state, and the live picture where it
-// lay, read back from the screen.
+// paused channel, a channel or an episode stopped with the bar's button, the multiview, the
+// mask, the columns hidden with their button, full screen) a click on each rail entry shows
+// that page with its columns, its control bar (with a film's buttons only while one is loaded)
+// and its content or its empty state, and the live picture where it lay, read back from the
+// screen.
 #include "app/entorno_nucleo.h"
 
 #include "app/ventana/app.h"
@@ -39,7 +40,18 @@ using teclas::Que;
 
 namespace {
 
-enum class Desde { vivo, pelicula, episodio, pausa, detenido, multivista, mascara, sin_paneles, pantalla_completa };
+enum class Desde {
+  vivo,
+  pelicula,
+  episodio,
+  pausa,
+  detenido,
+  episodio_detenido,
+  multivista,
+  mascara,
+  sin_paneles,
+  pantalla_completa
+};
 
 const char* nombre(Desde d) {
   switch (d) {
@@ -48,6 +60,7 @@ const char* nombre(Desde d) {
     case Desde::episodio: return "Episodio";
     case Desde::pausa: return "Pausa";
     case Desde::detenido: return "Detenido";
+    case Desde::episodio_detenido: return "EpisodioDetenido";
     case Desde::multivista: return "Multivista";
     case Desde::mascara: return "Mascara";
     case Desde::sin_paneles: return "SinPaneles";
@@ -172,6 +185,13 @@ class PaginasDelRail : public VentanaMedios, public ::testing::WithParamInterfac
         gestos::clic(a->esqueleto()->arbol().barra_ctrl()->btn_stop()->ruta());
         ASSERT_TRUE(bombear_hasta([&] { return !r().reproduciendo() && !r().vlc_ocupado(); }, 20000)) << estado();
         break;
+      case Desde::episodio_detenido:
+        // Played from the series card by a click, then stopped with the bar's button.
+        ASSERT_NO_FATAL_FAILURE(ir(Seccion::series));
+        ASSERT_NO_FATAL_FAILURE(episodio_de_la_ficha());
+        gestos::clic(a->esqueleto()->arbol().barra_ctrl()->btn_stop()->ruta());
+        ASSERT_TRUE(bombear_hasta([&] { return !r().reproduciendo() && !r().vlc_ocupado(); }, 20000)) << estado();
+        break;
       case Desde::multivista: {
         ASSERT_NO_FATAL_FAILURE(canal_en_pantalla());
         auto& mv = *a->multivista();
@@ -219,6 +239,16 @@ class PaginasDelRail : public VentanaMedios, public ::testing::WithParamInterfac
     const bool barra = r().actual() != nullptr || s == Seccion::vivo;
     if (mapeado(ar.ctrl()) != barra) return barra ? "no control bar" : "a control bar with nothing loaded";
     if (barra && tk::llamar({"winfo", "height", ar.ctrl()}).entero() < 20) return "a squeezed control bar";
+    if (barra) {
+      // "↺", "-10s" and "+10s" act on a film or an episode, and only while one is loaded.
+      const bool de_pelicula = r().actual() && es_pelicula(*r().actual());
+      const BarraCtrl& bc = *ar.barra_ctrl();
+      for (const auto& btn : {bc.btn_inicio(), bc.btn_atras(), bc.btn_adel()}) {
+        if (mapeado(btn->ruta()) != de_pelicula)
+          return de_pelicula ? "a film loaded without \"" + gestos::texto_de(btn->ruta()) + "\" in the bar"
+                             : "\"" + gestos::texto_de(btn->ruta()) + "\" in the bar with no film loaded";
+      }
+    }
     if (es_pagina(s)) {
       const std::string p = s == Seccion::inicio     ? ar.pg_home()
                             : s == Seccion::guia     ? ar.pg_guia()
@@ -310,7 +340,7 @@ TEST_F(TrasLaMascara, DetenerMuestraElTextoSobreElVideo) {
 
 INSTANTIATE_TEST_SUITE_P(Desde, PaginasDelRail,
                          ::testing::Values(Desde::vivo, Desde::pelicula, Desde::episodio, Desde::pausa, Desde::detenido,
-                                           Desde::multivista, Desde::mascara, Desde::sin_paneles,
+                                           Desde::episodio_detenido, Desde::multivista, Desde::mascara, Desde::sin_paneles,
                                            Desde::pantalla_completa),
                          [](const ::testing::TestParamInfo<Desde>& i) { return std::string(nombre(i.param)); });
 

@@ -47,6 +47,8 @@ namespace dr = detalle_reglas;
 
 namespace {
 
+// A film watched past this many ms offers to go on.
+constexpr std::int64_t CONTINUAR_MS = 15000;
 constexpr const char* ERROR_CARGA = "No se pudieron cargar los detalles. Revisa tu conexión e inténtalo de nuevo.";
 
 ItemCatalogo item_de(const app::Json& j) {
@@ -98,6 +100,7 @@ struct Detalle::Tarjeta {
   app::Json info;
   app::Json eps;  // series: season key -> episodes
   bool cargando = false, es_serie = false;
+  bool con_progreso = false;  // a film's buttons go on from where it was left
   dr::Valores v;
   std::string cv, act_f;
   std::shared_ptr<ui::Btn> cerrar, b_fav;
@@ -256,6 +259,21 @@ void Detalle::quitar_seguir(const ItemCatalogo& it, bool ficha) {
 
 void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, const app::Json& info,
                                  const app::Json& eps, bool cargando) {
+  // A film's card on screen built again for the same opening with the same buttons (its
+  // answer came): drawn anew around the buttons it has, so that a press on one of them when
+  // the answer comes still acts on its release.
+  if (const auto t = tarjeta_; t && t->it_json == reg && !t->es_serie && t->con_progreso == (_visto(t->it) > CONTINUAR_MS) &&
+                               tk::existe(t->cv)) {
+    t->info = info;
+    t->cargando = cargando;
+    t->v = dr::valores(t->it, info, cargando);
+    t->vid = dr::id_trailer(texto_json(info, "youtube_trailer"));
+    const EntradaExtra* extra = _extra_de(t->it);
+    if ((!extra || extra->parcial) && !cargando) _pedir_ficha_extra(t->it, false);
+    _dib(*t);
+    if (kb_i_ >= 0) _pintar_teclado();
+    return;
+  }
   _mostrar_detalle();
   const PaginaBrowse& b = app_.esqueleto()->browse();
   detalle_it_ = reg;
@@ -330,6 +348,14 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   if (t->es_serie) _serie(t);
 }
 
+std::int64_t Detalle::_visto(const ItemCatalogo& it) const {
+  const app::Json prog = app_.cfg()->get("progreso", app::Json::object());
+  if (auto f = prog.is_object() ? prog.find(app_.memoria()->kp(it)) : prog.end(); prog.is_object() && f != prog.end() &&
+                                                                                f->is_number())
+    return f->get<std::int64_t>();
+  return 0;
+}
+
 void Detalle::_acciones(const std::shared_ptr<Tarjeta>& t) {
   std::weak_ptr<Tarjeta> w = t;
   auto boton = [&](const std::string& texto, bool prim, std::function<void()> cmd, std::vector<tk::Obj> pad) {
@@ -358,12 +384,9 @@ void Detalle::_acciones(const std::shared_ptr<Tarjeta>& t) {
   };
   const ItemCatalogo& it = t->it;
   if (!t->es_serie) {
-    std::int64_t visto = 0;
-    const app::Json prog = app_.cfg()->get("progreso", app::Json::object());
-    if (auto f = prog.is_object() ? prog.find(app_.memoria()->kp(it)) : prog.end(); prog.is_object() && f != prog.end() &&
-                                                                                  f->is_number())
-      visto = f->get<std::int64_t>();
-    if (visto > 15000) {
+    const std::int64_t visto = _visto(it);
+    t->con_progreso = visto > CONTINUAR_MS;
+    if (t->con_progreso) {
       boton("▶  CONTINUAR · " + app::fmt_t(static_cast<double>(visto)), true, [jugar, it] { jugar(it, false); },
             despues);
       boton("Desde el inicio", false, [jugar, it] { jugar(it, true); }, despues);

@@ -151,6 +151,8 @@ class Detalle {
                           bool cargando);
   void _dib(Tarjeta& t);
   void _acciones(const std::shared_ptr<Tarjeta>& t);
+  // The film's stored progress in ms, 0 when none.
+  std::int64_t _visto(const ItemCatalogo& it) const;
   void _serie(const std::shared_ptr<Tarjeta>& t);
   void _sel_temp(Tarjeta& t, std::size_t i);
   void _dib_ep(Tarjeta& t, const std::string& cv, long i, double y, int w, bool hov);

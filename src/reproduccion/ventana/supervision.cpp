@@ -219,6 +219,8 @@ void Supervision::actualizar_ctrl_info() {
     texto(c.lbl_t1(), "");
     texto(c.lbl_t2(), "");
     ocultar(c.lbl_badge());
+    // Back to the bar as built: the film's buttons and the quality choice have nothing to act on.
+    for (const auto& b : {c.btn_atras(), c.btn_adel(), c.btn_inicio(), c.btn_calidad()}) ocultar(ruta(b));
     if (!c.lbl_logo().empty()) tk::llamar({Obj(c.lbl_logo()), "configure", "-image", "", "-text", ""});
     if (c.seek()) {
       c.seek()->habilitar(false);
