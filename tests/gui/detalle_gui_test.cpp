@@ -320,10 +320,11 @@ TEST_F(DetalleApp, UnaRespuestaAntesDeQueLaFichaSeMapeeLaCompleta) {
   tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
   ASSERT_TRUE(a->detalle()->item_abierto());
   ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle()}).booleano());
-  // Every kind of event but idle ones, until the answer is in the card cache.
+  // Only the wake-ups that bring answers in, until this one is in the card cache: a timer or a
+  // window event could map the card first (the window's own settling runs idle tasks).
   ASSERT_TRUE(soporte::esperar([&] { return a->detalle()->ficha_de(TipoItem::pelicula, "1") != nullptr; }, soporte::PLAZO,
                                "la respuesta en la caché de fichas",
-                               [] { Tcl_DoOneEvent((TCL_ALL_EVENTS & ~TCL_IDLE_EVENTS) | TCL_DONT_WAIT); }));
+                               [] { Tcl_DoOneEvent(TCL_FILE_EVENTS | TCL_DONT_WAIT); }));
   ASSERT_FALSE(tk::llamar({"winfo", "ismapped", b().f_detalle()}).booleano());
   EXPECT_TRUE(bombear_hasta([&] { return dibujado(cv(), "Al instante."); }, 30000));
   EXPECT_FALSE(dibujado(cv(), "Cargando detalles…"));
