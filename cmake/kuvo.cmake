@@ -43,10 +43,9 @@ endfunction()
 
 # kuvo_pruebas(<folder> DEPS <targets...> [PROCESADORES n] [PANTALLA_PROPIA]): one GoogleTest
 # program per folder of tests/, labelled with the folder; PROCESADORES is how many cores ctest
-# counts for each test; PANTALLA_PROPIA runs each test on an X display of its own. Without it,
-# ctest runs each suite as one test, in one process (cmake/pruebas_por_suite.cmake).
-# The test command runs them all under Xvfb. (The discovery script splits list values, so each
-# test gets a single label.)
+# counts for each test; PANTALLA_PROPIA runs each test on an X display of its own. ctest runs
+# each suite as one test, in one process (cmake/pruebas_por_suite.cmake). The test command runs
+# them all under Xvfb.
 function(kuvo_pruebas nombre)
   cmake_parse_arguments(ARG "PANTALLA_PROPIA" "PROCESADORES" "DEPS" ${ARGN})
   file(GLOB fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${nombre}/*.cpp)
@@ -64,30 +63,23 @@ function(kuvo_pruebas nombre)
     target_precompile_headers(pruebas_${nombre} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp> <chrono> <filesystem>
                               <functional> <map> <memory> <string> <thread> <vector>)
   endif()
-  if(ARG_PANTALLA_PROPIA)
-    set_target_properties(pruebas_${nombre} PROPERTIES CROSSCOMPILING_EMULATOR
-                          ${PROJECT_SOURCE_DIR}/tests/soporte/pantalla_propia.sh)
-  endif()
   if(NOT ARG_PROCESADORES)
     set(ARG_PROCESADORES 1)
   endif()
+  set(emulador "")
   if(ARG_PANTALLA_PROPIA)
-    # A window test per process, each on its display.
-    gtest_discover_tests(pruebas_${nombre}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS ${nombre} TIMEOUT 300 PROCESSORS ${ARG_PROCESADORES})
-  else()
-    set(incluir ${CMAKE_CURRENT_BINARY_DIR}/pruebas_${nombre}_suites.cmake)
-    file(GENERATE OUTPUT ${incluir} CONTENT
+    set(emulador ${PROJECT_SOURCE_DIR}/tests/soporte/pantalla_propia.sh)
+  endif()
+  set(incluir ${CMAKE_CURRENT_BINARY_DIR}/pruebas_${nombre}_suites.cmake)
+  file(GENERATE OUTPUT ${incluir} CONTENT
 "set(PROGRAMA \"$<TARGET_FILE:pruebas_${nombre}>\")
+set(EMULADOR \"${emulador}\")
 set(ETIQUETA ${nombre})
 set(PROCESADORES ${ARG_PROCESADORES})
 set(DIRECTORIO \"${CMAKE_CURRENT_BINARY_DIR}\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/pruebas_por_suite.cmake\")
 ")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${incluir})
-  endif()
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${incluir})
 endfunction()
 
 # kuvo_ventana(DEPS <targets...>): the window floor as one library: the widget kit (src/ui) and
