@@ -70,6 +70,11 @@ inline bool juega_otra_vez(std::int64_t corte_ms, std::int64_t tm_ms) { return t
 using Temporadas = std::vector<std::pair<std::string, Json>>;
 // One season's episode rows (a JSON list) from its key and episode list.
 using HacerFilas = std::function<Json(const std::string& clave, const Json& episodios)>;
+// A series as the end of its episodes needs it: its seasons and how to make their rows.
+struct Serie {
+  Temporadas temporadas;
+  HacerFilas filas;
+};
 
 // The season after the one holding episode `id` (compared as text, so 123 and "123" match)
 // that has rows: its rows and its first row. None when no season holds the episode or no

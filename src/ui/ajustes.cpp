@@ -639,7 +639,7 @@ void Ajustes::_alternar_reportes() {
 void Ajustes::_alternar_agrupar() {
   app_.cfg()->set("agrupar_senales", !app::json_verdadero(app_.cfg()->get("agrupar_senales", true)));
   app_.guardar_config();
-  app_.navegacion()->reagrupar_senales();
+  app_.eventos().agrupacion_cambiada.avisar();
 }
 
 void Ajustes::_cambiar_modo_inicio(const std::string& modo) {

@@ -45,6 +45,7 @@ Esqueleto::Esqueleto(App& app)
   app.eventos().sesion_abierta.escuchar([this](std::string_view user) { mostrar_cuenta(user); });
   app.eventos().sesion_cerrada.escuchar([this] { mostrar_cuenta(""); });
   app.eventos().sincronizado_con_cambios.escuchar([this] { avatares_->pintar_perfil(); });
+  app.eventos().perfil_creado.escuchar([this] { avatares_->pintar_perfil(); });
   app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) {
     try {
       avatares_->pintar_perfil();

@@ -100,7 +100,7 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
   d.enlazar(video_, "<Double-Button-1>", [this](const tk::Evento&) { app_.superficie()->toggle_fullscreen(); });
   for (const auto& w : {video_, col_video_})
     d.enlazar(w, "<Button-3>", [this](const tk::Evento& e) { app_.emergentes()->menu_contextual_video(e); });
-  d.enlazar(video_, "<Configure>", [this](const tk::Evento& e) { app_.superficie()->video_resize(e); });
+  d.enlazar(video_, "<Configure>", [this](const tk::Evento&) { app_.eventos().marco_video_cambiado.avisar(); });
   f_detalle_ = col_video_ + ".detalle";
   tk::llamar({"frame", Obj(f_detalle_), "-background", C["bg"]});
 }

@@ -430,6 +430,15 @@ TEST_F(EsqueletoApp, OyentesEnElOrdenEscrito) {
       {"seccion_mostrada", ev.seccion_mostrada.quienes()},
       {"equipo_propio_cambiado", ev.equipo_propio_cambiado.quienes()},
       {"pausa_cambiada", ev.pausa_cambiada.quienes()},
+      {"primera_imagen", ev.primera_imagen.quienes()},
+      {"info_barra_pintada", ev.info_barra_pintada.quienes()},
+      {"perfil_creado", ev.perfil_creado.quienes()},
+      {"pantalla_completa_pedida", ev.pantalla_completa_pedida.quienes()},
+      {"volumen_aplicado", ev.volumen_aplicado.quienes()},
+      {"sonido_recuadro_cambiado", ev.sonido_recuadro_cambiado.quienes()},
+      {"agrupacion_cambiada", ev.agrupacion_cambiada.quienes()},
+      {"marco_video_cambiado", ev.marco_video_cambiado.quienes()},
+      {"serie_mostrada", ev.serie_mostrada.quienes()},
   };
   ASSERT_EQ(reales.size(), ORDEN_OYENTES.size());
   for (const OrdenOyentes& o : ORDEN_OYENTES) {

@@ -40,8 +40,7 @@
 //   Navegacion: sections, lists, search, poster wall.
 //     -> controles, detalle, esqueleto, memoria, perfiles, reproductor, sesion, superficie, supervision
 //   Detalle: the detail card and the item it shows.
-//     -> controles, emergentes, esqueleto, memoria, navegacion, perfiles, reproductor, sesion, supervision,
-//        trailer
+//     -> controles, emergentes, esqueleto, memoria, navegacion, perfiles, reproductor, sesion, trailer
 //     <- App hands it: envio_tv
 //   Esqueleto: the widget tree (src/ui): top bar, rail, pages, the sign-in page, the avatars and the cat-face
 //     chooser.
@@ -160,6 +159,10 @@ namespace red {
 class Cliente;
 }
 
+namespace fin_titulo {
+struct Serie;
+}
+
 namespace plataforma {
 class CambiosPantallas;
 }
@@ -213,14 +216,16 @@ struct CambioPerfil {
 // recalculated before the lists that mark them are filled again, the guide and the statistics
 // before the skeleton shows the new profile, and the home page, which reads what the others
 // set, answers last; on a sign-out the player lets go before the TV bar and the profile
-// windows close. ORDEN_OYENTES is that order, by the file that adds each listener: the window
-// test of the events fails when the construction moves one, so a change is made here, on
-// purpose.
+// windows close. Two orders carry nothing: at a first picture the signal watch, the guide and
+// the channel variants each forget only their own tries, and at a title's start the kuvo only
+// sets its own tick again while the memory tells the profile sync and paints the heart.
+// ORDEN_OYENTES is that order, by the file that adds each listener: the window test of the
+// events fails when the construction moves one, so a change is made here, on purpose.
 struct OrdenOyentes {
   std::string_view evento;
   std::array<std::string_view, 10> archivos;  // the first empty one ends the list
 };
-inline constexpr std::array<OrdenOyentes, 31> ORDEN_OYENTES = {{
+inline constexpr std::array<OrdenOyentes, 40> ORDEN_OYENTES = {{
     {"entrando", {"reproductor", "detalle", "barra_tv"}},
     {"sesion_abierta", {"memoria", "esqueleto", "barra_tv", "actualizacion"}},
     {"saliendo", {"reproductor", "barra_tv", "perfiles"}},
@@ -230,7 +235,7 @@ inline constexpr std::array<OrdenOyentes, 31> ORDEN_OYENTES = {{
                          "esqueleto", "recordatorios", "ajustes", "app"}},
     {"tema_saliendo", {"supervision", "detalle", "emergentes", "barra_tv"}},
     {"tema_cambiado", {"supervision", "recordatorios", "barra_tv"}},
-    {"titulo_empezado", {"mascota"}},
+    {"titulo_empezado", {"memoria", "mascota"}},
     {"guia_llegada", {"app"}},
     {"modo_inicio_cambiado", {"app"}},
     {"animacion_cambiada", {"app"}},
@@ -253,6 +258,15 @@ inline constexpr std::array<OrdenOyentes, 31> ORDEN_OYENTES = {{
     {"seccion_mostrada", {"pagina_guia", "pagina_estadisticas", "app"}},
     {"equipo_propio_cambiado", {"recordatorios"}},
     {"pausa_cambiada", {"superficie"}},
+    {"primera_imagen", {"senal_vivo", "pagina_guia", "controles"}},
+    {"info_barra_pintada", {"memoria"}},
+    {"perfil_creado", {"esqueleto"}},
+    {"pantalla_completa_pedida", {"controles"}},
+    {"volumen_aplicado", {"pip"}},
+    {"sonido_recuadro_cambiado", {"superficie"}},
+    {"agrupacion_cambiada", {"navegacion"}},
+    {"marco_video_cambiado", {"superficie"}},
+    {"serie_mostrada", {"supervision"}},
 }};
 
 struct EventosVentana {
@@ -289,6 +303,15 @@ struct EventosVentana {
   app::Oyentes<Seccion> seccion_mostrada;         // this section is on screen: its page's owner fills it
   app::Oyentes<> equipo_propio_cambiado;          // the viewer's own team was stored or cleared
   app::Oyentes<bool> pausa_cambiada;              // the main player went on (true) or paused (false)
+  app::Oyentes<bool> primera_imagen;              // the main player's title showed its first picture (true: live)
+  app::Oyentes<> info_barra_pintada;              // the control bar tells again what plays, or that nothing does
+  app::Oyentes<> perfil_creado;                   // a new profile was stored
+  app::Oyentes<> pantalla_completa_pedida;        // full screen was asked to come or go, before anything changes
+  app::Oyentes<> volumen_aplicado;                // the main player's volume and mute were set again
+  app::Oyentes<> sonido_recuadro_cambiado;        // the corner box opened, closed or had its sound chosen
+  app::Oyentes<> agrupacion_cambiada;             // the settings switched the grouping of a channel's signals
+  app::Oyentes<> marco_video_cambiado;            // the video frame was laid out again (Tk's Configure)
+  app::Oyentes<const fin_titulo::Serie&> serie_mostrada;  // the series card shows these seasons
 };
 
 class App {

@@ -121,6 +121,11 @@ Memoria::Memoria(App& app) : sync_(std::make_unique<catalogo::Sincronizacion>(en
   app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { recalc_favs(); });
   app.eventos().eleccion_guardada.escuchar([this] { sincronizar_pronto(); });
   app.eventos().lista_vivo_nueva.escuchar([this] { recalc_favs(); });
+  app.eventos().titulo_empezado.escuchar([this] {
+    sync_->reproduccion_empezo();
+    actualizar_fav_btn();
+  });
+  app.eventos().info_barra_pintada.escuchar([this] { actualizar_fav_btn(); });
 }
 
 std::string Memoria::clave_cuenta() const {

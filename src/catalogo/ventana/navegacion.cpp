@@ -105,6 +105,7 @@ Navegacion::Navegacion(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>
   app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil& c) {
     if (!c.parental_cambia && seccion_ != Seccion::inicio) cambio_de_perfil();
   });
+  app.eventos().agrupacion_cambiada.escuchar([this] { reagrupar_senales(); });
 }
 
 Navegacion::~Navegacion() = default;

@@ -73,6 +73,7 @@ PaginaGuia::PaginaGuia(App& app)
   // The bells follow the profile in use; a sign-out forgets the signal queue.
   app.eventos().perfil_cambiado.escuchar([this](const CambioPerfil&) { cambio_de_perfil(); });
   app.eventos().sesion_cerrada.escuchar([this] { olvidar_cola(); });
+  app.eventos().primera_imagen.escuchar([this](bool) { olvidar_probados(); });
   // Any change of section takes the keyboard out of the rows; its own page is drawn when shown.
   app.eventos().seccion_dejada.escuchar([this](Seccion) {
     if (con_teclado()) guia_quitar_foco();

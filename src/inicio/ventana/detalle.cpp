@@ -19,10 +19,10 @@
 #include "perfiles/ventana/perfiles.h"
 #include "plataforma/proceso.h"
 #include "red/http.h"
+#include "reproduccion/fin_titulo.h"
 #include "reproduccion/retomar_logica.h"
 #include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
-#include "reproduccion/ventana/supervision.h"
 #include "servicio/ventana/trailer.h"
 #include "texto/unicode.h"
 #include "tk/tk.h"
@@ -605,7 +605,7 @@ void Detalle::_serie(const std::shared_ptr<Tarjeta>& t) {
         },
         app::Json(num), lista, it.categoria(), it.icono(), it.id(), it.nombre());
   };
-  app_.supervision()->poner_serie(Supervision::SerieCtx{t->temporadas, filas});
+  app_.eventos().serie_mostrada.avisar(fin_titulo::Serie{t->temporadas, filas});
   for (std::size_t i = 0; i < t->temporadas.size(); ++i) {
     ui::Btn::Opciones o;
     o.font = F["small_b"];

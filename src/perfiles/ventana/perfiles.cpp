@@ -442,7 +442,7 @@ void Perfiles::_crear() {
   app_.guardar_config();
   app_.memoria()->sincronizar_pronto();
   agregar_ = false;
-  app_.esqueleto()->avatares().pintar_perfil();
+  app_.eventos().perfil_creado.avisar();
   _armar();
 }
 

@@ -44,6 +44,8 @@ std::string etiqueta_aspecto(std::string_view clave) {
 
 Controles::Controles(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
   app.eventos().busqueda_dejada.escuchar([this] { dejar_buscar(); });
+  app.eventos().primera_imagen.escuchar([this](bool) { terminar_ronda(); });
+  app.eventos().pantalla_completa_pedida.escuchar([this] { quitar_flash(); });
 }
 
 Controles::~Controles() = default;

@@ -42,6 +42,8 @@ double ahora_ms() {
 Pip::Pip(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()), tiempo_(std::make_unique<tk::Dueno>()) {
   // The corner box goes when the main player stops.
   app.eventos().reproduccion_deteniendo.escuchar([this] { pip_cerrar(); });
+  // The window's sound is one: when the main player's is set, the box's follows.
+  app.eventos().volumen_aplicado.escuchar([this] { aplicar_mudo(); });
 }
 
 Pip::~Pip() {
@@ -149,7 +151,7 @@ void Pip::pip_abrir(ItemPtr it, bool forzar) {
   pip_sonido_ = false;
   aud_oido_ = false;
   tk::llamar({Obj(pip_aud_), "configure", "-text", "🔇", "-background", Obj(app::C["bg2"])});
-  app_.superficie()->aplicar_vol();
+  app_.eventos().sonido_recuadro_cambiado.avisar();
   tk::llamar({"place", "forget", Obj(pip_aviso_)});
   const auto& f = app_.sesion()->formatos();
   const std::string url = r.url(*it, f.empty() ? std::string("ts") : f.front());
@@ -251,7 +253,7 @@ void Pip::_pip_audio() {
   if (pip_sonido_ && app_.superficie()->silenciado())
     app_.superficie()->toggle_mute();
   else
-    app_.superficie()->aplicar_vol();
+    app_.eventos().sonido_recuadro_cambiado.avisar();
   _pintar_audio(true);
 }
 
@@ -283,7 +285,7 @@ void Pip::pip_cerrar() {
   }
   for (const auto* w : {&video2_, &pip_x_, &pip_aud_, &pip_swap_, &pip_mover_, &pip_aviso_})
     if (!w->empty() && tk::existe(*w)) tk::llamar({"place", "forget", Obj(*w)});
-  app_.superficie()->aplicar_vol();
+  app_.eventos().sonido_recuadro_cambiado.avisar();
   app_.estado("Segundo canal cerrado.");
   app_.aplicar_tema_pendiente();
 }

@@ -167,8 +167,6 @@ void Reproductor::reproducir(ItemPtr it, const ColaItems* cola_dada, bool desde_
   en_curso_ = true;
   app_.supervision()->vigilar();
   app_.eventos().titulo_empezado.avisar();
-  app_.memoria()->sincronizacion().reproduccion_empezo();
-  app_.memoria()->actualizar_fav_btn();
   _intro_abrir(it);
   epg_.clear();
   res_.clear();
@@ -509,10 +507,7 @@ void Reproductor::_vigilar(int token, int n) {
       _vlc_atascado();
       return;
     case apertura::Decision::primer_cuadro: {
-      app_.senal()->olvidar_espera_buffer();
-      app_.controles()->terminar_ronda();
-      if (p.vivo) app_.senal()->maq_exito();
-      app_.guia()->olvidar_probados();
+      app_.eventos().primera_imagen.avisar(p.vivo);
       const std::string nombre = nombre_ver(*actual_);
       app_.estado("Reproduciendo: " + nombre);
       if (_video_visible()) {

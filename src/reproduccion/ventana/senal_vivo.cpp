@@ -36,7 +36,12 @@ std::string num(long long v) { return std::to_string(v); }
 
 }  // namespace
 
-SenalVivo::SenalVivo(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {}
+SenalVivo::SenalVivo(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
+  app.eventos().primera_imagen.escuchar([this](bool vivo) {
+    olvidar_espera_buffer();
+    if (vivo) maq_exito();
+  });
+}
 
 SenalVivo::~SenalVivo() { dueno_->soltar(); }
 

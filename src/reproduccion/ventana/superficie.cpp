@@ -75,6 +75,8 @@ Superficie::Superficie(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>
   app.eventos().pausa_cambiada.escuchar([this](bool reproduciendo) {
     if (auto* m = mascara()) m->poner_pausa(!reproduciendo);
   });
+  app.eventos().sonido_recuadro_cambiado.escuchar([this] { aplicar_vol(); });
+  app.eventos().marco_video_cambiado.escuchar([this] { video_resize(tk::Evento{}); });
   dueno_->enlazar(".", "<ButtonPress-1>", [this](const tk::Evento& e) { _fs_clic(e); });
 }
 
@@ -213,7 +215,7 @@ void Superficie::aplicar_vol() {
     // While the corner box is heard the main player stays muted.
     mp->volumen(volumen_, silenciado_ || (app_.pip() && app_.pip()->se_oye()));
   }
-  if (app_.pip()) app_.pip()->aplicar_mudo();
+  app_.eventos().volumen_aplicado.avisar();
   auto* pb = _barra();
   if (!pb) return;
   auto& c = *pb;
@@ -312,7 +314,7 @@ void Superficie::aplicar_aspecto() {
 void Superficie::toggle_fullscreen(std::optional<bool> forzar) {
   const auto meta = fi::objetivo(forzar, fullscreen_, monotono_s(), fs_ult_);
   if (!meta || *meta == fullscreen_) return;
-  if (app_.controles()) app_.controles()->quitar_flash();
+  app_.eventos().pantalla_completa_pedida.avisar();
   if (*meta && !app_.sesion()->conectado()) {
     app_.estado("Conéctate para continuar.");
     return;

@@ -59,6 +59,8 @@ Supervision::Supervision(App& app) : app_(app), dueno_(std::make_unique<tk::Duen
     return std::nullopt;
   };
   fuentes_pc_.bloqueada = [] { return plataforma::sesion_bloqueada(); };
+  // The series card's seasons: the end of an episode looks for the next season in them.
+  app.eventos().serie_mostrada.escuchar([this](const fin_titulo::Serie& s) { serie_ctx_ = s; });
   // A live theme change: the end-of-film card goes with the old widgets; the new control bar
   // shows what plays.
   app.eventos().tema_saliendo.escuchar([this] {
@@ -226,7 +228,7 @@ void Supervision::actualizar_ctrl_info() {
       c.seek()->habilitar(false);
       c.seek()->set(0.0);
     }
-    app_.memoria()->actualizar_fav_btn();
+    app_.eventos().info_barra_pintada.avisar();
     return;
   }
   if (const std::string q = ruta(c.btn_calidad()); !q.empty()) {
@@ -267,8 +269,8 @@ void Supervision::actualizar_ctrl_info() {
   }
   texto(c.lbl_t2(), "");
   actualizar_sub();
-  // A rebuilt bar starts with an empty heart: the item's mark is painted again here.
-  app_.memoria()->actualizar_fav_btn();
+  // A rebuilt bar starts with an empty heart: the item's mark is painted again on this.
+  app_.eventos().info_barra_pintada.avisar();
 }
 
 void Supervision::actualizar_sub() {

@@ -69,12 +69,8 @@ class Supervision {
   void alternar_pregunta_sigues() { _alternar_sigues(); }
 
   // --- next season
-  struct SerieCtx {
-    fin_titulo::Temporadas temporadas;
-    fin_titulo::HacerFilas filas;
-  };
-  // The series card and continue-watching playback leave the series' seasons here.
-  void poner_serie(SerieCtx ctx) { serie_ctx_ = std::move(ctx); }
+  // The series card (its event) and continue-watching playback leave the series' seasons here.
+  using SerieCtx = fin_titulo::Serie;
   bool tiene_serie() const { return serie_ctx_.has_value(); }
   const std::optional<SerieCtx>& serie() const { return serie_ctx_; }
 
