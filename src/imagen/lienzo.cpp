@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -252,6 +253,40 @@ Medida Lienzo::medir(std::string_view utf8, const Fuente& f) {
   cairo_text_extents(impl_->cr, t.c_str(), &te);
   impl_->revisar();
   return {te.x_advance, fe.ascent, fe.descent};
+}
+
+namespace {
+
+// The coverage drawn at three times the size and reduced, in the red channel.
+Imagen cobertura(int w, int h, double radio) {
+  Imagen m(3 * w, 3 * h, Color{0, 0, 0, 255});
+  {
+    Lienzo l(m);
+    l.rect_redondeado(0, 0, 3 * w, 3 * h, 3 * radio, relleno({255, 255, 255, 255}));
+  }
+  return escalar(m, w, h);
+}
+
+}  // namespace
+
+void redondear_esquinas(Imagen& img, double radio) {
+  const int w = img.ancho(), h = img.alto();
+  if (w < 1 || h < 1) return;
+  // Away from its corners the coverage changes only across the picture's edge: a small picture
+  // with the same corners, and between them more room than the reduction reaches, holds every
+  // value the big one would. Each pixel takes the value of its place in the small one.
+  constexpr int HOLGURA = 8;
+  const int lado = static_cast<int>(std::ceil(std::max(radio, 0.0))) + HOLGURA;
+  const bool pequena = 2 * lado >= w || 2 * lado >= h;
+  const int cw = pequena ? w : 2 * lado, ch = pequena ? h : 2 * lado;
+  const Imagen c = cobertura(cw, ch, radio);
+  const auto lugar = [lado, pequena](int i, int n) { return pequena || i < lado ? i : i >= n - lado ? i - (n - 2 * lado) : lado; };
+  std::uint8_t* p = img.datos();
+  const std::uint8_t* q = c.datos();
+  for (int y = 0; y < h; ++y) {
+    const std::size_t fila = static_cast<std::size_t>(lugar(y, h)) * cw;
+    for (int x = 0; x < w; ++x) p[(static_cast<std::size_t>(y) * w + x) * 4 + 3] = q[(fila + lugar(x, w)) * 4];
+  }
 }
 
 }  // namespace imagen

@@ -83,4 +83,8 @@ class Lienzo {
   std::unique_ptr<Impl> impl_;
 };
 
+// Sets the alpha of every pixel to how much of it a rectangle as big as the picture with
+// corners of radius `radio` covers: drawn at three times the size and reduced, for soft edges.
+void redondear_esquinas(Imagen& img, double radio);
+
 }  // namespace imagen

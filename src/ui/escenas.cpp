@@ -53,17 +53,6 @@ bool tipo_valido(std::string_view cual) {
   return !cual.empty() && std::all_of(cual.begin(), cual.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-// Alpha of a w × h picture with corners of radius r, drawn at three times the size and
-// reduced, for smooth edges.
-imagen::Imagen mascara_redondeada(int w, int h, int r) {
-  imagen::Imagen m(3 * w, 3 * h, imagen::Color{0, 0, 0, 255});
-  {
-    imagen::Lienzo l(m);
-    l.rect_redondeado(0, 0, 3 * w, 3 * h, 3.0 * r, imagen::relleno({255, 255, 255, 255}));
-  }
-  return imagen::escalar(m, w, h);
-}
-
 std::shared_ptr<tk::Foto> hacer_imagen(const Escena& esc, std::string_view tema, int w, int h,
                                        std::string_view cual, int redondeo) {
   fs::path archivo = carpeta_escenas() / (std::string(esc.img) + "_" + std::string(cual) + ".jpg");
@@ -78,8 +67,7 @@ std::shared_ptr<tk::Foto> hacer_imagen(const Escena& esc, std::string_view tema,
     ESC_CACHE()[{std::string(tema), std::string(PLANO), {w, h}}] = ValorEscena{nullptr, recorte};
   if (redondeo != 0) {
     imagen::Imagen redondeada = *recorte;
-    imagen::Imagen m = mascara_redondeada(w, h, redondeo);
-    for (std::size_t i = 0; i < redondeada.bytes(); i += 4) redondeada.datos()[i + 3] = m.datos()[i];
+    imagen::redondear_esquinas(redondeada, redondeo);
     return imagen::a_foto(redondeada);
   }
   return imagen::a_foto(*recorte);

@@ -155,4 +155,35 @@ TEST(Lienzo, LimpiarReemplazaTodo) {
   EXPECT_EQ(img.pixel(2, 2).a, 0);
 }
 
+// Only the corners are drawn big: every pixel still gets the alpha that drawing the whole
+// rectangle at three times the size and reducing it gives, and keeps its colour. Wide, tall,
+// too small to split, and square-cornered pictures.
+TEST(Lienzo, EsquinasRedondeadasComoDibujadasEnGrande) {
+  struct Caso {
+    int w, h;
+    double radio;
+  };
+  for (const Caso c : {Caso{300, 90, 14}, Caso{123, 301, 9.5}, Caso{40, 30, 14}, Caso{64, 64, 0}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " r=" + std::to_string(c.radio));
+    Imagen grande(3 * c.w, 3 * c.h, Color{0, 0, 0, 255});
+    {
+      Lienzo l(grande);
+      l.rect_redondeado(0, 0, 3 * c.w, 3 * c.h, 3 * c.radio, imagen::relleno({255, 255, 255, 255}));
+    }
+    const Imagen esperada = imagen::escalar(grande, c.w, c.h);
+    Imagen img(c.w, c.h, Color{10, 20, 30, 40});
+    imagen::redondear_esquinas(img, c.radio);
+    int distintos = 0;
+    std::set<int> vistas;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const std::uint8_t a = esperada.pixel(x, y).r;
+        vistas.insert(a);
+        if (img.pixel(x, y) != Color{10, 20, 30, a}) ++distintos;
+      }
+    EXPECT_EQ(distintos, 0);
+    EXPECT_EQ(vistas.size() > 2, c.radio > 0) << "soft corners have partial alpha";
+  }
+}
+
 }  // namespace

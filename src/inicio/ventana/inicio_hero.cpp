@@ -45,8 +45,7 @@ using tk::Obj;
 
 namespace {
 
-// The hero's background: a left-to-right blend of two colours with rounded corners, drawn at
-// three times the size and scaled down for soft edges.
+// The hero's background: a left-to-right blend of two colours with rounded, soft corners.
 imagen::Imagen fondo_degradado(imagen::Color izq, imagen::Color der, int w, int hh) {
   imagen::Imagen img(w, hh);
   std::uint8_t* p = img.datos();
@@ -56,13 +55,7 @@ imagen::Imagen fondo_degradado(imagen::Color izq, imagen::Color der, int w, int 
     const std::uint8_t px[4] = {mix(izq.r, der.r), mix(izq.g, der.g), mix(izq.b, der.b), 255};
     for (int y = 0; y < hh; ++y) std::copy(px, px + 4, p + (static_cast<std::size_t>(y) * w + x) * 4);
   }
-  imagen::Imagen masc(3 * w, 3 * hh, imagen::Color{0, 0, 0, 255});
-  {
-    imagen::Lienzo l(masc);
-    l.rect_redondeado(0, 0, 3 * w, 3 * hh, 42, imagen::relleno({255, 255, 255, 255}));
-  }
-  const imagen::Imagen a = imagen::escalar(masc, w, hh);
-  for (std::size_t i = 0; i < img.bytes(); i += 4) img.datos()[i + 3] = a.datos()[i];
+  imagen::redondear_esquinas(img, 14);
   return img;
 }
 
