@@ -18,8 +18,11 @@ std::vector<unsigned long> pantalla(int x, int y, int w, int h) {
   if (!d) return r;
   if (XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
                               ZPixmap)) {
+    // Written in place: these loops run over whole windows, unoptimised, in the sanitizer build.
+    r.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    unsigned long* q = r.data();
     for (int j = 0; j < h; ++j)
-      for (int i = 0; i < w; ++i) r.push_back(XGetPixel(img, i, j) & 0xFFFFFF);
+      for (int i = 0; i < w; ++i) *q++ = XGetPixel(img, i, j) & 0xFFFFFF;
     XDestroyImage(img);
   }
   XCloseDisplay(d);
@@ -82,9 +85,10 @@ std::optional<Encuadre> encuadre(const std::string& ventana) {
   const auto p = pantalla(x, y, w, h);
   if (p.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return std::nullopt;
   int x0 = w, x1 = -1, y0 = h, y1 = -1;
+  const unsigned long* q = p.data();
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i)
-      if (!negro(p[static_cast<std::size_t>(j) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i)])) {
+      if (!negro(*q++)) {
         x0 = std::min(x0, i);
         x1 = std::max(x1, i);
         y0 = std::min(y0, j);
