@@ -29,13 +29,17 @@ inline testing::AssertionResult esperar(const std::function<bool()>& cond,
                                         std::chrono::milliseconds plazo = PLAZO, std::string_view que = {},
                                         const std::function<void()>& paso = {},
                                         std::source_location donde = std::source_location::current()) {
-  const auto fin = std::chrono::steady_clock::now() + plazo;
+  const auto inicio = std::chrono::steady_clock::now();
+  const auto fin = inicio + plazo;
   for (;;) {
     if (paso) paso();
     if (cond()) return testing::AssertionSuccess();
-    if (std::chrono::steady_clock::now() > fin) break;
+    const auto ahora = std::chrono::steady_clock::now();
+    if (ahora > fin) break;
     // The interval between looks; the condition, not this pause, decides when the wait ends.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Most waits end within a few looks; one that goes on looks less often, as each look that
+    // pumps Tk is a round trip to the X server and most waits are seconds of a window test.
+    std::this_thread::sleep_for(std::chrono::milliseconds(ahora - inicio < std::chrono::milliseconds(100) ? 2 : 10));
   }
   std::string_view archivo = donde.file_name();
   if (auto barra = archivo.rfind('/'); barra != std::string_view::npos) archivo.remove_prefix(barra + 1);
