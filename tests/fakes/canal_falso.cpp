@@ -31,6 +31,9 @@ namespace {
 
 // One write step; it calls `listo` when done.
 using Paso = std::function<void(std::function<void()> listo)>;
+// Every completion of a kind has one type, so each of the stream's operations is compiled once.
+using AlLeer = std::function<void(error_code, std::size_t)>;
+using AlTerminar = std::function<void(error_code)>;
 
 }  // namespace
 
@@ -65,7 +68,7 @@ struct CanalFalso::Impl {
 
 struct Sesion : std::enable_shared_from_this<Sesion> {
   CanalFalso::Impl& s;
-  websocket::stream<beast::tcp_stream> ws;
+  websocket::stream<tcp::socket> ws;
   beast::flat_buffer buf;
   http::request<http::string_body> req;
   std::set<std::string> topicos;
@@ -77,7 +80,7 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
 
   void empezar() {
     auto self = shared_from_this();
-    http::async_read(ws.next_layer(), buf, req, [self](error_code ec, std::size_t) {
+    http::async_read(ws.next_layer(), buf, req, AlLeer([self](error_code ec, std::size_t) {
       if (ec) return self->terminar();
       {
         std::lock_guard l(self->s.mtx);
@@ -90,16 +93,16 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
           ++s.pongs;
         }
       });
-      self->ws.async_accept(self->req, [self](error_code ec2) {
+      self->ws.async_accept(self->req, AlTerminar([self](error_code ec2) {
         if (ec2) return self->terminar();
         self->leer();
-      });
-    });
+      }));
+    }));
   }
 
   void leer() {
     auto self = shared_from_this();
-    ws.async_read(buf, [self](error_code ec, std::size_t) {
+    ws.async_read(buf, AlLeer([self](error_code ec, std::size_t) {
       if (ec == websocket::error::closed) {
         std::lock_guard l(self->s.mtx);
         ++self->s.cierres_limpios;
@@ -135,7 +138,7 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
         }
       }
       if (!sordo) self->leer();
-    });
+    }));
   }
 
   void encolar(Paso p) {
@@ -155,7 +158,7 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
     p([self] { self->siguiente(); });
   }
   // The completion of one step: on failure the session ends.
-  std::function<void(error_code, std::size_t)> luego(std::function<void()> listo) {
+  AlLeer luego(std::function<void()> listo) {
     auto self = shared_from_this();
     return [self, listo](error_code ec, std::size_t) {
       if (ec) return self->terminar();
@@ -167,7 +170,7 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
     auto datos = std::make_shared<std::string>(std::move(t));
     encolar([this, datos](std::function<void()> listo) {
       ws.text(true);
-      ws.async_write(asio::buffer(*datos), [datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); });
+      ws.async_write(asio::buffer(*datos), AlLeer([datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); }));
     });
   }
   void en_trozos(std::string t) {
@@ -176,28 +179,28 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
     encolar([this, datos, a](std::function<void()> listo) {
       ws.text(true);
       ws.async_write_some(false, asio::buffer(datos->data(), a),
-                          [datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); });
+                          AlLeer([datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); }));
     });
     encolar([this](std::function<void()> listo) {
-      ws.async_ping({}, [f = luego(listo)](error_code ec) { f(ec, 0); });
+      ws.async_ping({}, AlTerminar([f = luego(listo)](error_code ec) { f(ec, 0); }));
     });
     encolar([this, datos, a, b](std::function<void()> listo) {
       ws.async_write_some(false, asio::buffer(datos->data() + a, b - a),
-                          [datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); });
+                          AlLeer([datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); }));
     });
     encolar([this, datos, b](std::function<void()> listo) {
       ws.async_write_some(true, asio::buffer(datos->data() + b, datos->size() - b),
-                          [datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); });
+                          AlLeer([datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); }));
     });
   }
   void ping() {
     encolar([this](std::function<void()> listo) {
-      ws.async_ping({}, [f = luego(listo)](error_code ec) { f(ec, 0); });
+      ws.async_ping({}, AlTerminar([f = luego(listo)](error_code ec) { f(ec, 0); }));
     });
   }
   void cerrar() {
     encolar([this](std::function<void()> listo) {
-      ws.async_close(websocket::close_code::going_away, [f = luego(listo)](error_code ec) { f(ec, 0); });
+      ws.async_close(websocket::close_code::going_away, AlTerminar([f = luego(listo)](error_code ec) { f(ec, 0); }));
     });
   }
   void enorme() {
@@ -210,8 +213,8 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
     // Straight to the socket, and the rest given up once the client's Close is answered: the
     // stream answers it while these still go out.
     encolar([this](std::function<void()> listo) {
-      asio::async_write(beast::get_lowest_layer(ws).socket(), asio::buffer(bytes),
-                        [self = shared_from_this(), listo](error_code, std::size_t) { listo(); });
+      asio::async_write(ws.next_layer(), asio::buffer(bytes),
+                        AlLeer([self = shared_from_this(), listo](error_code, std::size_t) { listo(); }));
     });
   }
 
@@ -219,7 +222,7 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
     if (fin) return;
     fin = true;
     error_code ec;
-    beast::get_lowest_layer(ws).socket().close(ec);
+    ws.next_layer().close(ec);
     s.sesiones.erase(shared_from_this());
   }
 };
