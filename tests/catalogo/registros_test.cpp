@@ -142,11 +142,14 @@ TEST(Registros, UnCatalogoGeneradoSeLeeComoSuTextoDice) {
                    {"vod", "get_vod_streams", TipoItem::pelicula},
                    {"series", "get_series", TipoItem::serie}};
   for (const auto& s : secciones) {
+    // The map holds the list's entries in its order: both are checked against the list's
+    // reading (a map of thousands of keys is slow to read into an ordered document).
+    const std::string lista = cat.lista_json(s.accion, "http://127.0.0.1:8080");
+    const auto ref = leer_referencia(s.tipo, lista);
+    EXPECT_GT(ref.size(), 2000u);
     for (const bool mapa : {false, true}) {
       SCOPED_TRACE(std::string(s.tipo) + (mapa ? " mapa" : " lista"));
-      const std::string texto = cat.lista_json(s.accion, "http://127.0.0.1:8080", {}, mapa);
-      const auto ref = leer_referencia(s.tipo, texto);
-      EXPECT_GT(ref.size(), 2000u);
+      const std::string texto = mapa ? cat.lista_json(s.accion, "http://127.0.0.1:8080", {}, true) : lista;
       const auto items = catalogo::items_de_xtream(s.tipo, texto);
       ASSERT_TRUE(items);
       comparar(*items, ref, s.clase);
