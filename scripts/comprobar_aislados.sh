@@ -6,9 +6,10 @@
 #   scripts/comprobar_aislados.sh <batched tree> [tree compiled file by file] [jobs]
 # The first file of a batch has no neighbour before it, and a file that the second tree has
 # compiled by itself is already proved: neither is parsed again. The standard library comes
-# precompiled, once per command line, with the JSON library and the test framework for a file
-# whose own includes reach them (the closure of its quoted includes, read as text), so a missing
-# include of theirs goes unseen: every other header a file uses it must include itself.
+# precompiled, once per set of build options (the programs of a tree share it), with the JSON
+# library and the test framework for a file whose own includes reach them (the closure of its
+# quoted includes, read as text), so a missing include of theirs goes unseen: every other
+# header a file uses it must include itself.
 # The parse is clang's, with the tree's own flags: its precompiled headers keep the templates
 # they instantiate, where GCC's make every file instantiate them again, and it takes half the
 # time. Both read the same standard library headers, so a missing include shows alike.
@@ -151,18 +152,41 @@ for e in json.load(open(lotes)):
             trabajo.append((n, alcanza(os.path.join(e["directory"], f), grupos[clave][3]), f))
 
 por_numero = {g[0]: g for g in grupos.values()}
-usados = sorted({(n, k) for n, k, _ in trabajo})
 
-def cabecera(n, k):
-    return os.path.join(tmp, f"{n}_{k}", "comun.h")
+# Macros of the project and of libraries that no precompiled header includes: each parse gets
+# them on its own command line, after the libraries, which never read them.
+AJENAS = ("KUVO_", "BOOST_", "SIMDJSON_", "CPPHTTPLIB_")
+
+def para_precompilar(base):
+    """The command line that the precompiled libraries are made with: the parse's own, without
+    the project's header paths and those macros, so that the programs of one build share it."""
+    r, saltar = [], False
+    for i, a in enumerate(base):
+        if saltar:
+            saltar = False
+        elif a in ("-I", "-isystem", "-iquote") or (a == "-D" and base[i + 1].startswith(AJENAS)):
+            saltar = True
+        elif not a.startswith(("-I", "-isystem", "-iquote")) and not (a.startswith("-D") and a[2:].startswith(AJENAS)):
+            r.append(a)
+    return tuple(r)
+
+lineas_pch = {}
+for n, g in por_numero.items():
+    lineas_pch.setdefault(para_precompilar(g[1]), (len(lineas_pch), g[2]))
+pch_de = {n: lineas_pch[para_precompilar(g[1])][0] for n, g in por_numero.items()}
+usados = sorted({(pch_de[n], k) for n, k, _ in trabajo})
+linea_de = {numero: (list(linea), carpeta) for linea, (numero, carpeta) in lineas_pch.items()}
+
+def cabecera(m, k):
+    return os.path.join(tmp, f"{m}_{k}", "comun.h")
 
 def precompilar(uso):
-    n, k = uso
-    _, base, carpeta, _ = por_numero[n]
-    h = cabecera(n, k)
+    m, k = uso
+    linea, carpeta = linea_de[m]
+    h = cabecera(m, k)
     os.makedirs(os.path.dirname(h))
     open(h, "w").write(PRECOMPILADAS[k])
-    r = subprocess.run(base + ["-fpch-instantiate-templates", "-x", "c++-header", h, "-o", h + ".pch"],
+    r = subprocess.run(linea + ["-fpch-instantiate-templates", "-x", "c++-header", h, "-o", h + ".pch"],
                        cwd=carpeta, capture_output=True, text=True)
     if r.returncode:
         sys.exit(f"comprobar_aislados: no se pudo precompilar {h}:\n{r.stderr}")
@@ -170,7 +194,7 @@ def precompilar(uso):
 def analizar(t):
     n, k, f = t
     _, base, carpeta, _ = por_numero[n]
-    r = subprocess.run(base + ["-include-pch", cabecera(n, k) + ".pch", "-fsyntax-only", f],
+    r = subprocess.run(base + ["-include-pch", cabecera(pch_de[n], k) + ".pch", "-fsyntax-only", f],
                        cwd=carpeta, capture_output=True, text=True)
     return f, r.returncode, r.stderr
 
