@@ -256,7 +256,10 @@ Imagen decodificar(std::span<const std::uint8_t> bytes, std::uint64_t max_pixele
 std::vector<std::uint8_t> leer_bytes(const std::filesystem::path& archivo) {
   std::ifstream f(archivo, std::ios::binary);
   if (!f) throw Error("no se pudo abrir " + archivo.string());
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // In large pieces: a byte at a time is slow for pictures of megabytes.
+  std::vector<std::uint8_t> bytes;
+  char trozo[1 << 16];
+  while (f.read(trozo, sizeof trozo) || f.gcount() > 0) bytes.insert(bytes.end(), trozo, trozo + f.gcount());
   if (f.bad()) throw Error("no se pudo leer " + archivo.string());
   return bytes;
 }

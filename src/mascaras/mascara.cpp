@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -49,9 +47,9 @@ std::string png_1bit(const Gris& g) {
 std::string cadena_json(const std::string& s) { return nlohmann::json(s).dump(-1, ' ', true); }
 
 std::string leer_texto(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  if (!f) throw std::runtime_error("no se pudo leer " + p.string());
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  auto t = plataforma::leer_todo(p);
+  if (!t) throw std::runtime_error("no se pudo leer " + p.string());
+  return std::move(*t);
 }
 
 Gris a_gris(const Imagen& im) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -30,6 +31,16 @@ fs::path nombre_temporal(const fs::path& ruta) {
 }
 
 }  // namespace
+
+std::optional<std::string> leer_todo(const std::filesystem::path& ruta) {
+  std::ifstream f(ruta, std::ios::binary);
+  if (!f) return std::nullopt;
+  std::string s;
+  char trozo[1 << 16];
+  while (f.read(trozo, sizeof trozo) || f.gcount() > 0) s.append(trozo, static_cast<std::size_t>(f.gcount()));
+  if (f.bad()) return std::nullopt;
+  return s;
+}
 
 bool escribir_todo(int fd, const void* datos, std::size_t n) {
   const auto* p = static_cast<const char*>(datos);

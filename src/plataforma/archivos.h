@@ -7,9 +7,14 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace plataforma {
+
+// A whole file, read in large pieces; nullopt when it cannot be opened or read.
+std::optional<std::string> leer_todo(const std::filesystem::path& ruta);
 
 // Writes all `n` bytes, going on after short writes and interrupted calls. False, with errno
 // set, when the descriptor refuses.

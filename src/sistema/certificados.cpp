@@ -5,21 +5,13 @@
 #include "texto/base64.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace certificados {
 
 namespace {
 
-std::optional<std::string> leer(const fs::path& ruta) {
-  std::ifstream f(ruta, std::ios::binary);
-  if (!f) return std::nullopt;
-  std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) return std::nullopt;
-  return s;
-}
+std::optional<std::string> leer(const fs::path& ruta) { return plataforma::leer_todo(ruta); }
 
 std::optional<std::string> variable(const Entorno* entorno, std::string_view nombre) {
   if (entorno) {

@@ -1,5 +1,5 @@
 // The atomic write: a writer killed at any moment leaves the old file or the new one, a failed
-// write leaves the file as it was and no temporary file behind.
+// write leaves the file as it was and no temporary file behind. Reading a whole file.
 #include "plataforma/archivos.h"
 
 #include "soporte/carpeta_temporal.h"
@@ -55,6 +55,22 @@ TEST(EscribirAtomico, ReemplazaYNoDejaTemporales) {
   plataforma::escribir_atomico(c / "privado", "x", {.modo = 0600});
   EXPECT_EQ(fs::status(c / "privado").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(nombres(c.ruta()).size(), 2u);
+}
+
+// A whole file comes back to the byte, across the pieces it is read in; what cannot be read
+// gives nothing (a folder too, which opens but does not read).
+TEST(LeerTodo, ElArchivoEnteroONada) {
+  CarpetaTemporal c;
+  std::string grande;
+  for (int i = 0; i < (1 << 17) + 7; ++i) grande.push_back(static_cast<char>(i * 7 % 256));
+  for (const std::string& contenido : {std::string(), std::string("a\0b", 3), grande}) {
+    plataforma::escribir_atomico(c / "f", contenido);
+    const auto t = plataforma::leer_todo(c / "f");
+    ASSERT_TRUE(t) << contenido.size();
+    EXPECT_TRUE(*t == contenido) << contenido.size() << " bytes, " << t->size() << " leídos";
+  }
+  EXPECT_FALSE(plataforma::leer_todo(c / "no_existe"));
+  EXPECT_FALSE(plataforma::leer_todo(c.ruta()));
 }
 
 // Two installed trees swap their names in one step; a missing one leaves the other as it was.
