@@ -1223,7 +1223,15 @@ TEST_F(ContratoTecladoVentanas, LoQueSeReproduceCumpleElContrato) {
   BarraTv& btv = *a->barra_tv();
   ASSERT_TRUE(bombear_hasta([&] {
     return tk::mapeado(btv.barra()) && tk::llamar({btv.linea2(), "cget", "-text"}).str() == "Película de prueba";
-  }, 15000));
+  }, 15000)) << [&] {
+    std::string r = "bar mapped " + std::to_string(tk::mapeado(btv.barra())) + ", its line \"" +
+                    tk::llamar({btv.linea2(), "cget", "-text"}).str() + "\", full screen " +
+                    std::to_string(a->superficie()->fullscreen()) + ", views:";
+    for (const auto& v : btv.vistas())
+      r += " [" + v.tv.id + " v" + std::to_string(v.version) + " \"" + v.foto.titulo + "\"" +
+           (v.provisional ? " provisional]" : "]");
+    return r;
+  }();
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   comprobar({"MANDO DEL TV", [&] { tv_emparejada::presionar(btv.linea2()); }, [&] { return btv.mando(); }, "Escape",
