@@ -3,12 +3,13 @@
 #include "red/http.h"
 #include "texto/json.h"
 
+#include <boost/asio/connect.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
@@ -18,7 +19,9 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace vivo {
 
@@ -27,6 +30,10 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using error_code = beast::error_code;
+// Every operation of one kind completes through one handler type, so each is compiled once and
+// not once per call site.
+using Hecho = std::function<void(error_code)>;
+using HechoN = std::function<void(error_code, std::size_t)>;
 
 // ---------------------------------------------------------------------------------------------
 // The channel
@@ -102,24 +109,126 @@ struct Canal::Impl {
 
 namespace {
 
-template <class Flujo>
-class ConexionWs : public Conexion, public std::enable_shared_from_this<ConexionWs<Flujo>> {
+// The bytes of one connection, plain or TLS. The WebSocket stream runs over `Capa`, which hands
+// its reads and writes to this, so the stream is compiled once for both kinds.
+class Bytes {
  public:
-  template <class... Args>
-  ConexionWs(Canal::Impl& c, Destino d, Args&&... args)
-      : canal_(c), destino_(std::move(d)), ws_(std::forward<Args>(args)...), resolver_(c.ioc), latido_(c.ioc), silencio_(c.ioc) {}
+  virtual ~Bytes() = default;
+  virtual tcp::socket& socket() = 0;
+  // Before the WebSocket handshake: TLS checks the certificate against `host` and names it in
+  // its greeting; false when the host cannot be set.
+  virtual bool preparar(const std::string& host) = 0;
+  virtual void saludar(Hecho h) = 0;
+  virtual void leer(std::vector<asio::mutable_buffer> b, HechoN h) = 0;
+  virtual void escribir(std::vector<asio::const_buffer> b, HechoN h) = 0;
+  // The end of the connection after the Close handshake.
+  virtual void despedir(beast::role_type r, Hecho h) = 0;
+};
+
+class BytesClaros final : public Bytes {
+ public:
+  explicit BytesClaros(asio::io_context& ioc) : s_(ioc) {}
+  tcp::socket& socket() override { return s_; }
+  bool preparar(const std::string&) override { return true; }
+  void saludar(Hecho h) override {
+    asio::post(s_.get_executor(), [h = std::move(h)] { h({}); });
+  }
+  void leer(std::vector<asio::mutable_buffer> b, HechoN h) override { s_.async_read_some(std::move(b), std::move(h)); }
+  void escribir(std::vector<asio::const_buffer> b, HechoN h) override { s_.async_write_some(std::move(b), std::move(h)); }
+  void despedir(beast::role_type r, Hecho h) override { websocket::async_teardown(r, s_, std::move(h)); }
+
+ private:
+  tcp::socket s_;
+};
+
+class BytesTls final : public Bytes {
+ public:
+  BytesTls(asio::io_context& ioc, asio::ssl::context& ctx) : s_(ioc, ctx) {}
+  tcp::socket& socket() override { return s_.next_layer(); }
+  bool preparar(const std::string& host) override {
+    SSL* ssl = s_.native_handle();
+    X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
+    error_code ec;
+    asio::ip::make_address(host, ec);
+    if (!ec) return X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1;
+    return X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size()) == 1 &&
+           SSL_set_tlsext_host_name(ssl, host.c_str()) == 1;
+  }
+  void saludar(Hecho h) override { s_.async_handshake(asio::ssl::stream_base::client, std::move(h)); }
+  void leer(std::vector<asio::mutable_buffer> b, HechoN h) override { s_.async_read_some(std::move(b), std::move(h)); }
+  void escribir(std::vector<asio::const_buffer> b, HechoN h) override { s_.async_write_some(std::move(b), std::move(h)); }
+  void despedir(beast::role_type r, Hecho h) override { beast::async_teardown(r, s_, std::move(h)); }
+
+ private:
+  asio::ssl::stream<tcp::socket> s_;
+};
+
+// The stream under the WebSocket. Its operations keep the stream's own handler alive through
+// the single handler type of `Bytes`; everything runs on the channel's one thread.
+class Capa {
+ public:
+  using executor_type = asio::any_io_executor;
+
+  explicit Capa(std::unique_ptr<Bytes> b) : b_(std::move(b)) {}
+  executor_type get_executor() noexcept { return b_->socket().get_executor(); }
+  Bytes& bytes() { return *b_; }
+
+  template <class Buffers, class Handler>
+  void async_read_some(const Buffers& buffers, Handler&& handler) {
+    b_->leer(std::vector<asio::mutable_buffer>(asio::buffer_sequence_begin(buffers), asio::buffer_sequence_end(buffers)),
+             HechoN([h = guardar(std::forward<Handler>(handler))](error_code ec, std::size_t n) { (*h)(ec, n); }));
+  }
+  template <class Buffers, class Handler>
+  void async_write_some(const Buffers& buffers, Handler&& handler) {
+    b_->escribir(std::vector<asio::const_buffer>(asio::buffer_sequence_begin(buffers), asio::buffer_sequence_end(buffers)),
+                 HechoN([h = guardar(std::forward<Handler>(handler))](error_code ec, std::size_t n) { (*h)(ec, n); }));
+  }
+
+  // A stream's handler may only be moved; the one handler type must be copyable.
+  template <class Handler>
+  static auto guardar(Handler&& handler) {
+    return std::make_shared<std::decay_t<Handler>>(std::forward<Handler>(handler));
+  }
+
+ private:
+  std::unique_ptr<Bytes> b_;
+};
+
+// The stream's own time-outs end the connection here.
+void beast_close_socket(Capa& c) {
+  error_code ec;
+  c.bytes().socket().close(ec);
+}
+
+template <class Handler>
+void async_teardown(beast::role_type r, Capa& c, Handler&& handler) {
+  c.bytes().despedir(r, Hecho([h = Capa::guardar(std::forward<Handler>(handler))](error_code ec) { (*h)(ec); }));
+}
+
+class ConexionWs : public Conexion, public std::enable_shared_from_this<ConexionWs> {
+ public:
+  ConexionWs(Canal::Impl& c, Destino d, std::unique_ptr<Bytes> b)
+      : canal_(c), destino_(std::move(d)), ws_(std::move(b)), resolver_(c.ioc), plazo_(c.ioc), latido_(c.ioc), silencio_(c.ioc) {}
 
   void empezar() {
-    auto self = this->shared_from_this();
-    resolver_.async_resolve(destino_.host, destino_.puerto, [self](error_code ec, tcp::resolver::results_type r) {
-      if (ec || self->cerrada_) return self->_terminar();
-      auto& capa = beast::get_lowest_layer(self->ws_);
-      capa.expires_after(self->canal_.op.tiempos.conexion);
-      capa.async_connect(r, [self](error_code ec2, const tcp::endpoint&) {
-        if (ec2 || self->cerrada_) return self->_terminar();
-        self->_tls();
-      });
-    });
+    auto self = shared_from_this();
+    resolver_.async_resolve(
+        destino_.host, destino_.puerto,
+        std::function<void(error_code, tcp::resolver::results_type)>([self](error_code ec, tcp::resolver::results_type r) {
+          if (ec || self->cerrada_) return self->_terminar();
+          // Connecting gets the set-up time; once it runs out the socket closes and the
+          // connect fails.
+          self->plazo_.expires_after(self->canal_.op.tiempos.conexion);
+          self->plazo_.async_wait(Hecho([self](error_code ec2) {
+            if (!ec2) self->_socket().close(ec2);
+          }));
+          asio::async_connect(self->_socket(), r,
+                              std::function<void(error_code, const tcp::endpoint&)>([self](error_code ec2, const tcp::endpoint&) {
+                                self->plazo_.cancel();
+                                if (ec2 || self->cerrada_) return self->_terminar();
+                                self->_tls();
+                              }));
+        }));
   }
 
   void escribir(std::string texto) override {
@@ -140,29 +249,16 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
 
  private:
   void _tls() {
-    if constexpr (std::is_same_v<Flujo, beast::ssl_stream<beast::tcp_stream>>) {
-      SSL* ssl = ws_.next_layer().native_handle();
-      X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
-      error_code ec;
-      asio::ip::make_address(destino_.host, ec);
-      const bool ip = !ec;
-      if (ip ? X509_VERIFY_PARAM_set1_ip_asc(param, destino_.host.c_str()) != 1
-             : (X509_VERIFY_PARAM_set1_host(param, destino_.host.c_str(), destino_.host.size()) != 1 ||
-                SSL_set_tlsext_host_name(ssl, destino_.host.c_str()) != 1)) {
-        return _terminar();
-      }
-      auto self = this->shared_from_this();
-      ws_.next_layer().async_handshake(asio::ssl::stream_base::client, [self](error_code ec2) {
-        if (ec2 || self->cerrada_) return self->_terminar();
-        self->_saludo();
-      });
-    } else {
-      _saludo();
-    }
+    Bytes& b = ws_.next_layer().bytes();
+    if (!b.preparar(destino_.host)) return _terminar();
+    auto self = shared_from_this();
+    b.saludar([self](error_code ec) {
+      if (ec || self->cerrada_) return self->_terminar();
+      self->_saludo();
+    });
   }
 
   void _saludo() {
-    beast::get_lowest_layer(ws_).expires_never();
     websocket::stream_base::timeout t{};
     t.handshake_timeout = canal_.op.tiempos.conexion;
     // Silence is timed here, not by the stream, which would drop the connection without a Close.
@@ -176,11 +272,11 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
     const bool defecto = destino_.puerto == (destino_.tls ? "443" : "80");
     const std::string host = (destino_.host.find(':') != std::string::npos ? "[" + destino_.host + "]" : destino_.host) +
                              (defecto ? std::string() : ":" + destino_.puerto);
-    auto self = this->shared_from_this();
-    ws_.async_handshake(host, destino_.objetivo, [self](error_code ec) {
+    auto self = shared_from_this();
+    ws_.async_handshake(host, destino_.objetivo, Hecho([self](error_code ec) {
       if (ec || self->cerrada_) return self->_terminar();
       self->_unirse();
-    });
+    }));
   }
 
   void _unirse() {
@@ -197,21 +293,21 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
   void _oido() {
     if (cerrada_ || cerrando_) return;
     silencio_.expires_after(canal_.op.tiempos.silencio);
-    auto self = this->shared_from_this();
-    silencio_.async_wait([self](error_code ec) {
+    auto self = shared_from_this();
+    silencio_.async_wait(Hecho([self](error_code ec) {
       if (ec || self->cerrada_ || self->cerrando_) return;
       self->_cerrar_ws(websocket::close_code::going_away);
-    });
+    }));
   }
 
   void _latir() {
-    auto self = this->shared_from_this();
+    auto self = shared_from_this();
     latido_.expires_after(canal_.op.tiempos.latido);
-    latido_.async_wait([self](error_code ec) {
+    latido_.async_wait(Hecho([self](error_code ec) {
       if (ec || self->cerrada_ || !self->canal_.vivo) return;
       self->escribir(mensaje_latido(++self->canal_.ref));
       self->_latir();
-    });
+    }));
   }
 
   // A message is read in parts, at most one byte past the cap: one over it is refused with a
@@ -219,8 +315,8 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
   // Close comes (bounded by the handshake time-out). The stream's own refusal would close the
   // socket with the rest unread, and the reset that follows overtakes the Close.
   void _leer() {
-    auto self = this->shared_from_this();
-    ws_.async_read_some(buf_, canal_.op.tope + 1 - std::min(buf_.size(), canal_.op.tope), [self](error_code ec, std::size_t) {
+    auto self = shared_from_this();
+    ws_.async_read_some(buf_, canal_.op.tope + 1 - std::min(buf_.size(), canal_.op.tope), HechoN([self](error_code ec, std::size_t) {
       if (ec || self->cerrada_) return self->_terminar();
       self->_oido();
       if (self->buf_.size() > self->canal_.op.tope) {
@@ -235,14 +331,14 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
       if (self->cerrada_) return self->_terminar();
       if (!self->canal_.vivo) self->salir();
       self->_leer();  // until the peer's Close arrives
-    });
+    }));
   }
 
   void _siguiente() {
     escribiendo_ = true;
     ws_.text(true);
-    auto self = this->shared_from_this();
-    ws_.async_write(asio::buffer(cola_.front()), [self](error_code ec, std::size_t) {
+    auto self = shared_from_this();
+    ws_.async_write(asio::buffer(cola_.front()), HechoN([self](error_code ec, std::size_t) {
       self->cola_.pop_front();
       if (ec) return self->_terminar();
       if (self->cola_.empty()) {
@@ -251,7 +347,7 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
       } else {
         self->_siguiente();
       }
-    });
+    }));
   }
 
   // The close handshake is bounded by the stream's handshake time-out. The channel counts as
@@ -261,26 +357,30 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
     cerrando_ = true;
     silencio_.cancel();
     latido_.cancel();
-    auto self = this->shared_from_this();
-    ws_.async_close(codigo, [self](error_code) { self->_terminar(); });
+    auto self = shared_from_this();
+    ws_.async_close(codigo, Hecho([self](error_code) { self->_terminar(); }));
     canal_.terminada(this);
   }
 
   void _terminar() {
     if (cerrada_) return;
     cerrada_ = true;
+    plazo_.cancel();
     latido_.cancel();
     silencio_.cancel();
     resolver_.cancel();
     error_code ec;
-    beast::get_lowest_layer(ws_).socket().close(ec);
+    _socket().close(ec);
     canal_.terminada(this);
   }
 
+  tcp::socket& _socket() { return ws_.next_layer().bytes().socket(); }
+
   Canal::Impl& canal_;
   Destino destino_;
-  websocket::stream<Flujo> ws_;
+  websocket::stream<Capa, false> ws_;  // the channel never asks for compression
   tcp::resolver resolver_;
+  asio::steady_timer plazo_;  // of the connect
   asio::steady_timer latido_;
   asio::steady_timer silencio_;
   beast::flat_buffer buf_;
@@ -310,7 +410,7 @@ void Canal::Impl::intentar() {
         }
         ssl = std::move(ctx);
       }
-      auto c = std::make_shared<ConexionWs<beast::ssl_stream<beast::tcp_stream>>>(*this, *d, ioc, *ssl);
+      auto c = std::make_shared<ConexionWs>(*this, *d, std::make_unique<BytesTls>(ioc, *ssl));
       conexion = c;
       c->empezar();
       return;
@@ -318,7 +418,7 @@ void Canal::Impl::intentar() {
       // This address did not connect: the next one is tried, and the retry timer follows.
     }
   } else if (d) {
-    auto c = std::make_shared<ConexionWs<beast::tcp_stream>>(*this, *d, ioc);
+    auto c = std::make_shared<ConexionWs>(*this, *d, std::make_unique<BytesClaros>(ioc));
     conexion = c;
     c->empezar();
     return;
@@ -336,9 +436,9 @@ void Canal::Impl::terminada(const Conexion* c) {
     if (!vivo) return;
     reintento.expires_after(espera);
     espera = siguiente_espera(espera, op.tiempos);
-    reintento.async_wait([this](error_code ec) {
+    reintento.async_wait(Hecho([this](error_code ec) {
       if (!ec) intentar();
-    });
+    }));
   });
 }
 
