@@ -127,26 +127,26 @@ class Bytes {
 
 class BytesClaros final : public Bytes {
  public:
-  explicit BytesClaros(asio::io_context& ioc) : s_(ioc) {}
-  tcp::socket& socket() override { return s_; }
+  explicit BytesClaros(asio::io_context& ioc) : socket_(ioc) {}
+  tcp::socket& socket() override { return socket_; }
   bool preparar(const std::string&) override { return true; }
   void saludar(Hecho h) override {
-    asio::post(s_.get_executor(), [h = std::move(h)] { h({}); });
+    asio::post(socket_.get_executor(), [h = std::move(h)] { h({}); });
   }
-  void leer(std::vector<asio::mutable_buffer> b, HechoN h) override { s_.async_read_some(std::move(b), std::move(h)); }
-  void escribir(std::vector<asio::const_buffer> b, HechoN h) override { s_.async_write_some(std::move(b), std::move(h)); }
-  void despedir(beast::role_type r, Hecho h) override { websocket::async_teardown(r, s_, std::move(h)); }
+  void leer(std::vector<asio::mutable_buffer> b, HechoN h) override { socket_.async_read_some(std::move(b), std::move(h)); }
+  void escribir(std::vector<asio::const_buffer> b, HechoN h) override { socket_.async_write_some(std::move(b), std::move(h)); }
+  void despedir(beast::role_type r, Hecho h) override { websocket::async_teardown(r, socket_, std::move(h)); }
 
  private:
-  tcp::socket s_;
+  tcp::socket socket_;
 };
 
 class BytesTls final : public Bytes {
  public:
-  BytesTls(asio::io_context& ioc, asio::ssl::context& ctx) : s_(ioc, ctx) {}
-  tcp::socket& socket() override { return s_.next_layer(); }
+  BytesTls(asio::io_context& ioc, asio::ssl::context& ctx) : flujo_(ioc, ctx) {}
+  tcp::socket& socket() override { return flujo_.next_layer(); }
   bool preparar(const std::string& host) override {
-    SSL* ssl = s_.native_handle();
+    SSL* ssl = flujo_.native_handle();
     X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
     error_code ec;
     asio::ip::make_address(host, ec);
@@ -154,13 +154,13 @@ class BytesTls final : public Bytes {
     return X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size()) == 1 &&
            SSL_set_tlsext_host_name(ssl, host.c_str()) == 1;
   }
-  void saludar(Hecho h) override { s_.async_handshake(asio::ssl::stream_base::client, std::move(h)); }
-  void leer(std::vector<asio::mutable_buffer> b, HechoN h) override { s_.async_read_some(std::move(b), std::move(h)); }
-  void escribir(std::vector<asio::const_buffer> b, HechoN h) override { s_.async_write_some(std::move(b), std::move(h)); }
-  void despedir(beast::role_type r, Hecho h) override { beast::async_teardown(r, s_, std::move(h)); }
+  void saludar(Hecho h) override { flujo_.async_handshake(asio::ssl::stream_base::client, std::move(h)); }
+  void leer(std::vector<asio::mutable_buffer> b, HechoN h) override { flujo_.async_read_some(std::move(b), std::move(h)); }
+  void escribir(std::vector<asio::const_buffer> b, HechoN h) override { flujo_.async_write_some(std::move(b), std::move(h)); }
+  void despedir(beast::role_type r, Hecho h) override { beast::async_teardown(r, flujo_, std::move(h)); }
 
  private:
-  asio::ssl::stream<tcp::socket> s_;
+  asio::ssl::stream<tcp::socket> flujo_;
 };
 
 // The stream under the WebSocket. Its operations keep the stream's own handler alive through
@@ -169,18 +169,18 @@ class Capa {
  public:
   using executor_type = asio::any_io_executor;
 
-  explicit Capa(std::unique_ptr<Bytes> b) : b_(std::move(b)) {}
-  executor_type get_executor() noexcept { return b_->socket().get_executor(); }
-  Bytes& bytes() { return *b_; }
+  explicit Capa(std::unique_ptr<Bytes> b) : bytes_(std::move(b)) {}
+  executor_type get_executor() noexcept { return bytes_->socket().get_executor(); }
+  Bytes& bytes() { return *bytes_; }
 
   template <class Buffers, class Handler>
   void async_read_some(const Buffers& buffers, Handler&& handler) {
-    b_->leer(std::vector<asio::mutable_buffer>(asio::buffer_sequence_begin(buffers), asio::buffer_sequence_end(buffers)),
+    bytes_->leer(std::vector<asio::mutable_buffer>(asio::buffer_sequence_begin(buffers), asio::buffer_sequence_end(buffers)),
              HechoN([h = guardar(std::forward<Handler>(handler))](error_code ec, std::size_t n) { (*h)(ec, n); }));
   }
   template <class Buffers, class Handler>
   void async_write_some(const Buffers& buffers, Handler&& handler) {
-    b_->escribir(std::vector<asio::const_buffer>(asio::buffer_sequence_begin(buffers), asio::buffer_sequence_end(buffers)),
+    bytes_->escribir(std::vector<asio::const_buffer>(asio::buffer_sequence_begin(buffers), asio::buffer_sequence_end(buffers)),
                  HechoN([h = guardar(std::forward<Handler>(handler))](error_code ec, std::size_t n) { (*h)(ec, n); }));
   }
 
@@ -191,7 +191,7 @@ class Capa {
   }
 
  private:
-  std::unique_ptr<Bytes> b_;
+  std::unique_ptr<Bytes> bytes_;
 };
 
 // The stream's own time-outs end the connection here.
