@@ -176,12 +176,12 @@ class Capa {
   template <class Buffers, class Handler>
   void async_read_some(const Buffers& buffers, Handler&& handler) {
     bytes_->leer(std::vector<asio::mutable_buffer>(asio::buffer_sequence_begin(buffers), asio::buffer_sequence_end(buffers)),
-             HechoN([h = guardar(std::forward<Handler>(handler))](error_code ec, std::size_t n) { (*h)(ec, n); }));
+                 HechoN([h = guardar(std::forward<Handler>(handler))](error_code ec, std::size_t n) { (*h)(ec, n); }));
   }
   template <class Buffers, class Handler>
   void async_write_some(const Buffers& buffers, Handler&& handler) {
     bytes_->escribir(std::vector<asio::const_buffer>(asio::buffer_sequence_begin(buffers), asio::buffer_sequence_end(buffers)),
-                 HechoN([h = guardar(std::forward<Handler>(handler))](error_code ec, std::size_t n) { (*h)(ec, n); }));
+                     HechoN([h = guardar(std::forward<Handler>(handler))](error_code ec, std::size_t n) { (*h)(ec, n); }));
   }
 
   // A stream's handler may only be moved; the one handler type must be copyable.
@@ -216,15 +216,14 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
         destino_.host, destino_.puerto,
         std::function<void(error_code, tcp::resolver::results_type)>([self](error_code ec, tcp::resolver::results_type r) {
           if (ec || self->cerrada_) return self->_terminar();
-          // Connecting gets the set-up time; once it runs out the socket closes and the
-          // connect fails.
+          // Connecting and the TLS greeting get the set-up time; once it runs out the socket
+          // closes and the step under way fails. The WebSocket handshake has its own.
           self->plazo_.expires_after(self->canal_.op.tiempos.conexion);
           self->plazo_.async_wait(Hecho([self](error_code ec2) {
-            if (!ec2) self->_socket().close(ec2);
+            if (!ec2 && !self->saludado_) self->_socket().close(ec2);
           }));
           asio::async_connect(self->_socket(), r,
                               std::function<void(error_code, const tcp::endpoint&)>([self](error_code ec2, const tcp::endpoint&) {
-                                self->plazo_.cancel();
                                 if (ec2 || self->cerrada_) return self->_terminar();
                                 self->_tls();
                               }));
@@ -259,6 +258,8 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
   }
 
   void _saludo() {
+    saludado_ = true;
+    plazo_.cancel();
     websocket::stream_base::timeout t{};
     t.handshake_timeout = canal_.op.tiempos.conexion;
     // Silence is timed here, not by the stream, which would drop the connection without a Close.
@@ -380,7 +381,7 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
   Destino destino_;
   websocket::stream<Capa, false> ws_;  // the channel never asks for compression
   tcp::resolver resolver_;
-  asio::steady_timer plazo_;  // of the connect
+  asio::steady_timer plazo_;  // of the connect and the TLS greeting
   asio::steady_timer latido_;
   asio::steady_timer silencio_;
   beast::flat_buffer buf_;
@@ -390,6 +391,7 @@ class ConexionWs : public Conexion, public std::enable_shared_from_this<Conexion
   bool cerrada_ = false;
   bool saliendo_ = false;
   bool cerrando_ = false;  // a Close has been sent
+  bool saludado_ = false;  // connected, and TLS greeted where it is used
 };
 
 }  // namespace

@@ -32,7 +32,7 @@ namespace {
 // One write step; it calls `listo` when done.
 using Paso = std::function<void(std::function<void()> listo)>;
 // Every completion of a kind has one type, so each of the stream's operations is compiled once.
-using AlLeer = std::function<void(error_code, std::size_t)>;
+using AlTransferir = std::function<void(error_code, std::size_t)>;
 using AlTerminar = std::function<void(error_code)>;
 
 }  // namespace
@@ -80,7 +80,7 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
 
   void empezar() {
     auto self = shared_from_this();
-    http::async_read(ws.next_layer(), buf, req, AlLeer([self](error_code ec, std::size_t) {
+    http::async_read(ws.next_layer(), buf, req, AlTransferir([self](error_code ec, std::size_t) {
       if (ec) return self->terminar();
       {
         std::lock_guard l(self->s.mtx);
@@ -102,7 +102,7 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
 
   void leer() {
     auto self = shared_from_this();
-    ws.async_read(buf, AlLeer([self](error_code ec, std::size_t) {
+    ws.async_read(buf, AlTransferir([self](error_code ec, std::size_t) {
       if (ec == websocket::error::closed) {
         std::lock_guard l(self->s.mtx);
         ++self->s.cierres_limpios;
@@ -158,7 +158,7 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
     p([self] { self->siguiente(); });
   }
   // The completion of one step: on failure the session ends.
-  AlLeer luego(std::function<void()> listo) {
+  AlTransferir luego(std::function<void()> listo) {
     auto self = shared_from_this();
     return [self, listo](error_code ec, std::size_t) {
       if (ec) return self->terminar();
@@ -170,7 +170,7 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
     auto datos = std::make_shared<std::string>(std::move(t));
     encolar([this, datos](std::function<void()> listo) {
       ws.text(true);
-      ws.async_write(asio::buffer(*datos), AlLeer([datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); }));
+      ws.async_write(asio::buffer(*datos), AlTransferir([datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); }));
     });
   }
   void en_trozos(std::string t) {
@@ -179,18 +179,18 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
     encolar([this, datos, a](std::function<void()> listo) {
       ws.text(true);
       ws.async_write_some(false, asio::buffer(datos->data(), a),
-                          AlLeer([datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); }));
+                          AlTransferir([datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); }));
     });
     encolar([this](std::function<void()> listo) {
       ws.async_ping({}, AlTerminar([f = luego(listo)](error_code ec) { f(ec, 0); }));
     });
     encolar([this, datos, a, b](std::function<void()> listo) {
       ws.async_write_some(false, asio::buffer(datos->data() + a, b - a),
-                          AlLeer([datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); }));
+                          AlTransferir([datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); }));
     });
     encolar([this, datos, b](std::function<void()> listo) {
       ws.async_write_some(true, asio::buffer(datos->data() + b, datos->size() - b),
-                          AlLeer([datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); }));
+                          AlTransferir([datos, f = luego(listo)](error_code ec, std::size_t n) { f(ec, n); }));
     });
   }
   void ping() {
@@ -214,7 +214,7 @@ struct Sesion : std::enable_shared_from_this<Sesion> {
     // stream answers it while these still go out.
     encolar([this](std::function<void()> listo) {
       asio::async_write(ws.next_layer(), asio::buffer(bytes),
-                        AlLeer([self = shared_from_this(), listo](error_code, std::size_t) { listo(); }));
+                        AlTransferir([self = shared_from_this(), listo](error_code, std::size_t) { listo(); }));
     });
   }
 

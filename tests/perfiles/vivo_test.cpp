@@ -266,43 +266,77 @@ TEST(VivoCanal, UnionRechazadaYFalloDelOyente) {
   ASSERT_TRUE(esperar([&] { return llamadas == 2; }));
 }
 
+// A raw TCP peer on a thread of its own: each connection it takes is counted and handed to
+// `atender`; one it answers true for stays open until the peer ends.
+class PeerCrudo {
+ public:
+  using Socket = boost::asio::ip::tcp::socket;
+  explicit PeerCrudo(std::function<bool(Socket&)> atender)
+      : aceptor_(ioc_, {boost::asio::ip::make_address("127.0.0.1"), 0}), hilo_([this, atender] {
+          while (!fin_) {
+            Socket s(ioc_);
+            boost::system::error_code ec;
+            aceptor_.accept(s, ec);
+            if (ec || fin_) break;
+            ++intentos_;
+            if (atender(s)) abiertas_.push_back(std::move(s));
+          }
+        }) {}
+  ~PeerCrudo() {
+    fin_ = true;
+    Socket despertar(ioc_);
+    despertar.connect(aceptor_.local_endpoint());
+    hilo_.join();
+  }
+  std::string url(const std::string& esquema) const {
+    return esquema + "://127.0.0.1:" + std::to_string(aceptor_.local_endpoint().port()) + "/";
+  }
+  int intentos() const { return intentos_; }
+
+ private:
+  boost::asio::io_context ioc_;
+  boost::asio::ip::tcp::acceptor aceptor_;
+  std::vector<Socket> abiertas_;  // the thread's, until it ends
+  std::atomic<int> intentos_{0};
+  std::atomic<bool> fin_{false};
+  std::thread hilo_;
+};
+
 // A peer that upgrades with a wrong Sec-WebSocket-Accept and then speaks correctly.
 TEST(VivoCanal, AceptacionFalsaNoSeAcepta) {
   namespace asio = boost::asio;
-  asio::io_context ioc;
-  asio::ip::tcp::acceptor ac(ioc, {asio::ip::make_address("127.0.0.1"), 0});
-  std::atomic<int> intentos{0};
-  std::atomic<bool> fin{false};
-  std::thread hilo([&] {
-    while (!fin) {
-      asio::ip::tcp::socket s(ioc);
-      boost::system::error_code ec;
-      ac.accept(s, ec);
-      if (ec || fin) break;
-      ++intentos;
-      asio::streambuf b;
-      asio::read_until(s, b, "\r\n\r\n", ec);
-      const std::string resp =
-          "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-          "Sec-WebSocket-Accept: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
-      asio::write(s, asio::buffer(resp), ec);
-      const std::string ok = R"({"event": "phx_reply", "topic": "realtime:c", "payload": {"status": "ok"}})";
-      std::string marco = {char(0x81), char(ok.size())};
-      asio::write(s, asio::buffer(marco + ok), ec);
-    }
+  PeerCrudo peer([](PeerCrudo::Socket& s) {
+    boost::system::error_code ec;
+    asio::streambuf b;
+    asio::read_until(s, b, "\r\n\r\n", ec);
+    const std::string resp =
+        "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Accept: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+    asio::write(s, asio::buffer(resp), ec);
+    const std::string ok = R"({"event": "phx_reply", "topic": "realtime:c", "payload": {"status": "ok"}})";
+    std::string marco = {char(0x81), char(ok.size())};
+    asio::write(s, asio::buffer(marco + ok), ec);
+    return false;
   });
   Oyente oy;
-  {
-    vivo::Canal canal("ws://127.0.0.1:" + std::to_string(ac.local_endpoint().port()) + "/", "k", "c", oy.al_evento(),
-                      oy.al_estado(), rapidas());
-    canal.iniciar();
-    ASSERT_TRUE(esperar([&] { return intentos >= 3; }));
-    EXPECT_TRUE(oy.ver_estados().empty());
-  }
-  fin = true;
-  asio::ip::tcp::socket despertar(ioc);
-  despertar.connect(ac.local_endpoint());
-  hilo.join();
+  vivo::Canal canal(peer.url("ws"), "k", "c", oy.al_evento(), oy.al_estado(), rapidas());
+  canal.iniciar();
+  ASSERT_TRUE(esperar([&] { return peer.intentos() >= 3; }));
+  EXPECT_TRUE(oy.ver_estados().empty());
+}
+
+// A host that takes the connection and never answers the TLS greeting holds each attempt for
+// the set-up time only: the channel keeps trying.
+TEST(VivoCanal, SaludoTlsMudoSeReintenta) {
+  PeerCrudo peer([](PeerCrudo::Socket&) { return true; });
+  Oyente oy;
+  vivo::Opciones o = rapidas();
+  o.permitir_claro = false;
+  o.tiempos.conexion = 200ms;
+  vivo::Canal canal(peer.url("wss"), "k", "c", oy.al_evento(), oy.al_estado(), o);
+  canal.iniciar();
+  EXPECT_TRUE(esperar([&] { return peer.intentos() >= 3; })) << peer.intentos();
+  EXPECT_TRUE(oy.ver_estados().empty());
 }
 
 TEST(VivoCanal, WssConLaCaDePrueba) {
