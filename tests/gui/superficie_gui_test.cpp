@@ -141,19 +141,13 @@ class Superficies : public VentanaMedios {
  protected:
   Superficies() : VentanaMedios(panel_de_superficies()) {}
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
-    // Snapshots land in the test's own pictures folder, never the user's.
-    const char* antes = std::getenv("XDG_CONFIG_HOME");
-    if (antes) config_antes_ = antes;
+    // Snapshots land in the test's own pictures folder, never the user's. Named before the
+    // window starts, as its threads read the environment.
     fs::create_directories(tmp.ruta() / "config");
     std::ofstream(tmp.ruta() / "config" / "user-dirs.dirs")
         << "XDG_PICTURES_DIR=\"" << (tmp.ruta() / "fotos").string() << "\"\n";
-    setenv("XDG_CONFIG_HOME", (tmp.ruta() / "config").c_str(), 1);
-  }
-  void TearDown() override {
-    VentanaMedios::TearDown();
-    if (config_antes_) setenv("XDG_CONFIG_HOME", config_antes_->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    poner_entorno("XDG_CONFIG_HOME", (tmp.ruta() / "config").string());
+    ASSERT_NO_FATAL_FAILURE(VentanaMedios::SetUp());
   }
 
   // The first channel playing, its picture on screen.
@@ -185,10 +179,6 @@ class Superficies : public VentanaMedios {
       return cerca(*vista, esperada(c.w, c.h));
     }, limite_ms);
   }
-
-
- private:
-  std::optional<std::string> config_antes_;
 };
 
 TEST_F(Superficies, AlCambiarElTamanoDeLaVentanaLaImagenSigueLlenandoElMarco) {

@@ -118,6 +118,7 @@ class TrailerEnVentana : public VentanaMedios {
   std::vector<std::string> registro() const { return nav_.registro(); }
   bool anotado(const std::string& prefijo) const { return nav_.anotado(prefijo); }
   unsigned long ventana_falsa() const { return nav_.ventana(); }
+  void fallar_al_arrancar(int lineas) const { nav_.fallar_al_arrancar(lineas); }
   // The process id of the stand-in started last.
   int pid_falso() const {
     int pid = 0;
@@ -349,21 +350,21 @@ TEST_F(TrailerEnVentana, UnNavegadorQueTerminaAlAbrirLoDiceLaTarjeta) {
 TEST_F(TrailerEnVentana, UnNavegadorQueNoArrancaDejaEnElRegistroElFinDeSuSalidaDeError) {
   x.programar("get_vod_info", {.cuerpo = info_con_trailer("dQw4w9WgXcQ")}, fakes::Vez::siempre);
   struct Caso {
-    const char* lineas;  // NAVEGADOR_FALSO_FALLA
+    int lineas;  // on the stand-in's error output
     std::vector<std::string> en_registro, fuera;
   };
   // The user's name is cleaned away as well, which here may be "root".
   const std::vector<std::string> siempre = {"Su salida de error termina así:", "[ERROR] no se pudo abrir",
                                             "without --no-sandbox is not supported."};
   const std::vector<Caso> casos = {
-      {"3", {"linea 1 de", "linea 3 de"}, {"linea 4 de"}},
-      {"40", {"linea 40 de", "linea 31 de"}, {"linea 1 de", "linea 30 de"}},
+      {3, {"linea 1 de", "linea 3 de"}, {"linea 4 de"}},
+      {40, {"linea 40 de", "linea 31 de"}, {"linea 1 de", "linea 30 de"}},
   };
   ASSERT_NO_FATAL_FAILURE(abrir_tarjeta());
   const std::string aviso = "No se pudo abrir el tráiler: el navegador se cerró antes de mostrarlo.";
   for (const auto& c : casos) {
     SCOPED_TRACE(c.lineas);
-    ::setenv("NAVEGADOR_FALSO_FALLA", c.lineas, 1);
+    fallar_al_arrancar(c.lineas);
     std::filesystem::remove(app::LOG_FILE);
     app::abrir_registro(app::LOG_FILE);
     a->estado("");
@@ -380,7 +381,7 @@ TEST_F(TrailerEnVentana, UnNavegadorQueNoArrancaDejaEnElRegistroElFinDeSuSalidaD
     EXPECT_EQ(log.find("127.0.0.1:"), std::string::npos) << log;
     EXPECT_EQ(log.find(dir.substr(dir.find('/', 7))), std::string::npos) << "the page's token in\n" << log;
   }
-  ::unsetenv("NAVEGADOR_FALSO_FALLA");
+  fallar_al_arrancar(-1);
 }
 
 // The real browser, where it is installed: the page comes from the loopback server, which is

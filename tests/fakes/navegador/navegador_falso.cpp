@@ -3,10 +3,10 @@
 // it loads the page with libcurl, opens a window titled as the page's <title> with our process
 // id in _NET_WM_PID, asks the page's server for "actual" every 700 ms under the page's token as
 // the page does, asks it for "cerrar" on Escape typed in its window as the page does, and ends
-// when the window is asked to close (WM_DELETE_WINDOW) or destroyed. With
-// NAVEGADOR_FALSO_FALLA=<n> in its environment it writes n numbered lines, then one with the
-// page's address and a last one to its standard error, and ends before any window, as a
-// browser that cannot start does. What it did goes to
+// when the window is asked to close (WM_DELETE_WINDOW) or destroyed. When its folder holds
+// "navegador_falso.falla" with a number n, it writes n numbered lines, then one with the page's
+// address and a last one to its standard error, and ends before any window, as a browser that
+// cannot start does. What it did goes to
 // "<folder>/navegador_falso.log", one line each: "inicio <pid> <args...>", "pagina <status>
 // <page address>", "ventana <id>", "actual <id>" (on each change), "escape <status>", "fin".
 #include <X11/Xatom.h>
@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
   }
   registro.open(carpeta + "/navegador_falso.log", std::ios::app);
   anotar("inicio " + std::to_string(getpid()) + todos);
-  if (const char* falla = std::getenv("NAVEGADOR_FALSO_FALLA")) {
-    for (int i = 1; i <= std::atoi(falla); ++i) std::fprintf(stderr, "linea %d de la salida de error\n", i);
+  if (int lineas = -1; std::ifstream(carpeta + "/navegador_falso.falla") >> lineas) {
+    for (int i = 1; i <= lineas; ++i) std::fprintf(stderr, "linea %d de la salida de error\n", i);
     std::fprintf(stderr, "[ERROR] no se pudo abrir %s\n", url.c_str());
     std::fprintf(stderr, "Running as root without --no-sandbox is not supported.");
     return 1;
