@@ -52,15 +52,13 @@ class NavegadorSustituto {
     return r;
   }
   // The stand-in's next starts end before any window with `lineas` numbered lines on their
-  // error output; a negative count lets them start again. Told in a file, not the environment,
-  // which the program's threads read while it runs.
+  // error output, until `arrancar_bien`. Told in a file, not the environment, which the
+  // program's threads read while it runs.
   void fallar_al_arrancar(int lineas) const {
     std::filesystem::create_directories(perfil());
-    if (lineas < 0)
-      std::filesystem::remove(perfil() / "navegador_falso.falla");
-    else
-      std::ofstream(perfil() / "navegador_falso.falla") << lineas;
+    std::ofstream(perfil() / "navegador_falso.falla") << lineas;
   }
+  void arrancar_bien() const { std::filesystem::remove(perfil() / "navegador_falso.falla"); }
   bool anotado(const std::string& prefijo) const {
     const auto r = registro();
     return std::any_of(r.begin(), r.end(), [&](const std::string& l) { return l.starts_with(prefijo); });

@@ -119,6 +119,7 @@ class TrailerEnVentana : public VentanaMedios {
   bool anotado(const std::string& prefijo) const { return nav_.anotado(prefijo); }
   unsigned long ventana_falsa() const { return nav_.ventana(); }
   void fallar_al_arrancar(int lineas) const { nav_.fallar_al_arrancar(lineas); }
+  void arrancar_bien() const { nav_.arrancar_bien(); }
   // The process id of the stand-in started last.
   int pid_falso() const {
     int pid = 0;
@@ -381,7 +382,7 @@ TEST_F(TrailerEnVentana, UnNavegadorQueNoArrancaDejaEnElRegistroElFinDeSuSalidaD
     EXPECT_EQ(log.find("127.0.0.1:"), std::string::npos) << log;
     EXPECT_EQ(log.find(dir.substr(dir.find('/', 7))), std::string::npos) << "the page's token in\n" << log;
   }
-  fallar_al_arrancar(-1);
+  arrancar_bien();
 }
 
 // The real browser, where it is installed: the page comes from the loopback server, which is
