@@ -132,6 +132,8 @@ std::string sin_prefijo(std::string_view nombre) {
   return r;
 }
 
+std::string lugar_envio(std::string_view id) { return "tv:" + std::string(id); }
+
 std::optional<enviar_tv::Pedido> pedido_tv(const ItemCatalogo& it, int64_t pos, std::string_view etiqueta_vivo) {
   const int64_t ms = std::max<int64_t>(pos, 0);
   if (it.tipo() == TipoItem::vivo) {

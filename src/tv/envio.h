@@ -61,6 +61,9 @@ std::pair<std::vector<Registro>, bool> actualizar_direcciones(std::vector<Regist
 std::string mi_nombre(std::string_view equipo);
 // `nombre` with every "Kuvo · " taken out.
 std::string sin_prefijo(std::string_view nombre);
+// The status line's place of what was said of a send to the TV `id`: the sentence goes once
+// that TV no longer plays it.
+std::string lugar_envio(std::string_view id);
 
 // --- Orders ----------------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "teclado_x.h"
 #include "tv_emparejada.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -265,3 +266,30 @@ TEST_F(BarraTvPrueba, DetenerEnLaTeleCambiaLaLineaDelEnvio) {
 }
 
 }  // namespace
+
+// A TV that stops by itself, or whose app closes, takes with it the line that told the send:
+// once its bar has gone, the status line no longer says the film is on that TV.
+TEST_F(BarraTvPrueba, UnaTeleQueDejaDeReproducirSeLlevaLaLineaDelEnvio) {
+  struct Caso {
+    const char* como;
+    std::function<void()> parar;
+  };
+  // The stop first: the app that closes answers no send after it.
+  const std::vector<Caso> casos = {
+      {"se detiene", [&] { tv->poner_repro(nullptr); }},
+      {"se cierra", [&] { tv->callar(); }},
+  };
+  std::shared_ptr<const ItemCatalogo> peli;
+  ASSERT_NO_FATAL_FAILURE(primera_pelicula(peli));
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.como);
+    ASSERT_NO_FATAL_FAILURE(enviar(peli));
+    ASSERT_TRUE(estado().starts_with("Enviado a Sala: ")) << estado();
+    tv->poner_repro({{"tipo", "pelicula"}, {"id", std::stoll(std::string(peli->id()))}, {"titulo", "Película de prueba"},
+                     {"pos", 8000}, {"dur", 40000}, {"jugando", true}});
+    ASSERT_TRUE(bombear_hasta([&] { return visible(b().barra()); }, 15000));
+    c.parar();
+    ASSERT_TRUE(bombear_hasta([&] { return !visible(b().barra()); }, 60000)) << "the bar stayed";
+    EXPECT_TRUE(bombear_hasta([&] { return !estado().starts_with("Enviado a "); }, 2000)) << estado();
+  }
+}

@@ -230,6 +230,10 @@ void BarraTv::viendo_alvolver() {
 
 void BarraTv::_viendo_cambio(const std::vector<VistaTv>& lista, uint64_t seg) {
   if (seg != seg_n_ || !viendo_seg_ || !viendo_seg_->activo()) return;
+  // A TV that stopped on its own takes with it the line that told the send.
+  for (const auto& antes : viendo_vistas_)
+    if (std::none_of(lista.begin(), lista.end(), [&](const VistaTv& v) { return v.tv.id == antes.tv.id; }))
+      app_.lugar_dejado(envio::lugar_envio(antes.tv.id));
   viendo_vistas_ = lista;
   viendo_refrescar();
   const auto& reg = app_.emergentes()->emergente();

@@ -766,7 +766,7 @@ void EnvioTv::_enviar_a(const std::shared_ptr<Ventana>& v, const enviar_tv::TvEm
             app_.log_exc_lim("enviar_tv_direcciones");
           }
           _soltar_al_enviar(it);
-          app_.estado("Enviado a " + envio::sin_prefijo(tv.nombre) + ": " + pedido.etiqueta);
+          app_.estado_de(envio::lugar_envio(tv.id), "Enviado a " + envio::sin_prefijo(tv.nombre) + ": " + pedido.etiqueta);
           if (viendo_seguir_)
             viendo_seguir_(tv, control_tv::foto_provisional(pedido.accion, pedido.datos, pedido.etiqueta, tv.nombre));
           return;
