@@ -2,6 +2,7 @@
 
 #include "app/carpetas.h"
 #include "app/constantes.h"
+#include "app/errores.h"
 #include "plataforma/archivos.h"
 #include "plataforma/reloj.h"
 #include "texto/json.h"
@@ -196,7 +197,9 @@ std::string detalle_excepcion() {
       std::rethrow_exception(ep);
     } catch (const std::exception& e) {
       if (nivel > 0) r += "\nCausado por: ";
-      r += nombre_tipo(e) + ": " + e.what();
+      r += clase_de_fallo(e);
+      // A message that only repeats the library's name of its type adds nothing.
+      if (const std::string_view m = e.what(); !m.starts_with("std::")) r.append(": ").append(m);
       try {
         std::rethrow_if_nested(e);
         ep = nullptr;
@@ -206,7 +209,7 @@ std::string detalle_excepcion() {
     } catch (...) {
       if (nivel > 0) r += "\nCausado por: ";
       auto* t = abi::__cxa_current_exception_type();
-      r += t ? demangle(t->name()) : std::string("excepción desconocida");
+      r += "Error del programa (" + (t ? demangle(t->name()) : std::string("desconocido")) + ")";
       ep = nullptr;
     }
     ++nivel;

@@ -1,5 +1,7 @@
 #include "deportes/escudos.h"
 
+#include "app/errores.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -319,7 +321,10 @@ std::string Escudos::_crest_backend(const std::string& nombre) {
     p.opciones.conexion = std::chrono::milliseconds(10000);
     p.opciones.lectura = std::chrono::milliseconds(10000);
     const red::Respuesta r = _pedir(std::move(p));
-    if (r.estado >= 400) return {};
+    if (r.estado >= 400) {
+      app::registrar_fallo_servicio("escudos", r.estado);
+      return {};
+    }
     const Json j = texto::leer_json(r.cuerpo);
     if (suelto::vacio(&j)) return {};
     if (!j.is_object()) return {};
@@ -328,6 +333,8 @@ std::string Escudos::_crest_backend(const std::string& nombre) {
     const std::string url = e->get<std::string>();
     return config_.bajar(url) ? url : std::string();
   } catch (...) {
+    // The crest is looked for elsewhere; the log keeps why the back end gave none.
+    if (!cerrar_) app::registrar_fallo_servicio("escudos");
     return {};
   }
 }

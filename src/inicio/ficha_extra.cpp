@@ -1,6 +1,7 @@
 #include "inicio/ficha_extra.h"
 
 #include "app/constantes.h"
+#include "app/errores.h"
 #include "catalogo/catalogo.h"
 #include "plataforma/archivos.h"
 #include "plataforma/reloj.h"
@@ -254,13 +255,12 @@ std::optional<Json> pedir_ficha(const fs::path& carpeta, const std::string& k, c
     try {
       const red::Respuesta res = sesion.get(url, {}, opciones(tiempos));
       if (res.estado != 200) {
-        servicio::registrar_fallo("fichas", "El servicio respondió con el código " + std::to_string(res.estado) +
-                                                ". [estado_http]");
+        app::registrar_fallo_servicio("fichas", res.estado);
         return std::nullopt;
       }
       j = texto::leer_json_o_nada(res.cuerpo);
     } catch (const std::exception&) {
-      servicio::registrar_fallo("fichas");
+      app::registrar_fallo_servicio("fichas");
       return std::nullopt;
     }
     if (j.is_discarded()) return std::nullopt;

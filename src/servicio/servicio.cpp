@@ -1,6 +1,7 @@
 #include "servicio/servicio.h"
 
 #include "app/constantes.h"
+#include "app/errores.h"
 #include "app/registro.h"
 #include "catalogo/sesion_reglas.h"
 #include "red/http.h"
@@ -26,30 +27,7 @@ red::Respuesta pedir(const std::string& url, const app::Json& cuerpo, const Tiem
   return c.post(url, texto::escribir_json(cuerpo), "application/json", o);
 }
 
-std::string estado_http(int estado) {
-  return "El servicio respondió con el código " + std::to_string(estado) + ". [estado_http]";
-}
-
 }  // namespace
-
-void registrar_fallo(std::string_view funcion, std::string_view causa) {
-  app::log_error_una_vez("servicio: " + std::string(funcion),
-                         "Servicio de Kuvo TV, " + std::string(funcion) + ": " + app::sanear_error(causa));
-}
-
-void registrar_fallo(std::string_view funcion) {
-  std::string causa;
-  try {
-    throw;
-  } catch (const red::ErrorRed& e) {
-    causa = std::string(e.what()) + " [" + red::nombre(e.tipo) + "]";
-  } catch (const std::exception& e) {
-    causa = std::string("respuesta no válida (") + e.what() + ")";
-  } catch (...) {
-    causa = "fallo desconocido";
-  }
-  registrar_fallo(funcion, causa);
-}
 
 bool sin_back_end(const std::string& url) {
   const auto host = sesion::host_de(url);
@@ -66,11 +44,11 @@ std::string servidor(std::string_view usuario, std::string_view defecto, const s
     if (r.estado == 200) {
       if (auto s = sesion::servidor_de_respuesta(r.cuerpo)) return *s;
     } else {
-      registrar_fallo("búsqueda del servidor", estado_http(r.estado));
+      app::registrar_fallo_servicio("búsqueda del servidor", r.estado);
     }
   } catch (const std::exception&) {
     // No answer from the service: the default server stands.
-    registrar_fallo("búsqueda del servidor");
+    app::registrar_fallo_servicio("búsqueda del servidor");
   }
   return std::string(defecto);
 }
@@ -79,10 +57,10 @@ std::optional<std::string> calentar(const std::string& url, const Tiempos& tiemp
   try {
     pedir(url, {{"accion", "reglas"}}, tiempos, TOPE);
   } catch (const red::ErrorRed& e) {
-    registrar_fallo("arranque");
+    app::registrar_fallo_servicio("arranque");
     if (e.tipo == red::TipoError::tls) return std::string(AVISO_SIN_CONFIANZA);
   } catch (const std::exception&) {
-    registrar_fallo("arranque");
+    app::registrar_fallo_servicio("arranque");
   }
   return std::nullopt;
 }
@@ -93,7 +71,7 @@ nlohmann::ordered_json reglas(const std::string& url, const Tiempos& tiempos) {
     return reglas_de_respuesta(pedir(url, {{"accion", "reglas"}}, tiempos, TOPE_REGLAS).cuerpo);
   } catch (const std::exception&) {
     // No answer from the service: the rules stay as they were.
-    registrar_fallo("reglas de la guía");
+    app::registrar_fallo_servicio("reglas de la guía");
   }
   return nlohmann::ordered_json::object();
 }
@@ -115,7 +93,7 @@ bool enviar_reporte(const app::Json& reporte, const std::string& url, const Tiem
     const app::Json d = texto::leer_json(r.cuerpo);
     return d.is_object() && d.contains("ok") && app::json_verdadero(d.at("ok"));
   } catch (const std::exception&) {
-    registrar_fallo("reporte de error");
+    app::registrar_fallo_servicio("reporte de error");
     return false;
   }
 }
@@ -127,11 +105,11 @@ std::optional<app::Json> version(const std::string& url, const Tiempos& tiempos)
       app::Json d = texto::leer_json(r.cuerpo);
       if (d.is_object()) return d;
     } else {
-      registrar_fallo("aviso de versión", estado_http(r.estado));
+      app::registrar_fallo_servicio("aviso de versión", r.estado);
     }
   } catch (const std::exception&) {
     // No answer from the service: no update is offered.
-    registrar_fallo("aviso de versión");
+    app::registrar_fallo_servicio("aviso de versión");
   }
   return std::nullopt;
 }

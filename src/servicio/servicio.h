@@ -20,12 +20,6 @@ std::string URL_SERVICIO();
 // the setting names one. Nothing is sent there, not even a name lookup.
 bool sin_back_end(const std::string& url);
 
-// Logs, once per run for each `funcion` (the back end's call, in words), that it failed and
-// why; never the request's data. The first form names the exception being handled: call it
-// inside a catch block.
-void registrar_fallo(std::string_view funcion);
-void registrar_fallo(std::string_view funcion, std::string_view causa);
-
 struct Tiempos {
   std::chrono::milliseconds conexion{5'000};
   std::chrono::milliseconds lectura{10'000};

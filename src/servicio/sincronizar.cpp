@@ -1,6 +1,7 @@
 #include "servicio/sincronizar.h"
 
 #include "app/constantes.h"
+#include "app/errores.h"
 #include "red/http.h"
 #include "servicio/servicio.h"
 #include "texto/json.h"
@@ -21,7 +22,7 @@ nlohmann::ordered_json sincronizar(const std::string& url, const nlohmann::order
   try {
     return texto::leer_json(c.post(url, texto::escribir_json(cuerpo), "application/json", o).cuerpo);
   } catch (const std::exception&) {
-    registrar_fallo("sincronización");
+    app::registrar_fallo_servicio("sincronización");
     throw;
   }
 }

@@ -1,6 +1,7 @@
 #include "servicio/trailer.h"
 
 #include "app/constantes.h"
+#include "app/errores.h"
 #include "app/registro.h"
 #include "app/trabajos.h"
 #include "plataforma/procesos.h"
@@ -206,7 +207,7 @@ std::optional<std::string> buscar(const std::string& titulo, const std::string& 
     red::Cliente c;
     r = c.get(url, {{"t", titulo}, {"a", anio}, {"tipo", tipo}}, o);
   } catch (const red::ErrorRed& e) {
-    servicio::registrar_fallo("búsqueda de tráileres");
+    app::registrar_fallo_servicio("búsqueda de tráileres");
     throw ErrorBusqueda(e.what());
   }
   return leer_busqueda(r.estado, r.cuerpo);

@@ -174,7 +174,7 @@ TEST_F(Nucleo, UnErrorEnUnaLlamadaDeLaVentanaQuedaLimpioEnElRegistro) {
   tk::llamar({".prueba_falla", "invoke"});
   EXPECT_EQ(estado(), "Ocurrió un error inesperado. Detalle en errores.log");
   const std::string log = this->log();
-  EXPECT_NE(log.find("std::runtime_error: fallo con ***, *** y ***"), std::string::npos) << log;
+  EXPECT_NE(log.find("Error del programa (runtime_error): fallo con ***, *** y ***"), std::string::npos) << log;
   const std::string reporte = nucleo::leer(app::REPORTE_PENDIENTE);
   ASSERT_FALSE(reporte.empty());
   EXPECT_NE(reporte.find("conexion"), std::string::npos) << reporte;

@@ -1,17 +1,24 @@
 #include "app/registro.h"
 
 #include "app/carpetas.h"
+#include "app/errores.h"
+#include "red/http.h"
 #include "soporte/carpeta_temporal.h"
 #include "soporte/leer_archivo.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -181,10 +188,35 @@ TEST(DetalleExcepcion, TipoMensajeYCausa) {
       std::throw_with_nested(std::runtime_error("al leer"));
     }
   } catch (...) {
-    std::string d = app::detalle_excepcion();
-    EXPECT_NE(d.find("runtime_error"), std::string::npos) << d;
-    EXPECT_NE(d.find("al leer"), std::string::npos) << d;
-    EXPECT_NE(d.find("std::out_of_range: clave"), std::string::npos) << d;
+    EXPECT_EQ(app::detalle_excepcion(),
+              "Error del programa (runtime_error): al leer\nCausado por: Error del programa (out_of_range): clave");
+  }
+}
+
+// The log says what kind of failure it was in words, never a type's full name.
+TEST(DetalleExcepcion, CadaClaseDeFalloEnPalabras) {
+  struct Caso {
+    std::function<void()> lanzar;
+    std::string esperado;
+  };
+  const std::vector<Caso> casos = {
+      {[] { throw app::ApiError("Usuario o contraseña incorrectos."); },
+       "Respuesta del servidor: Usuario o contraseña incorrectos."},
+      {[] { throw red::ErrorRed(red::TipoError::tiempo_lectura, "sin respuesta"); },
+       std::string("Error de red (") + red::nombre(red::TipoError::tiempo_lectura) + "): sin respuesta"},
+      {[] { throw std::system_error(std::make_error_code(std::errc::permission_denied), "open config.json.tmp"); },
+       "Error del sistema: open config.json.tmp: " + std::make_error_code(std::errc::permission_denied).message()},
+      {[] { throw std::bad_alloc(); }, "Memoria agotada"},
+      {[] { throw 7; }, "Error del programa (int)"},
+  };
+  for (const auto& c : casos) {
+    try {
+      c.lanzar();
+    } catch (...) {
+      const std::string d = app::detalle_excepcion();
+      EXPECT_EQ(d, c.esperado);
+      EXPECT_EQ(d.find("::"), std::string::npos) << d;
+    }
   }
 }
 

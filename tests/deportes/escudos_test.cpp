@@ -2,11 +2,15 @@
 // loopback sports API and back end.
 #include "deportes/escudos.h"
 
+#include "app/registro.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -230,6 +234,42 @@ TEST(EscudosEnLinea, CrestaDelBackendSoloSiBajaDentroDeLosTopes) {
   EXPECT_EQ(b.bajadas.load(), 1);
   EXPECT_EQ(b.e.buscar("Club Sin Logo"), "");
   EXPECT_TRUE(b.e.fallido("club sin logo"));
+}
+
+// A back end that fails a crest lookup leaves one line in the log, as every other call to it
+// does, with its cause; the search goes on without it.
+TEST(EscudosEnLinea, UnFalloDelBackEndQuedaEnElRegistro) {
+  struct Caso {
+    const char* nombre;
+    fakes::Guion ficha;
+    std::string causa;
+  };
+  fakes::Guion cortada = fakes::json(R"({"escudo": "https://b.invalid/e.png"})");
+  cortada.cortar_en = 4;
+  const std::vector<Caso> casos = {
+      {"Equipo Caido", fakes::json("{}", 503), "El servicio respondió con el código 503. [estado_http]"},
+      {"Equipo Cortado", cortada, "["},
+  };
+  prueba::Carpeta dir;
+  const fs::path log = dir.ruta() / "errores.log";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fs::remove(log);
+    app::abrir_registro(log);
+    {
+      Busqueda b;
+      b.api.equipos(c.nombre, R"({"results": []})");
+      b.api.fijar(std::string(fakes::RUTA_FICHA), c.ficha);
+      b.buscar_ya(c.nombre);
+      EXPECT_EQ(b.e.buscar(c.nombre), "");
+    }
+    const std::string l = leer(log);
+    const std::string linea = "Servicio de Kuvo TV, escudos: ";
+    const auto p = l.find(linea);
+    ASSERT_NE(p, std::string::npos) << l;
+    EXPECT_NE(l.substr(p, l.find('\n', p) - p).find(c.causa), std::string::npos) << l;
+  }
+  app::abrir_registro("/dev/null");
 }
 
 TEST(EscudosEnLinea, NombresQueNoSeBuscan) {

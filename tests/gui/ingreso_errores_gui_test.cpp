@@ -38,6 +38,10 @@ class IngresoErrores : public nucleo::ConDatos {
           g.estado = 302;
           g.cabeceras.poner("Location", "file:///etc/passwd");
           break;
+        case 3:  // a wrong password
+          g.tipo = "application/json";
+          g.cuerpo = R"({"user_info": {"auth": 0}})";
+          break;
         default:  // more than any account answer
           g.tipo = "application/json";
           g.cuerpo = "[" + std::string(xtream::TOPE_JSON, ' ') + "]";
@@ -63,8 +67,8 @@ TEST_F(IngresoErrores, CadaFalloDelServidorConSuFrase) {
   const std::string pg = a->esqueleto()->conexion().pg_conexion();
   ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pg) && tk::llamar({"winfo", "ismapped", pg}).booleano(); }, 60000));
   const char* frases[] = {"El servidor redirige sin fin.", "El servidor redirige a una dirección no permitida.",
-                          "El servidor respondió demasiados datos."};
-  for (int i = 0; i < 3; ++i) {
+                          "El servidor respondió demasiados datos.", "Usuario o contraseña incorrectos."};
+  for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(frases[i]);
     caso = i;
     tk::llamar({a->esqueleto()->conexion().lbl_conn_msg(), "configure", "-text", ""});
@@ -74,7 +78,11 @@ TEST_F(IngresoErrores, CadaFalloDelServidorConSuFrase) {
     ASSERT_TRUE(bombear_hasta([&] { return !texto_de(a->esqueleto()->conexion().lbl_conn_msg()).empty(); }, 60000)) << "sin mensaje";
     EXPECT_EQ(texto_de(a->esqueleto()->conexion().lbl_conn_msg()), frases[i]);
     EXPECT_FALSE(a->sesion()->conectado());
+    // The log tells it in its own words, never by a type of the code.
+    const std::string l = log();
+    EXPECT_EQ(l.find("::"), std::string::npos) << l;
   }
+  EXPECT_NE(log().find("Respuesta del servidor: Usuario o contraseña incorrectos."), std::string::npos) << log();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/carpetas.h"
 #include "app/ventana/app.h"
+#include "catalogo/seccion.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "plataforma/carpetas.h"
 #include "plataforma/ventanas_x.h"
@@ -55,7 +56,7 @@ void Trailer::trailer_ver(const std::string& vid, const std::string& titulo, con
 }
 
 void Trailer::_buscar(int n) {
-  app_.estado("Buscando el tráiler oficial de " + titulo_ + "…");
+  app_.estado_de(LUGAR_FICHA, "Buscando el tráiler oficial de " + titulo_ + "…");
   const std::string t = titulo_, a = trailer_anio_, tipo = trailer_tipo_, url = trailer::URL_TRAILER();
   app_.ejecutar(
       [t, a, tipo, url]() -> std::optional<std::string> {
@@ -160,7 +161,8 @@ void Trailer::_reanudar() {
 }
 
 void Trailer::_trailer_sin(const std::string& texto) {
-  app_.estado(texto);
+  // Said of the card the button is on: it goes when the card closes.
+  app_.estado_de(LUGAR_FICHA, texto);
   const std::string v = app_.esqueleto() && app_.esqueleto()->construido() ? app_.esqueleto()->browse().video() : "";
   bool visible = false;
   // The picture went with a rebuild: it counts as hidden.
