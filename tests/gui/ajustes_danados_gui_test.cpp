@@ -258,7 +258,6 @@ TEST_F(AjustesDanados, UnaCarpetaDeOtroUsuarioSeDiceEnUnAviso) {
   ASSERT_EQ(::chown(clave.c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chown(tmp.ruta().c_str(), 65534, 65534), 0);
   const AvisoVisto v = aviso_al_arrancar("Return");
-  ASSERT_EQ(::chown(tmp.ruta().c_str(), 0, 0), 0);
   EXPECT_TRUE(v.con_teclado) << "the notice did not keep the keyboard until the answer; " << teclado_x::donde_teclado();
   ASSERT_TRUE(v.cerrado) << teclado_x::donde_teclado();
   EXPECT_TRUE(v.sigue);
@@ -266,6 +265,25 @@ TEST_F(AjustesDanados, UnaCarpetaDeOtroUsuarioSeDiceEnUnAviso) {
   EXPECT_TRUE(v.texto.ends_with(" pertenece a otro usuario y no se puede escribir.")) << v.texto;
   ASSERT_TRUE(bombear_hasta([&] { return en_la_pagina_de_ingreso(); }, 60000));
   EXPECT_TRUE(a->pagina_conexion()->clave_vacia());
+
+  // The user types the password and signs in: keeping it fails for the cause already told,
+  // and no second notice comes.
+  int otros = 0;
+  tk::Dueno d;
+  std::function<void()> mirar = [&] {
+    if (const std::string m = nucleo::modal_abierto(); !m.empty()) {
+      ++otros;
+      tk::llamar({"destroy", m});
+    }
+    d.despues(50, mirar);
+  };
+  d.despues(50, mirar);
+  tk::llamar({a->esqueleto()->conexion().e_pass(), "insert", 0, x.cuenta().clave});
+  ASSERT_TRUE(nucleo::tecla(a->esqueleto()->conexion().e_pass(), "<Return>"));
+  ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio(); }, 60000));
+  nucleo::bombear_durante(1500);
+  ASSERT_EQ(::chown(tmp.ruta().c_str(), 0, 0), 0);
+  EXPECT_EQ(otros, 0) << "a second notice after the password was typed";
 }
 
 // With libVLC loaded, as the start-up road loads it, a sign-in's quiet stop of the player

@@ -172,12 +172,13 @@ void App::_clave_tardia(int intento) {
 
 void App::guardar_credenciales(std::string_view user, std::string_view pwd) {
   app::guardar_credenciales(*cfg_, recordar_cuenta(), user, pwd);
-  _aviso_clave();
+  _aviso_clave(true);
 }
 
 // The key of the stored secrets was found unfit while it was being read: the user hears it
-// once, where the password field would otherwise stay empty for no reason.
-void App::_aviso_clave() {
+// once, where the password field would otherwise stay empty for no reason. A folder of another
+// user is told once a run, as what failed: reading the password, or keeping it.
+void App::_aviso_clave(bool guardando) {
   switch (plataforma::tomar_reparacion_clave()) {
     case plataforma::ReparacionClave::ninguna: break;
     case plataforma::ReparacionClave::permisos:
@@ -187,8 +188,10 @@ void App::_aviso_clave() {
       _aviso_inicio("La clave de tus datos guardados estaba dañada y se hizo una nueva: escribe tu contraseña una vez más.");
       break;
     case plataforma::ReparacionClave::ajena:
-      _aviso_fijo("Tu contraseña recordada no se puede leer: la carpeta de datos " +
-                  app::CONFIG_FILE.parent_path().string() + " pertenece a otro usuario y no se puede escribir.");
+      if (std::exchange(clave_ajena_dicha_, true)) break;
+      _aviso_fijo(std::string(guardando ? "Tu contraseña no se puede recordar" : "Tu contraseña recordada no se puede leer") +
+                  ": la carpeta de datos " + app::CONFIG_FILE.parent_path().string() +
+                  " pertenece a otro usuario y no se puede escribir.");
       break;
   }
 }

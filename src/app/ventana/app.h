@@ -487,7 +487,8 @@ class App {
   // One short notice at start (damaged settings reset, a key file repaired): shown in the
   // status line with the others of this start, and logged.
   void _aviso_inicio(std::string_view texto);
-  void _aviso_clave();
+  // `guardando`: the password was being kept rather than read.
+  void _aviso_clave(bool guardando = false);
   void _aviso_fijo(const std::string& texto);
   void _guardado_fallido(const std::exception_ptr& e);
   void _guardado_hecho();
@@ -583,6 +584,7 @@ class App {
   bool entrada_asentada_ = false;
   std::uint64_t cfg_largo_ = 0;
   std::string fallo_guardado_;
+  bool clave_ajena_dicha_ = false;  // UI thread: the key of another user's folder was told this run
 
   std::optional<std::string> tema_pend_;  // UI thread: the theme held back, none when none
   // After reiniciar has closed the store: no save of this copy reaches the file any more.
