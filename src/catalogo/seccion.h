@@ -49,6 +49,9 @@ constexpr std::optional<Seccion> seccion_de(std::string_view p) {
   return std::nullopt;
 }
 
+// The open detail card, as a place of the status line: its sentences go when it closes.
+inline constexpr std::string_view LUGAR_FICHA = "ficha";
+
 // The three sections whose lists come from the server, in the order they are loaded.
 inline constexpr std::array<Seccion, 3> SECCIONES_MEDIA = {Seccion::vivo, Seccion::peliculas, Seccion::series};
 constexpr bool es_media(Seccion s) {

@@ -5,6 +5,7 @@
 // drives the real Chromium where it is installed.
 #include "app/carpetas.h"
 #include "app/registro.h"
+#include "app/ventana/dibujo.h"
 #include "catalogo/catalogo.h"
 #include "soporte/esperar.h"
 #include "fakes/hilos_prueba.h"
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -313,6 +315,42 @@ TEST_F(TrailerEnVentana, SinTrailerElAviso) {
     EXPECT_LE(n({"winfo", "rootx", toasts.back()}) + n({"winfo", "width", toasts.back()}), n({"winfo", "screenwidth", s}));
   }
   EXPECT_TRUE(registro().empty()) << "no browser was started";
+}
+
+// What the card said of its trailer goes with the card: closed by its ✕ or left for another
+// section, the status line no longer speaks of it.
+TEST_F(TrailerEnVentana, ElAvisoDeLaTarjetaSeVaConElla) {
+  x.programar("get_vod_info", {.cuerpo = info_con_trailer("")}, fakes::Vez::siempre);
+  struct Caso {
+    const char* como;
+    std::function<void()> cerrar;
+  };
+  const std::vector<Caso> casos = {
+      {"su ✕",
+       [&] {
+         std::string x;
+         for (const auto& h : tk::llamar({"winfo", "children", cv()}).elementos())
+           if (tk::llamar({"winfo", "class", h}).str() == "Label" && tk::llamar({h, "cget", "-text"}).str() == app::ic("close"))
+             x = h.str();
+         ASSERT_FALSE(x.empty()) << "no ✕ on the card";
+         tk::llamar({"event", "generate", x, "<Enter>"});
+         tk::llamar({"event", "generate", x, "<Button-1>"});
+         tk::llamar({"event", "generate", x, "<ButtonRelease-1>", "-x", 2, "-y", 2});
+       }},
+      {"otra sección", [&] { a->navegacion()->ir(Seccion::series); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.como);
+    ASSERT_NO_FATAL_FAILURE(abrir_tarjeta());
+    const std::string titulo = titulo_tarjeta();
+    tf.ids(titulo, "movie", {});
+    boton_trailer();
+    ASSERT_TRUE(bombear_hasta([&] { return estado().starts_with("No encontramos un tráiler oficial de «"); }, 20000))
+        << estado();
+    ASSERT_NO_FATAL_FAILURE(c.cerrar());
+    ASSERT_TRUE(bombear_hasta([&] { return !a->detalle()->item_abierto(); }, 5000)) << "the card stayed";
+    EXPECT_FALSE(estado().starts_with("No encontramos")) << estado();
+  }
 }
 
 TEST_F(TrailerEnVentana, CerrarElProgramaCierraLaVentanaDelTrailer) {

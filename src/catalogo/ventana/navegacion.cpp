@@ -449,10 +449,10 @@ void Navegacion::ir(Seccion destino, bool limpiar_busqueda) {
   const bool ocupado = app_.reproductor()->reproduciendo();
   if (vista_ == Vista::video && actual && es_pelicula(*actual) && ocupado) app_.reproductor()->detener();
   const bool vivo = t_actual == TipoItem::vivo && ocupado;
-  vista_ = s == Seccion::vivo ||
-                   (vivo && (s == Seccion::favoritos || s == Seccion::recientes || s == Seccion::busqueda))
-               ? Vista::video
-               : Vista::muro;
+  _poner_vista(s == Seccion::vivo ||
+                       (vivo && (s == Seccion::favoritos || s == Seccion::recientes || s == Seccion::busqueda))
+                   ? Vista::video
+                   : Vista::muro);
   if (s == Seccion::conexion && seccion_ != Seccion::conexion) {
     app_.eventos().pagina_ingreso.avisar(true);
   } else if (s != Seccion::conexion && seccion_ == Seccion::conexion && app_.sesion()->conectado()) {
@@ -492,18 +492,23 @@ void Navegacion::ir(Seccion destino, bool limpiar_busqueda) {
 }
 
 void Navegacion::mostrar_ficha() {
-  vista_ = Vista::ficha;
+  _poner_vista(Vista::ficha);
   mostrar_vista();
 }
 
 void Navegacion::dejar_ficha() {
   if (vista_ != Vista::ficha) return;
-  vista_ = Vista::muro;
+  _poner_vista(Vista::muro);
   mostrar_vista();
 }
 
 void Navegacion::pasar_a_video() {
-  if (es_muro_sec(seccion_) || es_media(seccion_)) vista_ = Vista::video;
+  if (es_muro_sec(seccion_) || es_media(seccion_)) _poner_vista(Vista::video);
+}
+
+void Navegacion::_poner_vista(Vista v) {
+  if (vista_ == Vista::ficha && v != Vista::ficha) app_.lugar_dejado(LUGAR_FICHA);
+  vista_ = v;
 }
 
 bool Navegacion::_es_muro() const { return es_muro_sec(seccion_) && vista_ == Vista::muro && !app_.superficie()->fullscreen(); }

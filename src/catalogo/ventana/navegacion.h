@@ -171,6 +171,8 @@ class Navegacion {
   static EstadoSeccion _datos_vacios() { return {}; }
   bool _es_muro() const;
   void _pintar_orden();
+  // Every change of view goes here: leaving the card drops what the status line said of it.
+  void _poner_vista(Vista v);
   void _buscar_aplicar();
   // The index of exactly the current lists, or null while it is being built.
   std::shared_ptr<const IndiceCatalogo> _indice_busqueda();
