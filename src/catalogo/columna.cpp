@@ -24,8 +24,7 @@ std::string titulo_categoria(const Estado& e) {
     if (e.seccion == Seccion::vivo) return "Todos";
     return e.seccion == Seccion::peliculas ? "Películas" : "Series";
   }
-  std::string n = nombre_cat(e.cat_nombre, e.seccion, *e.cat_sel);
-  return e.seccion == Seccion::vivo ? n : catalogo::categoria_limpia(n);
+  return nombre_mostrado(e.seccion, nombre_cat(e.cat_nombre, e.seccion, *e.cat_sel));
 }
 
 const std::vector<const ItemCatalogo*> NINGUNO;
@@ -118,6 +117,10 @@ void busqueda_global(const Estado& e, Columna& c) {
 }
 
 }  // namespace
+
+std::string nombre_mostrado(Seccion s, std::string_view enviado) {
+  return s == Seccion::vivo ? std::string(enviado) : catalogo::categoria_limpia(enviado);
+}
 
 std::optional<Seccion> seccion_del_tipo(TipoItem t) {
   switch (t) {

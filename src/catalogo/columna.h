@@ -51,6 +51,10 @@ std::optional<Seccion> seccion_del_tipo(TipoItem t);
 // (section, category id) to the category's name as sent.
 using NombresCat = std::map<std::pair<Seccion, std::string>, std::string>;
 
+// A category's name as the program shows it wherever it names one: live channels' as sent,
+// films' and series' cleaned of the panel's marks and shouting.
+std::string nombre_mostrado(Seccion s, std::string_view enviado);
+
 struct Estado {
   Seccion seccion = Seccion::inicio;
   std::string txt;  // the search text, trimmed and case-folded

@@ -16,6 +16,7 @@
 #include "fakes/xtream_falso.h"
 #include "fakes/xtream_falso_medios.h"
 #include "reproduccion/apertura.h"
+#include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/supervision.h"
 #include "reproduccion/ventana/vlc.h"
@@ -347,6 +348,30 @@ TEST_F(Supervisada, LaPosicionGuardadaSobreviveAUnServidorQueFalla) {
   r().detener();
   EXPECT_EQ(progreso(*peli), 50000);
   EXPECT_EQ(r().retomado_en(), 50000) << "where it resumed stays known";
+}
+
+// A panel whose film categories carry its own marks and shouting ("VOD | ESTRENOS"): the control
+// bar names a film's category as the categories column does.
+class CategoriaDelPanel : public Supervisada {
+ protected:
+  CategoriaDelPanel() {
+    std::string cuerpo = "[";
+    for (const auto& c : x.catalogo().categorias(fakes::Seccion::peliculas))
+      cuerpo += std::string(cuerpo.size() > 1 ? ", " : "") + R"({"category_id": ")" + c.id +
+                R"(", "category_name": "VOD | ESTRENOS"})";
+    x.programar("get_vod_categories", {.cuerpo = cuerpo + "]"}, fakes::Vez::siempre);
+  }
+};
+
+TEST_F(CategoriaDelPanel, LaBarraNombraLaCategoriaComoLaColumna) {
+  a->navegacion()->ir(Seccion::peliculas);
+  ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->datos().at(Seccion::peliculas).cargado; }, 30000));
+  auto peli = pelicula(false);
+  ASSERT_TRUE(peli);
+  ASSERT_NO_FATAL_FAILURE(reproducir(peli));
+  const std::string sub = a->controles()->barra()->lbl_sub();
+  EXPECT_TRUE(bombear_hasta([&] { return tk::llamar({sub, "cget", "-text"}).str().starts_with("Estrenos"); }, 10000))
+      << tk::llamar({sub, "cget", "-text"}).str();
 }
 
 }  // namespace

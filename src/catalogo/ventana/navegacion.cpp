@@ -953,7 +953,7 @@ void Navegacion::dib_cat(const std::string& cv, long i, double y, int w, bool ho
   app::rrect(cv, x1, y + dp(9), x2, y + h - dp(9), dp(9), {"-fill", elegida ? C["azul"] : C["bg3"], "-outline", ""});
   tk::llamar({Obj(cv), "create", "text", (x1 + x2) / 2, y + h / 2, "-text", cuenta, "-fill",
               elegida ? std::string("#FFFFFF") : C["t2"], "-font", F["small_b"]});
-  const std::string nombre = (seccion_ != Seccion::vivo && c.id) ? catalogo::categoria_limpia(c.n) : c.n;
+  const std::string nombre = c.id ? columna::nombre_mostrado(seccion_, c.n) : c.n;
   tk::llamar({Obj(cv), "create", "text", dp(22), y + h / 2, "-anchor", "w", "-text",
               Obj(app::recortar(nombre, F["ui"], x1 - dp(34))), "-fill", elegida || hov ? C["blanco"] : C["t2"],
               "-font", F["ui"]});

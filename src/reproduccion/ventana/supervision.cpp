@@ -291,7 +291,8 @@ std::string Supervision::_sub_ctrl(const ItemCatalogo& it) const {
   const auto sec = columna::seccion_del_tipo(it.tipo());
   const auto& n = app_.navegacion()->nombres_cat();
   if (!sec) return {};
-  if (auto f = n.find({*sec, std::string(it.categoria())}); f != n.end()) return f->second;
+  // Named as the categories column names it.
+  if (auto f = n.find({*sec, std::string(it.categoria())}); f != n.end()) return columna::nombre_mostrado(*sec, f->second);
   return {};
 }
 
