@@ -609,6 +609,11 @@ std::string Emergentes::turno_abierto() const { return _existe(turno_top_) ? tur
 
 bool Emergentes::turno_en_curso() const { return abriendo_turno_ || !turno_abierto().empty(); }
 
+void Emergentes::ocupar_turno(const std::string& top) {
+  if (abriendo_turno_ || !turno_abierto().empty() || !_existe(top)) return;
+  _tomar_turno(top);
+}
+
 void Emergentes::_tomar_turno(const std::string& top) {
   turno_top_ = top;
   // The next one opens once this window has gone, outside its handlers.

@@ -140,6 +140,10 @@ class Emergentes {
   std::string turno_abierto() const;
   // A start window is on screen, or one waits for its answer in a loop of its own.
   bool turno_en_curso() const;
+  // `top`, a window that waits for the user or for a job they started (the update's download,
+  // opened by the answer to its notice), takes the turn when no start window holds it: the
+  // start windows still to come wait until it has gone.
+  void ocupar_turno(const std::string& top);
 
   // --- the open-menu slot
   // The last panel or menu opened ("" before the first and after cerrar_todas).

@@ -3,8 +3,10 @@
 // notice, the face chooser, the welcome, the notice that the settings are not saved) or while
 // the update's download runs: the window stays on screen with the keyboard, the theme comes
 // once it has been answered, the notice counts as seen only then, and a download goes on to
-// start the installer (a stand-in script that notes its switches). Keys go through the X
-// server, bare or under the window manager that KUVO_PRUEBAS_GESTOR starts.
+// start the installer (a stand-in script that notes its switches). The start windows and the
+// download window come one at a time: after "Actualizar ahora" the face chooser waits for the
+// download window. Keys go through the X server, bare or under the window manager that
+// KUVO_PRUEBAS_GESTOR starts.
 //
 // The installer's start closes the program, and with it the process: that row runs in a child
 // process of this test program, which notes its failures in a file for the row to read. So does
@@ -99,7 +101,8 @@ const Fila FILAS[] = {
     {"caras", "caras", true, Anuncio::ninguno, false, false, false},
     {"bienvenida", "bienvenida", false, Anuncio::ninguno, false, false, false},
     {"ajustes_sin_guardar", "ajustes sin guardar", false, Anuncio::ninguno, false, true, true},
-    {"descarga_fallida", "descarga", false, Anuncio::descarga_fallida, true, false, false},
+    // After the failed download the face chooser of a fresh account comes, alone.
+    {"descarga_fallida", "descarga", true, Anuncio::descarga_fallida, true, false, false},
     {"descarga", "descarga", false, Anuncio::instalador, true, false, true},
 };
 

@@ -305,6 +305,9 @@ void Actualizacion::ventana_actualizacion(const InfoActualizacion& info, bool ob
   tk::llamar({lbl_est_, "configure", "-text", Obj(M_INSTALANDO)});
   ui::ajustar_alto(app_, caja);
   tk::llamar({lbl_est_, "configure", "-text", ""});
+  // The windows of the start still to come wait for it (the face chooser after "Actualizar
+  // ahora"), as they wait for each other.
+  app_.emergentes()->ocupar_turno(caja);
   ventana_dueno_->despues(100, [this, caja] {
     if (act_win_ == caja) _iniciar();
   });

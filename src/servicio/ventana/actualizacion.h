@@ -8,7 +8,8 @@
 // download window at once (on every check); an optional one opens the notice at most once a
 // Chile day per version (the household setting "aviso_act" = "<version>|<yyyy-mm-dd>",
 // written when the user answers the notice), and never while an update window is open. The
-// notice waits its turn among the windows of the start (Emergentes::en_turno).
+// notice waits its turn among the windows of the start (Emergentes::en_turno), and a download
+// window takes the turn when it is free, so that the start windows still to come wait for it.
 //
 // The download window runs one attempt at a time on a job worker: download, then the private
 // verified copy; its progress comes back through the UI queue. Each attempt has a number
@@ -19,7 +20,8 @@
 // and no key closes it; "Salir" closes the program.
 //
 // Owns: the pending update (act_), the open update window (act_win_) and its attempt state.
-// Calls: App::ejecutar, App::q(), App::cerrar, Reproductor::detener, Emergentes (placement).
+// Calls: App::ejecutar, App::q(), App::cerrar, Reproductor::detener, Emergentes (placement, the
+// start windows' turn).
 // UI thread only, but for the attempt state, which the worker reads.
 #pragma once
 
