@@ -124,8 +124,8 @@ bool requiere_pin(const Lista& lista, std::string_view actual, std::string_view 
 }
 
 bool tema_espera(bool reproduciendo, bool pantalla_completa, bool pip, bool actualizacion_obligada,
-                 bool mascara) {
-  return reproduciendo || pantalla_completa || pip || actualizacion_obligada || mascara;
+                 bool mascara, bool ventana_en_espera) {
+  return reproduciendo || pantalla_completa || pip || actualizacion_obligada || mascara || ventana_en_espera;
 }
 
 RegistroPerfil buscar(const Lista& lista, std::string_view pid) {

@@ -91,10 +91,12 @@ std::pair<Lista, std::string> cambiar(const Lista& lista, std::string_view actua
 bool requiere_pin(const Lista& lista, std::string_view actual, std::string_view nuevo, bool hay_pin);
 
 // A theme change waits while something really plays, in full screen, with picture-in-picture
-// open, while the mandatory-update window shows or while the mask mini-player is up (it holds
-// the video frame, which a new widget tree would take from it).
+// open, while the mandatory-update window shows, while the mask mini-player is up (it holds
+// the video frame, which a new widget tree would take from it) or while a window waits for the
+// user's answer or for a job the user started (a window of the start, an update's notice or
+// download), which a new widget tree would take away.
 bool tema_espera(bool reproduciendo, bool pantalla_completa, bool pip, bool actualizacion_obligada,
-                 bool mascara);
+                 bool mascara, bool ventana_en_espera);
 
 // The stored form, fields in the order id, nombre, color, infantil, tema, avatar.
 nlohmann::ordered_json a_json(const RegistroPerfil& p);

@@ -566,6 +566,7 @@ ajustes::Estado Ajustes::_estado() const {
   }
   e.tema = app_.tema();
   e.tema_pendiente = app_.tema_pendiente();
+  e.tema_espera_ventana = app_.tema_espera_ventana();
   if (const auto& act = app_.actualizacion()->pendiente()) e.version_nueva = act->version;
   e.revision_fallida = app_.actualizacion()->revision_fallida();
   e.revisando = app_.actualizacion()->revisando();

@@ -90,7 +90,8 @@ std::vector<FilaAjuste> filas(const Estado& e, const Acciones& a) {
   // Apariencia
   fila(CATEGORIAS[1], "Tema",
        e.tema_pendiente ? nombre_tema(e.tema) + " · elegido: " + nombre_tema(*e.tema_pendiente) +
-                              ", se aplica al detener la reproducción"
+                              (e.tema_espera_ventana ? ", se aplica al cerrar la ventana abierta"
+                                                     : ", se aplica al detener la reproducción")
                         : nombre_tema(e.tema),
        "colores club equipo serie skin fondo estilo",
        {boton("Elegir…", a.elegir_tema)});

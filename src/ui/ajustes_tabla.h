@@ -62,6 +62,7 @@ struct Estado {
   std::vector<BotonAjuste> botones_sync;  // as profile sync offers them now
   std::string tema;                       // the theme in use
   std::optional<std::string> tema_pendiente;  // the one chosen that waits for playback to stop
+  bool tema_espera_ventana = false;           // or for a window that waits for the user
   std::optional<std::string> version_nueva;  // a pending update's version
   bool revision_fallida = false;             // the last update check got no answer
   bool revisando = false;                    // an update check is waiting for its answer

@@ -607,6 +607,21 @@ void Emergentes::en_turno(std::function<std::string()> abrir) {
 
 std::string Emergentes::turno_abierto() const { return _existe(turno_top_) ? turno_top_ : std::string(); }
 
+bool Emergentes::turno_en_curso() const { return abriendo_turno_ || !turno_abierto().empty(); }
+
+void Emergentes::ocupar_turno(const std::string& top) {
+  if (abriendo_turno_ || !turno_abierto().empty() || !_existe(top)) return;
+  _tomar_turno(top);
+}
+
+void Emergentes::_tomar_turno(const std::string& top) {
+  turno_top_ = top;
+  // The next one opens once this window has gone, outside its handlers.
+  dueno_->enlazar(top, "<Destroy>", [this, top](const tk::Evento& e) {
+    if (e.W == top) dueno_->en_reposo([this] { _siguiente_turno(); });
+  });
+}
+
 void Emergentes::_siguiente_turno() {
   while (!abriendo_turno_ && turno_abierto().empty() && !turnos_.empty()) {
     auto abrir = std::move(turnos_.front());
@@ -620,13 +635,10 @@ void Emergentes::_siguiente_turno() {
       throw;
     }
     abriendo_turno_ = false;
-    turno_top_ = _existe(w) ? w : std::string();
-    if (turno_top_.empty()) continue;
-    // The next one opens once this window has gone, outside its handlers.
-    dueno_->enlazar(turno_top_, "<Destroy>", [this, w](const tk::Evento& e) {
-      if (e.W == w) dueno_->en_reposo([this] { _siguiente_turno(); });
-    });
+    turno_top_.clear();
+    if (_existe(w)) _tomar_turno(w);
   }
+  if (!turno_en_curso()) app_.aplicar_tema_pendiente();
 }
 
 void Emergentes::contrato_teclado(const std::string& top, Contrato c) {

@@ -133,11 +133,17 @@ class Emergentes {
   // the welcome, a notice about stored data): one at a time, in the order asked. `abrir` runs
   // once none of the others is on screen and opens its window, returning it; it returns ""
   // when it has nothing to show any more, or when it waited for its answer itself. The next
-  // one opens once that window has gone. A notice that marks itself seen does so in `abrir`,
-  // when the user has it in front of them.
+  // one opens once that window has gone. A notice counts as seen once the user has answered it.
+  // When the last has gone, a theme held back for them is tried again.
   void en_turno(std::function<std::string()> abrir);
   // The start window on screen now, "" when none.
   std::string turno_abierto() const;
+  // A start window is on screen, or one waits for its answer in a loop of its own.
+  bool turno_en_curso() const;
+  // `top`, a window that waits for the user or for a job they started (the update's download,
+  // opened by the answer to its notice), takes the turn when no start window holds it: the
+  // start windows still to come wait until it has gone.
+  void ocupar_turno(const std::string& top);
 
   // --- the open-menu slot
   // The last panel or menu opened ("" before the first and after cerrar_todas).
@@ -259,6 +265,7 @@ class Emergentes {
   std::string turno_top_;                              // the one on screen
   bool abriendo_turno_ = false;                        // its `abrir` runs now
   void _siguiente_turno();
+  void _tomar_turno(const std::string& top);
   struct Panel;
   void _abrir_panel(std::shared_ptr<Panel> p);
   void _instalar_clic_global();

@@ -222,7 +222,9 @@ void SelectorTema::elegir(const std::string& tid) {
   app_.aplicar_tema(tid);
   if (app_.tema_pendiente() == tid) {
     const temas::Tema* t = temas::buscar(tid);
-    app_.estado("El tema " + (t ? std::string(t->nombre) : tid) + " se aplicará cuando detengas la reproducción.");
+    app_.estado("El tema " + (t ? std::string(t->nombre) : tid) +
+                (app_.tema_espera_ventana() ? " se aplicará cuando cierres la ventana abierta."
+                                            : " se aplicará cuando detengas la reproducción."));
   }
   app_.eventos().ajuste_cambiado_fuera.avisar();
 }

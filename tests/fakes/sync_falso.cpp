@@ -181,6 +181,17 @@ void BackEndFalso::poner_activo(const std::string& usuario, bool activo) {
   impl_->cuentas[usuario].activo = activo;
 }
 
+void BackEndFalso::desde_otro_equipo(const std::string& usuario, const Json& doc, const std::string& equipo) {
+  std::unique_lock l(impl_->mtx);
+  Impl::Cuenta& c = impl_->cuentas[usuario];
+  Json nuevo = fusionar(c.doc, doc);
+  if (nuevo == c.doc) return;
+  c.doc = std::move(nuevo);
+  const long long v = ++c.version;
+  l.unlock();
+  impl_->canal.difundir(nombre_canal(usuario), "cambio", Json{{"v", v}, {"o", "dev-" + equipo}});
+}
+
 std::vector<Json> BackEndFalso::peticiones() const {
   std::lock_guard l(impl_->mtx);
   return impl_->peticiones;

@@ -39,6 +39,10 @@ class BackEndFalso {
   bool activo(const std::string& usuario) const;
   long long version(const std::string& usuario) const;
   void poner_activo(const std::string& usuario, bool activo);
+  // Another device's exchange (`equipo` its id): `doc` merged into the account's document as
+  // that device's sync sends it, the version raised and "cambio" rung when it changed anything.
+  void desde_otro_equipo(const std::string& usuario, const nlohmann::ordered_json& doc,
+                         const std::string& equipo = "otro-equipo");
   // Every request body received, in order.
   std::vector<nlohmann::ordered_json> peticiones() const;
 

@@ -111,10 +111,11 @@ TEST_F(VentanasActualizacion, AvisoUnaVezAlDiaPorVersion) {
   };
   const std::string d = hoy();
   const std::vector<Paso> pasos = {
-      {"nueva", respuesta("2.26.0"), true, "2.26.0", "2.26.0|" + d},
-      {"otra con el aviso abierto", respuesta("2.27.0"), true, "2.27.0", "2.26.0|" + d},
-      {"sin conexión no cambia nada", Json{{"sin_conexion", true}}, true, "2.27.0", "2.26.0|" + d},
-      {"no es un objeto", Json::array(), true, "2.27.0", "2.26.0|" + d},
+      // Seen only once the user has answered it.
+      {"nueva", respuesta("2.26.0"), true, "2.26.0", ""},
+      {"otra con el aviso abierto", respuesta("2.27.0"), true, "2.27.0", ""},
+      {"sin conexión no cambia nada", Json{{"sin_conexion", true}}, true, "2.27.0", ""},
+      {"no es un objeto", Json::array(), true, "2.27.0", ""},
   };
   for (const auto& p : pasos) {
     ActualizacionPorDentro(act()).revisar_actualizacion(p.respuesta);
@@ -129,10 +130,12 @@ TEST_F(VentanasActualizacion, AvisoUnaVezAlDiaPorVersion) {
   EXPECT_NE(t.find("Kuvo TV 2.26.0 está lista.\n\n• Arreglos\n• Más canales"), std::string::npos) << t;
   EXPECT_EQ(tk::llamar({"grab", "current"}).str(), aviso) << "el aviso toma la entrada";
 
-  // Escape is "Más tarde"; the same version the same day stays silent but refreshes the record.
+  // Escape is "Más tarde", which marks the version it showed; the same version the same day
+  // stays silent but refreshes the record.
   ASSERT_TRUE(nucleo::tecla(aviso, "<Escape>"));
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aviso); }));
   EXPECT_EQ(ventana(), "");
+  EXPECT_EQ(aviso_act(), "2.26.0|" + d);
   ActualizacionPorDentro(act()).revisar_actualizacion(respuesta("2.26.0"));
   EXPECT_FALSE(abierta());
   EXPECT_EQ(act().pendiente()->version, "2.26.0");
@@ -140,9 +143,10 @@ TEST_F(VentanasActualizacion, AvisoUnaVezAlDiaPorVersion) {
   a->cfg()->set("aviso_act", "2.26.0|2000-01-01");
   ActualizacionPorDentro(act()).revisar_actualizacion(respuesta("2.26.0"));
   EXPECT_TRUE(abierta());
-  EXPECT_EQ(aviso_act(), "2.26.0|" + d);
+  EXPECT_EQ(aviso_act(), "2.26.0|2000-01-01");
   // An answer without an announcement, or with a stale one, clears the pending update.
   ASSERT_TRUE(nucleo::tecla(ventana(), "<Escape>"));
+  EXPECT_EQ(aviso_act(), "2.26.0|" + d);
   ActualizacionPorDentro(act()).revisar_actualizacion(Json::object());
   EXPECT_FALSE(act().pendiente());
   ActualizacionPorDentro(act()).revisar_actualizacion(respuesta("2.25.2"));

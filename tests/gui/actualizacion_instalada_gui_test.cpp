@@ -190,10 +190,9 @@ class ActualizacionInstalada : public ::testing::Test {
         fakes::carga_version(vb, be.url(ruta_b), fakes::sha256_hex(b), static_cast<long long>(b.size())),
         {{"notas", "Prueba de actualización"}});
     a = procesos::lanzar({(prefijo() / "bin" / "kuvotv").string()}, entorno);
-    ASSERT_TRUE(esperar_instalacion([&] { return config().find("\"aviso_act\": \"" + vb + "|") != std::string::npos; }))
-        << "el aviso no se mostró: " << config();
+    ASSERT_TRUE(esperar_instalacion([&] { return pedidos_version() > 0; })) << "no preguntó por la versión";
     EXPECT_EQ(pedidos_version(), 1u) << "una consulta tras entrar";
-    // Return accepts the notice, which holds the focus.
+    // Return accepts the notice, which holds the focus; answered, it counts as seen.
     ASSERT_TRUE(esperar_instalacion([&] {
       if (pedidos(ruta_b) > 0) return true;
       procesos::xdotool({"key", "Return"});
@@ -278,6 +277,7 @@ TEST_F(ActualizacionInstalada, DISABLED_InstalaYAbreLaNueva) {
   ASSERT_TRUE(salida) << "la versión instalada no se cerró";
   EXPECT_EQ(*salida, 0);
   a = -1;
+  EXPECT_NE(config().find("\"aviso_act\": \"" + vb + "|"), std::string::npos) << "el aviso respondido: " << config();
   ASSERT_TRUE(esperar_instalacion([&] { return instalada() == vb + "\n"; })) << "no se instaló: " << instalada();
   EXPECT_EQ(version_instalada(), "Kuvo TV " + vb + "\n");
   // B runs from the same prefix with the same data folder, signed in again.

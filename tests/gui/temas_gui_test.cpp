@@ -310,6 +310,33 @@ TEST_F(TemaEnCaliente, ElegidoMientrasSuenaLoDiceYLaMascaraLlevaElDeLaPantalla) 
   EXPECT_NE(std::find(t.begin(), t.end(), boca), t.end()) << "the row shows the theme now in use alone";
 }
 
+// A theme chosen in the settings opened over the welcome of a first sign-in: the welcome is not
+// taken away under the user; the status line and the settings row say that the theme waits
+// for the open window, and it comes once the welcome is answered.
+TEST_F(TemaEnCaliente, ElegidoSobreLaBienvenidaEsperaASuRespuesta) {
+  std::string bienvenida;
+  ASSERT_TRUE(bombear_hasta([&] {
+    bienvenida = a->perfiles()->bienvenida();
+    return !bienvenida.empty() && tk::llamar({"winfo", "ismapped", bienvenida}).booleano();
+  }, 60000));
+  a->ajustes()->ventana_ajustes(std::string(ajustes::CATEGORIAS[1]));
+  ASSERT_NO_FATAL_FAILURE(elegir("boca"));
+  EXPECT_EQ(a->tema(), "grafito");
+  EXPECT_EQ(a->tema_pendiente(), "boca");
+  EXPECT_TRUE(tk::existe(bienvenida)) << "the welcome stays";
+  const std::string boca(temas::buscar("boca")->nombre), neutro(temas::buscar("grafito")->nombre);
+  EXPECT_EQ(estado(), "El tema " + boca + " se aplicará cuando cierres la ventana abierta.");
+  std::vector<std::string> t;
+  textos(a->ajustes()->ventana(), t);
+  EXPECT_NE(std::find(t.begin(), t.end(), neutro + " · elegido: " + boca + ", se aplica al cerrar la ventana abierta"),
+            t.end())
+      << "the settings row says what the theme waits for";
+  ASSERT_TRUE(nucleo::tecla(bienvenida, "<Escape>"));
+  ASSERT_TRUE(bombear_hasta([&] { return a->tema() == "boca"; })) << estado();
+  EXPECT_FALSE(a->tema_pendiente());
+  EXPECT_EQ(a->cfg()->get("bienvenida_ok"), true) << "its answer is kept";
+}
+
 // Full screen in a theme with a decoration strip: the picture alone, from the screen's top edge;
 // leaving gives the layout back as it was, the strip under the top bar.
 TEST_F(TemaEnCaliente, PantallaCompletaConFranjaMuestraSoloLaImagenYVuelveIgual) {

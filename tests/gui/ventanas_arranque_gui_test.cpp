@@ -3,8 +3,8 @@
 // through the X server (bare, or under the window manager that KUVO_PRUEBAS_GESTOR starts): the
 // error-report offer over the sign-in page, the update notice, the face chooser and the welcome
 // come one at a time, each with the keyboard, and each goes with its key; a notice counts as
-// seen once it has shown; the next start offers none of them again. A notice that the settings
-// cannot be saved waits its turn among them.
+// seen once it has been answered; the next start offers none of them again. A notice that the
+// settings cannot be saved waits its turn among them.
 #include "app/entorno_nucleo.h"
 
 #include "app/config.h"
@@ -186,7 +186,7 @@ TEST_F(VentanasArranque, CadaUnaLlegaSolaConElTecladoYSeVaConSuTecla) {
     ASSERT_NE(p, pasos.end());
     if (nombre != "aviso") {
       EXPECT_EQ(aviso_act().empty(), std::find(vistas.begin(), vistas.end(), "aviso") == vistas.end())
-          << "the update notice counts as seen only once it has shown";
+          << "the update notice counts as seen only once it has been answered";
     }
     EXPECT_TRUE(bombear_hasta([&] { return con_teclado(w); }, 5000)) << "it has the keyboard; " << donde_teclado();
     if (nombre == "bienvenida") {

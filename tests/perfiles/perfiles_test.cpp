@@ -129,17 +129,17 @@ TEST(Perfiles, PinAvatarQuitarBuscar) {
 
 TEST(Perfiles, ElTemaEsperaMientrasAlgoLoRetiene) {
   struct Caso {
-    bool reproduce, completa, pip, obligada, mascara, espera;
+    bool reproduce, completa, pip, obligada, mascara, ventana, espera;
   };
   const Caso casos[] = {
-      {false, false, false, false, false, false}, {true, false, false, false, false, true},
-      {false, true, false, false, false, true},   {false, false, true, false, false, true},
-      {false, false, false, true, false, true},   {false, false, false, false, true, true},
-      {true, true, true, true, true, true},
+      {false, false, false, false, false, false, false}, {true, false, false, false, false, false, true},
+      {false, true, false, false, false, false, true},   {false, false, true, false, false, false, true},
+      {false, false, false, true, false, false, true},   {false, false, false, false, true, false, true},
+      {false, false, false, false, false, true, true},   {true, true, true, true, true, true, true},
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(perfiles::tema_espera(c.reproduce, c.completa, c.pip, c.obligada, c.mascara), c.espera)
-        << c.reproduce << c.completa << c.pip << c.obligada << c.mascara;
+    EXPECT_EQ(perfiles::tema_espera(c.reproduce, c.completa, c.pip, c.obligada, c.mascara, c.ventana), c.espera)
+        << c.reproduce << c.completa << c.pip << c.obligada << c.mascara << c.ventana;
   }
 }
 

@@ -403,13 +403,17 @@ class App {
   void elegir_tema();
   SelectorTema& selector_tema() { return *selector_tema_; }
   // Shows `tid` at once in a new widget tree, or holds it while something plays, in full
-  // screen, with picture-in-picture or the mask open, or under the mandatory update window
-  // (only the last held theme waits). The caller has stored it under "tema" already. A tree
-  // that cannot be built ends in a restart in that theme.
+  // screen, with picture-in-picture or the mask open, under the mandatory update window, or
+  // while a window waits for the user or for a job the user started (only the last held theme
+  // waits). The caller has stored it under "tema" already. A tree that cannot be built ends in
+  // a restart in that theme.
   void aplicar_tema(const std::string& tid);
   // The end of something that held a theme: the held theme is tried again 400 ms later.
   void aplicar_tema_pendiente();
   bool act_obligatoria_visible() const;
+  // A window of the start is on screen (or waits for its answer), or an update's notice or
+  // download window is open: a new widget tree would take it away, so the theme waits for it.
+  bool tema_espera_ventana() const;
   const std::optional<std::string>& tema_pendiente() const { return tema_pend_; }
   // Writes the settings and closes the store, starts a new copy of the program with this one's
   // arguments (it waits for this copy's instance lock) and closes this one. When the new copy

@@ -1,5 +1,6 @@
 // The theme in use and its changes while the program runs: the chooser, the live change with
-// its hold while something is watched, and the restart that a failed change falls back on.
+// its hold while something is watched or a window waits for the user, and the restart that a
+// failed change falls back on.
 #include "app/ventana/app.h"
 
 #include "app/almacen_config.h"
@@ -17,6 +18,7 @@
 #include "sistema/instancia.h"
 #include "tk/tk.h"
 #include "ui/ajustes.h"
+#include "ui/emergentes.h"
 #include "ui/escenas.h"
 #include "ui/esqueleto.h"
 #include "ui/selector_tema.h"
@@ -60,20 +62,26 @@ bool App::act_obligatoria_visible() const {
   }
 }
 
+bool App::tema_espera_ventana() const {
+  // Each of them gives the held theme its turn again when it goes.
+  return (emergentes_ && emergentes_->turno_en_curso()) || (actualizacion_ && actualizacion_->ventana_abierta());
+}
+
 void App::aplicar_tema(const std::string& tid) {
   if (cerrando_ || !temas::existe(tid)) return;
   if (tid == tema()) {
     tema_pend_.reset();
     return;
   }
-  // All five are asked, in this order, every time.
+  // All six are asked, in this order, every time.
   // The multiview plays too: the rebuild would take its cells away.
   const bool reproduciendo = reproductor_->reproduciendo() || (multivista_ && !multivista_->ventana().empty());
   const bool completa = superficie_->fullscreen();
   const bool con_pip = pip_ && pip_->canal() != nullptr;
   const bool obligada = act_obligatoria_visible();
   const bool con_mascara = superficie_->mascara() != nullptr;
-  if (perfiles::tema_espera(reproduciendo, completa, con_pip, obligada, con_mascara)) {
+  const bool en_espera = tema_espera_ventana();
+  if (perfiles::tema_espera(reproduciendo, completa, con_pip, obligada, con_mascara, en_espera)) {
     tema_pend_ = tid;
     return;
   }

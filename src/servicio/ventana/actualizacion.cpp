@@ -158,11 +158,9 @@ void Actualizacion::_revisar_actualizacion(const nlohmann::ordered_json& respues
     return;
   }
   if (!_aviso_debido(*info)) return;
-  // It waits its turn among the windows of the start, and counts as seen once it shows.
+  // It waits its turn among the windows of the start, and counts as seen once it is answered.
   app_.emergentes()->en_turno([this, v = std::weak_ptr<int>(vida_), version = info->version]() -> std::string {
     if (v.expired() || !act_ || act_->version != version || act_->obligatoria || !_aviso_debido(*act_)) return {};
-    app_.cfg()->set("aviso_act", marca(version));
-    app_.guardar_config();
     _aviso_actualizacion(InfoActualizacion(*act_));
     return act_win_;
   });
@@ -173,9 +171,9 @@ bool Actualizacion::_aviso_debido(const InfoActualizacion& info) const {
   return !(visto.is_string() && visto.get<std::string>() == marca(info.version)) && (act_win_.empty() || !tk::existe(act_win_));
 }
 
-bool Actualizacion::act_obligatoria_visible() const {
-  return obligatoria_ && !act_win_.empty() && tk::existe(act_win_);
-}
+bool Actualizacion::act_obligatoria_visible() const { return obligatoria_ && ventana_abierta(); }
+
+bool Actualizacion::ventana_abierta() const { return !act_win_.empty() && tk::existe(act_win_); }
 
 void Actualizacion::_cerrar_ventana() {
   if (est_) est_->cancel = true;
@@ -188,6 +186,8 @@ void Actualizacion::_cerrar_ventana() {
   if (!w.empty() && tk::existe(w)) {
     tk::llamar_si_vive({"destroy", Obj(w)});
   }
+  // A theme held back while it was open comes now, unless another window waits.
+  app_.aplicar_tema_pendiente();
 }
 
 void Actualizacion::_aviso_actualizacion(const InfoActualizacion& info) {
@@ -197,6 +197,9 @@ void Actualizacion::_aviso_actualizacion(const InfoActualizacion& info) {
     ventana_dueno_ = std::make_unique<tk::Dueno>();
     auto cerrar_aviso = [this, w, info](bool abrir) {
       if (act_win_ != w) return;
+      // Answered: not announced again today.
+      app_.cfg()->set("aviso_act", marca(info.version));
+      app_.guardar_config();
       _cerrar_ventana();
       if (abrir) ventana_actualizacion(info, false);
     };
@@ -302,6 +305,9 @@ void Actualizacion::ventana_actualizacion(const InfoActualizacion& info, bool ob
   tk::llamar({lbl_est_, "configure", "-text", Obj(M_INSTALANDO)});
   ui::ajustar_alto(app_, caja);
   tk::llamar({lbl_est_, "configure", "-text", ""});
+  // The windows of the start still to come wait for it (the face chooser after "Actualizar
+  // ahora"), as they wait for each other.
+  app_.emergentes()->ocupar_turno(caja);
   ventana_dueno_->despues(100, [this, caja] {
     if (act_win_ == caja) _iniciar();
   });

@@ -7,8 +7,9 @@
 // until the next check or the sign-out. A mandatory one stops playback and opens the
 // download window at once (on every check); an optional one opens the notice at most once a
 // Chile day per version (the household setting "aviso_act" = "<version>|<yyyy-mm-dd>",
-// written when the notice shows), and never while an update window is open. The notice waits
-// its turn among the windows of the start (Emergentes::en_turno).
+// written when the user answers the notice), and never while an update window is open. The
+// notice waits its turn among the windows of the start (Emergentes::en_turno), and a download
+// window takes the turn when it is free, so that the start windows still to come wait for it.
 //
 // The download window runs one attempt at a time on a job worker: download, then the private
 // verified copy; its progress comes back through the UI queue. Each attempt has a number
@@ -19,7 +20,8 @@
 // and no key closes it; "Salir" closes the program.
 //
 // Owns: the pending update (act_), the open update window (act_win_) and its attempt state.
-// Calls: App::ejecutar, App::q(), App::cerrar, Reproductor::detener, Emergentes (placement).
+// Calls: App::ejecutar, App::q(), App::cerrar, Reproductor::detener, Emergentes (placement, the
+// start windows' turn).
 // UI thread only, but for the attempt state, which the worker reads.
 #pragma once
 
@@ -57,6 +59,8 @@ class Actualizacion {
   // The update window open now ("" when none), and whether it is the mandatory one.
   const std::string& ventana() const { return act_win_; }
   bool act_obligatoria_visible() const;
+  // An update window (the notice or a download) is open.
+  bool ventana_abierta() const;
   // The download window of the pending update, as mandatory as it was announced; nothing
   // without one.
   void abrir_pendiente();
