@@ -110,10 +110,14 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
     });
   d.enlazar(pg_conexion_, "<Configure>", [this](const tk::Evento&) { ajustar(); }, false);
   d.enlazar(pg_conexion_, "<Map>", [this](const tk::Evento&) { foco_inicial(); }, false);
-  // The window manager, or a window closing, may hand the keyboard to the bare main window
-  // after the page asked for it: the page takes it again then.
+  // Until one of its fields has had the keyboard, the window manager or a window closing may
+  // hand it to the bare main window instead: the page takes it again then, once.
   d.enlazar(".", "<FocusIn>", [this](const tk::Evento& e) {
-    if (e.W == ".") foco_inicial();
+    if (e.W == pg_conexion_ || e.W.starts_with(pg_conexion_ + ".")) campo_pendiente_ = false;
+    else if (e.W == "." && campo_pendiente_) foco_inicial();
+  });
+  d.enlazar(pg_conexion_, "<Unmap>", [this](const tk::Evento& e) {
+    if (e.W == pg_conexion_) campo_pendiente_ = false;
   });
 }
 
@@ -162,7 +166,11 @@ void PaginaConexion::foco_inicial() const {
     // The keyboard already on the page stays where the user put it; from elsewhere (the top
     // bar's chip after signing out) it comes to the first field to fill.
     const std::string f = tk::llamar({"focus"}).str();
-    if (f == pg_conexion_ || f.starts_with(pg_conexion_ + ".")) return;
+    if (f == pg_conexion_ || f.starts_with(pg_conexion_ + ".")) {
+      campo_pendiente_ = false;
+      return;
+    }
+    campo_pendiente_ = true;
     // A window holding the grab keeps the keyboard until it goes or lets go of it (leaving the
     // screen): the page looks again then, once that event has been handled.
     if (const auto grabs = tk::llamar({"grab", "current"}).elementos(); !grabs.empty()) {

@@ -65,6 +65,7 @@ class PaginaConexion {
   std::string lbl_conn_msg_;
   esqueleto::Compacto comp_;
   tk::Dueno* dueno_;  // the page's owner, which outlives it
+  mutable bool campo_pendiente_ = false;  // the page asked for the keyboard; none of its fields has had it since
   mutable std::string grab_esperado_;  // the window holding the grab whose going the page waits for
   mutable tk::Temporizador t_foco_;
 };

@@ -199,8 +199,10 @@ TEST_F(Dialogo, UnaTeclaSinAccionNoHaceCajaNiContrato) {
   EXPECT_THROW(app::TeclaCaja{vacia}, std::logic_error);
   EXPECT_THROW(app::TeclaCaja{nula}, std::logic_error);
   EXPECT_NO_THROW(app::TeclaCaja{buena});
-  EXPECT_THROW((Emergentes::Contrato{.cancelar = vacia}), std::logic_error);
-  EXPECT_THROW((Emergentes::Contrato{.aceptar = nula, .cancelar = nada}), std::logic_error);
+  const auto escape_vacio = [&] { return Emergentes::Contrato{.cancelar = vacia}; };
+  const auto return_nulo = [&] { return Emergentes::Contrato{.aceptar = nula, .cancelar = nada}; };
+  EXPECT_THROW(escape_vacio(), std::logic_error);
+  EXPECT_THROW(return_nulo(), std::logic_error);
   struct Caso {
     const char* que;
     bool aceptar_vacia;  // else Escape's
