@@ -533,6 +533,8 @@ void Ajustes::_tras_accion() {
   if (!ab || !existe(ab->top)) return;
   std::weak_ptr<Abierta> debil = ab;
   ab->rearmar.cancelar();
+  // Waits for: what the row's action started (a window it opened, a switch it turned) before
+  // the rows are read and made again, the keyboard back on the row's button.
   ab->rearmar = ab->d.despues(ESPERA_REARMAR_MS, [this, debil] {
     if (auto ab = debil.lock(); ab && ab == ab_ && existe(ab->top)) _armar();
   });

@@ -653,9 +653,9 @@ void Emergentes::contrato_teclado(const std::string& top, Contrato c) {
       f();
     };
   };
-  if (c.aceptar)
-    for (const char* s : {"<Return>", "<KP_Enter>"}) d->enlazar(top, s, tecla(c.aceptar));
-  if (c.cancelar) d->enlazar(top, "<Escape>", tecla(c.cancelar));
+  if (c.aceptar.accion())
+    for (const char* s : {"<Return>", "<KP_Enter>"}) d->enlazar(top, s, tecla(c.aceptar.accion()));
+  if (c.cancelar.accion()) d->enlazar(top, "<Escape>", tecla(c.cancelar.accion()));
   // The window's own keys would make it a stop of Tab as well.
   tk::llamar_si_vive({Obj(top), "configure", "-takefocus", 0});
   dar_teclado(top, c.primero);

@@ -6,6 +6,7 @@
 // with its suggestions and search. UI thread.
 #pragma once
 
+#include "app/ventana/caja_modal.h"
 #include "catalogo/item.h"
 #include "catalogo/sugerencias_canal.h"
 #include "tk/tk.h"
@@ -115,10 +116,13 @@ class Emergentes {
   // The whole keyboard contract of a window the program opens, on top of dar_teclado:
   // `primero` has the keyboard first (the window's first stop of Tab when it is empty), so that
   // its ring shows; Return anywhere in the window does `aceptar` (a focused button or field that
-  // takes Return itself keeps it), Escape does `cancelar`; an empty one leaves its key alone. The key that acts is used up: the window
-  // under it never sees it, even when the action closed this one.
+  // takes Return itself keeps it; none unless given), Escape does `cancelar`, which must be
+  // given: an action, or TeclaCaja::ninguna() for a window that leaves Escape alone on purpose.
+  // The key that acts is used up: the window under it never sees it, even when the action
+  // closed this one.
   struct Contrato {
-    std::function<void()> aceptar, cancelar;
+    app::TeclaCaja aceptar = app::TeclaCaja::ninguna();
+    app::TeclaCaja cancelar;
     std::string primero;
   };
   void contrato_teclado(const std::string& top, Contrato c);

@@ -310,6 +310,8 @@ void Esqueleto::ocultar_cargando() {
     tk::llamar_si_vive({"grab", "release", Obj(a.f_loading_)});
     tk::llamar_si_vive({"place", "forget", Obj(a.f_loading_)});
   }
+  // Waits for: what the end of the loading shows (a page, a window) to take the keyboard
+  // first; only when nothing has it by then does the main window take it.
   ticks_.despues(40, [this] { _recuperar_teclado(); });
 }
 

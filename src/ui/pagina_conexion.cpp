@@ -109,10 +109,16 @@ PaginaConexion::PaginaConexion(App& app, const std::string& contenido, tk::Dueno
       app_.sesion()->conectar();
     });
   d.enlazar(pg_conexion_, "<Configure>", [this](const tk::Evento&) { ajustar(); }, false);
-  d.enlazar(pg_conexion_, "<Map>", [this](const tk::Evento&) {
-    intentos_foco_ = 0;
-    foco_inicial();
-  }, false);
+  d.enlazar(pg_conexion_, "<Map>", [this](const tk::Evento&) { foco_inicial(); }, false);
+  // Until one of its fields has had the keyboard, the window manager or a window closing may
+  // hand it to the bare main window instead: the page takes it again then, once.
+  d.enlazar(".", "<FocusIn>", [this](const tk::Evento& e) {
+    if (e.W == pg_conexion_ || e.W.starts_with(pg_conexion_ + ".")) campo_pendiente_ = false;
+    else if (e.W == "." && campo_pendiente_) foco_inicial();
+  });
+  d.enlazar(pg_conexion_, "<Unmap>", [this](const tk::Evento& e) {
+    if (e.W == pg_conexion_) campo_pendiente_ = false;
+  });
 }
 
 std::string PaginaConexion::_campo(const std::string& padre, const char* texto, bool clave) {
@@ -161,19 +167,24 @@ void PaginaConexion::foco_inicial() const {
     // bar's chip after signing out) it comes to the first field to fill.
     const std::string f = tk::llamar({"focus"}).str();
     if (f == pg_conexion_ || f.starts_with(pg_conexion_ + ".")) {
-      intentos_foco_ = 0;
+      campo_pendiente_ = false;
       return;
     }
-    // A window holding the grab keeps the keyboard until it lets go; and a field asked for
-    // it before it and the window are on screen gets it only if nothing takes it meanwhile
-    // (the window manager, a window closing): the page looks again shortly, a few times.
-    if (!tk::llamar({"grab", "current"}).str().empty()) {
-      if (!t_foco_.pendiente()) t_foco_ = dueno_->despues(ESPERA_GRAB_MS, [this] { foco_inicial(); });
+    campo_pendiente_ = true;
+    // A window holding the grab keeps the keyboard until it goes or lets go of it (leaving the
+    // screen): the page looks again then, once that event has been handled.
+    if (const auto grabs = tk::llamar({"grab", "current"}).elementos(); !grabs.empty()) {
+      const std::string g = grabs.front().str();
+      if (g != grab_esperado_) {
+        grab_esperado_ = g;
+        for (const char* ev : {"<Unmap>", "<Destroy>"})
+          dueno_->enlazar(g, ev, [this, g](const tk::Evento& e) {
+            if (e.W != g || grab_esperado_ != g) return;
+            grab_esperado_.clear();
+            t_foco_ = dueno_->en_reposo([this] { foco_inicial(); });
+          });
+      }
       return;
-    }
-    if (!t_foco_.pendiente() && intentos_foco_ < REINTENTOS_FOCO) {
-      ++intentos_foco_;
-      t_foco_ = dueno_->despues(REINTENTO_FOCO_MS, [this] { foco_inicial(); });
     }
     const bool hay_usuario = !tk::llamar({Obj(e_user_), "get"}).str().empty();
     tk::llamar({"focus", Obj(hay_usuario ? e_pass_ : e_user_)});

@@ -26,8 +26,8 @@ class PaginaConexion {
 
   // The layout handler of the page's <Configure>.
   void ajustar();
-  // With the page shown, the user field empty and no grab held, the keyboard goes to
-  // "Usuario".
+  // With the page shown and the keyboard elsewhere, it goes to "Usuario" (to "Contraseña" when
+  // the user is filled in); while a window holds the grab, once that window goes.
   void foco_inicial() const;
 
   // The widgets, to read.
@@ -65,9 +65,7 @@ class PaginaConexion {
   std::string lbl_conn_msg_;
   esqueleto::Compacto comp_;
   tk::Dueno* dueno_;  // the page's owner, which outlives it
-  static constexpr int REINTENTOS_FOCO = 20;
-  static constexpr int REINTENTO_FOCO_MS = 150;
-  static constexpr int ESPERA_GRAB_MS = 500;
+  mutable bool campo_pendiente_ = false;  // the page asked for the keyboard; none of its fields has had it since
+  mutable std::string grab_esperado_;  // the window holding the grab whose going the page waits for
   mutable tk::Temporizador t_foco_;
-  mutable int intentos_foco_ = 0;
 };

@@ -70,6 +70,7 @@ void Tip::_in() {
     tapada_ = true;
     return;
   }
+  // Waits for: the pointer or the keyboard to rest on the widget a moment before the box comes.
   job_ = dueno_.despues(RETRASO_MS, llamada(this, [](Tip& s) { s._mostrar(); }));
 }
 

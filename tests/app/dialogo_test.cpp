@@ -179,6 +179,49 @@ static_assert(!std::is_invocable_v<decltype(&app::caja_modal), App&, std::string
 static_assert(!std::is_constructible_v<app::TeclasCaja, app::TeclaCaja, app::TeclaCaja>);
 static_assert(!std::is_default_constructible_v<app::TeclaCaja>);
 static_assert(!std::is_constructible_v<app::TeclaCaja, std::nullptr_t>);
+// Nor a window's contract without its Escape: it names what Escape does, or that it does nothing.
+template <class C>
+concept SinEscape = requires { C{.primero = std::string()}; };
+template <class C>
+concept ConEscape = requires(void (&f)()) { C{.cancelar = f, .primero = std::string()}; };
+static_assert(!SinEscape<Emergentes::Contrato>);
+static_assert(ConEscape<Emergentes::Contrato>);
+static_assert(!std::is_default_constructible_v<Emergentes::Contrato>);
+
+void nada() {}
+
+// An action that holds nothing (an empty function, a null pointer) is refused where the key is
+// made: a box or window given one would hold the keyboard and the grab and do nothing on its key.
+TEST_F(Dialogo, UnaTeclaSinAccionNoHaceCajaNiContrato) {
+  const std::function<void()> vacia;
+  void (*nula)() = nullptr;
+  void (*buena)() = &nada;
+  EXPECT_THROW(app::TeclaCaja{vacia}, std::logic_error);
+  EXPECT_THROW(app::TeclaCaja{nula}, std::logic_error);
+  EXPECT_NO_THROW(app::TeclaCaja{buena});
+  const auto escape_vacio = [&] { return Emergentes::Contrato{.cancelar = vacia}; };
+  const auto return_nulo = [&] { return Emergentes::Contrato{.aceptar = nula, .cancelar = nada}; };
+  EXPECT_THROW(escape_vacio(), std::logic_error);
+  EXPECT_THROW(return_nulo(), std::logic_error);
+  struct Caso {
+    const char* que;
+    bool aceptar_vacia;  // else Escape's
+  };
+  for (const Caso& c : {Caso{"Return's action empty", true}, Caso{"Escape's action empty", false}}) {
+    SCOPED_TRACE(c.que);
+    EXPECT_THROW(app::caja_modal(*app_, ".prueba_caja", 300, 120,
+                                 [&](const std::string& caja) {
+                                   const std::string b = caja + ".b";
+                                   tk::llamar({"button", b, "-text", "Cerrar"});
+                                   tk::llamar({"pack", b});
+                                   return c.aceptar_vacia ? app::TeclasCaja(vacia, nada, b) : app::TeclasCaja(nada, vacia, b);
+                                 }),
+                 std::logic_error);
+    for (const auto& w : tk::llamar({"winfo", "children", "."}).elementos())
+      EXPECT_FALSE(w.str().starts_with(".prueba_caja")) << w.str() << " stayed";
+    EXPECT_EQ(tk::llamar({"grab", "current"}).str(), "");
+  }
+}
 
 // The box's Return and Escape do what its maker named, from wherever the keyboard is in it;
 // a first stop outside the box takes the box down instead of leaving it without a stop.

@@ -35,19 +35,28 @@
 #include "ui/rail.h"
 #include "ui/tip.h"
 #include "controles_por_dentro.h"
+#include "gui/tecla_tabla.h"
 #include "ventana_medios.h"
 #include "gui/navegacion_por_dentro.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <string>
 #include <tuple>
 #include <vector>
 
 using tk::mapeado;
 using nucleo::bombear_hasta;
+using D = teclas::Donde;
+using Q = teclas::Que;
 
 namespace {
+
+std::string mayusculas(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
 
 fakes::OpcionesXtream panel_de_controles() {
   fakes::OpcionesXtream op;
@@ -97,12 +106,13 @@ class Controles_ : public VentanaMedios {
     tk::llamar({"event", "generate", w, "<KeyPress>", "-keysym", keysym, "-state", static_cast<int>(estado)});
     tk::actualizar();
   }
-  // The first key of the keyboard zones' row `que` in the key table, with the modifiers it asks for.
-  void tecla(teclas::Que que) {
-    const teclas::Tecla& t = teclas::de(teclas::Donde::zonas, que);
-    tecla(teclas::simbolos(t).at(0), (t.mods & teclas::MAYUSCULAS ? teclado::MOD_SHIFT : 0U) |
-                                         (t.mods & teclas::CONTROL ? teclado::MOD_CONTROL : 0U));
+  // The first key of the row `que` of `donde` in the key table, with the modifiers it asks
+  // for and `mas`.
+  void tecla(teclas::Donde donde, teclas::Que que, unsigned mas = 0) {
+    tecla(teclado_x::simbolo(donde, que), teclado_x::estado(donde, que) | mas);
   }
+  // The same for the keyboard zones' rows.
+  void tecla(teclas::Que que) { tecla(teclas::Donde::zonas, que); }
   // A wheel notch (Button-4 up, Button-5 down) with the pointer over the middle of `w`.
   void rueda(const std::string& w, bool arriba) {
     const int x = tk::llamar({"winfo", "width", w}).entero() / 2, y = tk::llamar({"winfo", "height", w}).entero() / 2;
@@ -119,8 +129,8 @@ class Controles_ : public VentanaMedios {
   // The rail cursor moved to `clave` by Up and Down.
   void rail_a(const std::string& clave) {
     const int meta = indice_rail(clave);
-    while (a->controles()->cursor_rail() < meta) tecla("Down");
-    while (a->controles()->cursor_rail() > meta) tecla("Up");
+    while (a->controles()->cursor_rail() < meta) tecla(D::zonas, Q::abajo);
+    while (a->controles()->cursor_rail() > meta) tecla(D::zonas, Q::arriba);
   }
   bool pintada() {
     tk::actualizar(true);
@@ -213,14 +223,14 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   // Into the rail, up to the first button and no further, then down to the films.
   tecla(teclas::Que::zona_siguiente);
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::rail);
-  for (int i = 0; i < 12; ++i) tecla("Up");
+  for (int i = 0; i < 12; ++i) tecla(D::zonas, Q::arriba);
   EXPECT_EQ(a->controles()->cursor_rail(), 0);
-  tecla("End");
+  tecla(D::zonas, Q::ultimo);
   EXPECT_EQ(a->controles()->cursor_rail(), static_cast<int>(rail().botones().size()) - 1);
-  tecla("Down");
+  tecla(D::zonas, Q::abajo);
   EXPECT_EQ(a->controles()->cursor_rail(), static_cast<int>(rail().botones().size()) - 1);
   rail_a("vod");
-  tecla("Return");
+  tecla(D::zonas, Q::aceptar);
   EXPECT_EQ(nav().seccion(), Seccion::peliculas);
   EXPECT_EQ(a->controles()->zona(), teclado::Zona::contenido);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::peliculas).cargado && pintada(); }));
@@ -229,31 +239,31 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   EXPECT_TRUE(b().lista_cat()->teclado());
   EXPECT_EQ(b().lista_cat()->seleccion(), 0);
   // Into the poster wall: right and left move one poster, down a whole row.
-  tecla("Right");
+  tecla(D::zonas, Q::derecha);
   ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
   ASSERT_TRUE(b().lista_items()->en_muro()) << "a poster wall";
   EXPECT_EQ(b().lista_items()->seleccion(), 0);
-  tecla("Right");
+  tecla(D::zonas, Q::derecha);
   EXPECT_EQ(b().lista_items()->seleccion(), 1);
-  tecla("Left");
+  tecla(D::zonas, Q::izquierda);
   EXPECT_EQ(b().lista_items()->seleccion(), 0);
-  tecla("Left");
+  tecla(D::zonas, Q::izquierda);
   EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::cat) << "from the first column back to the categories";
-  tecla("Right");
+  tecla(D::zonas, Q::derecha);
   const long cols = b().lista_items()->cols();
   ASSERT_GE(cols, 2);
-  tecla("Down");
+  tecla(D::zonas, Q::abajo);
   EXPECT_EQ(b().lista_items()->seleccion(), cols);
-  tecla("Right");
+  tecla(D::zonas, Q::derecha);
   const long elegido = b().lista_items()->seleccion();
   ASSERT_EQ(elegido, cols + 1);
   // Return opens the card of the poster, and Return in the card plays it.
   const ItemCatalogo peli = *nav().lista_mostrada().entradas.at(static_cast<std::size_t>(elegido)).it;
-  tecla("Return");
+  tecla(D::zonas, Q::aceptar);
   ASSERT_TRUE(a->detalle()->item_abierto());
   EXPECT_EQ((*a->detalle()->item_abierto())["id"], peli.id());
   EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::detalle);
-  tecla("Return");
+  tecla(D::zonas, Q::aceptar);
   ASSERT_TRUE(a->reproductor()->actual());
   EXPECT_EQ(a->reproductor()->actual()->id(), peli.id());
   EXPECT_TRUE(reproduciendo(peli));
@@ -262,23 +272,23 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   tecla(teclas::Que::zona_siguiente);
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::rail) << "focus on " << foco();
   rail_a("live");
-  tecla("Return");
+  tecla(D::zonas, Q::aceptar);
   ASSERT_EQ(nav().seccion(), Seccion::vivo);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::vivo).cargado && pintada(); }));
   EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::cat);
-  tecla("Right");
+  tecla(D::zonas, Q::derecha);
   EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
   EXPECT_FALSE(b().lista_items()->en_muro()) << "a row list";
-  tecla("Down");
-  tecla("Down");
+  tecla(D::zonas, Q::abajo);
+  tecla(D::zonas, Q::abajo);
   ASSERT_EQ(b().lista_items()->seleccion(), 2);
   const ItemCatalogo canal = *nav().lista_mostrada().entradas.at(2).it;
-  tecla("Return");
+  tecla(D::zonas, Q::aceptar);
   ASSERT_TRUE(a->reproductor()->actual());
   EXPECT_EQ(a->reproductor()->actual()->id(), canal.id());
   EXPECT_EQ(a->reproductor()->cola().size(), nav().lista_mostrada().entradas.size());
   EXPECT_EQ(a->reproductor()->indice_cola(), 2);
-  tecla("End");
+  tecla(D::zonas, Q::ultimo);
   EXPECT_EQ(b().lista_items()->seleccion(), static_cast<long>(nav().lista_mostrada().entradas.size()) - 1);
 }
 
@@ -289,25 +299,25 @@ TEST_F(Controles_, AvPagYRePagCambianDeCanalDesdeLaLista) {
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::vivo).cargado && pintada(); }));
   preparar_teclado();
   a->controles()->set_zona_lista(teclado::ZonaLista::cat, true);
-  tecla("Right");
+  tecla(D::zonas, Q::derecha);
   ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
-  tecla("Down");
-  tecla("Down");
+  tecla(D::zonas, Q::abajo);
+  tecla(D::zonas, Q::abajo);
   ASSERT_EQ(b().lista_items()->seleccion(), 2);
-  tecla("Return");
+  tecla(D::zonas, Q::aceptar);
   const auto& entradas = nav().lista_mostrada().entradas;
   ASSERT_TRUE(a->reproductor()->actual());
   ASSERT_EQ(a->reproductor()->actual()->id(), entradas.at(2).it->id());
   ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
-  tecla("Next");
+  tecla(D::zonas, Q::pagina_abajo);
   const auto en = [&](std::size_t i) {
     const auto actual = a->reproductor()->actual();
     return actual && actual->id() == entradas.at(i).it->id();
   };
   ASSERT_TRUE(bombear_hasta([&] { return en(3); }))
       << "Av Pág: the next channel";
-  tecla("Prior");
-  tecla("Prior");
+  tecla(D::zonas, Q::pagina_arriba);
+  tecla(D::zonas, Q::pagina_arriba);
   ASSERT_TRUE(bombear_hasta([&] { return en(1); }))
       << "Re Pág: the previous channel";
 }
@@ -318,18 +328,18 @@ TEST_F(Controles_, TeclasDelReproductor) {
   preparar_teclado();
   // Where the arrows navigate, Ctrl+arrows still change the volume.
   const int vol = a->superficie()->volumen();
-  tecla("Up", 0x4);
+  tecla(D::ventana, Q::vol_mas, teclas::CONTROL);
   EXPECT_EQ(a->superficie()->volumen(), vol + 5);
-  tecla("Down", 0x8);
+  tecla(D::ventana, Q::vol_menos, teclado::MOD_ALT);
   EXPECT_EQ(a->superficie()->volumen(), vol);
   // A click on the video turns the player zone on: the plain arrows are player keys.
   tk::llamar({"event", "generate", b().video(), "<Button-1>", "-x", 20, "-y", 20});
   tk::actualizar();
   EXPECT_TRUE(a->controles()->zona_player());
-  tecla("Up");
-  tecla("Up");
+  tecla(D::ventana, Q::vol_mas);
+  tecla(D::ventana, Q::vol_mas);
   EXPECT_EQ(a->superficie()->volumen(), vol + 10);
-  tecla("Down");
+  tecla(D::ventana, Q::vol_menos);
   EXPECT_EQ(a->superficie()->volumen(), vol + 5);
   // Right seeks 10 s forward in a film.
   Reproductor& r = *a->reproductor();
@@ -339,7 +349,7 @@ TEST_F(Controles_, TeclasDelReproductor) {
     antes = r.jugador()->tiempo();
     return antes >= 0;
   }));
-  tecla("Right");
+  tecla(D::ventana, Q::adelantar);
   int64_t t = 0;
   EXPECT_TRUE(bombear_hasta([&] {
     if (r.vlc_ocupado()) return false;
@@ -358,7 +368,7 @@ TEST_F(Controles_, TeclasDelReproductor) {
   // press again, and so does the test, a few times at most.
   const auto pulsar_hasta = [&](apertura::Estado e) {
     for (int i = 0; i < 3; ++i) {
-      tecla("space");
+      tecla(D::ventana, Q::play_pausa);
       if (bombear_hasta([&] { return estado_mp() == e; }, 5000)) return true;
     }
     return false;
@@ -371,8 +381,8 @@ TEST_F(Controles_, TeclasDelReproductor) {
   // With the focus in the search box the same keys only edit the text.
   foco_en_buscar();
   const int v2 = a->superficie()->volumen();
-  tecla("Up");
-  tecla("space");
+  tecla(D::ventana, Q::vol_mas);
+  tecla(D::ventana, Q::play_pausa);
   EXPECT_EQ(a->superficie()->volumen(), v2);
   EXPECT_FALSE(bombear_hasta([&] { return estado_mp() == apertura::Estado::pausado; }, 1500));
 }
@@ -390,21 +400,21 @@ TEST_F(Controles_, EnPantallaCompletaElVolumenSeVe) {
   tk::llamar({"event", "generate", b().video(), "<Button-1>", "-x", 20, "-y", 20});
   tk::actualizar();
   const int vol = a->superficie()->volumen();
-  tecla("Down");
+  tecla(D::ventana, Q::vol_menos);
   ASSERT_EQ(a->superficie()->volumen(), vol - 5);
   EXPECT_TRUE(a->senal()->banda_visible());
   EXPECT_EQ(a->senal()->banda_titulo(), "Volumen: " + std::to_string(vol - 5) + "%");
-  tecla("m");
+  tecla(D::ventana, Q::mudo);
   ASSERT_TRUE(a->superficie()->silenciado());
   EXPECT_EQ(a->senal()->banda_titulo(), "Mudo");
-  tecla("m");
+  tecla(D::ventana, Q::mudo);
   EXPECT_EQ(a->senal()->banda_titulo(), "Volumen: " + std::to_string(vol - 5) + "%");
 
   // Over the band of a channel just opened the newest feedback shows too.
   a->senal()->banda_ocultar();
   a->senal()->banda(Reproductor::nombre_ver(*canal), "En vivo");
   ASSERT_TRUE(a->senal()->banda_visible());
-  tecla("Up");
+  tecla(D::ventana, Q::vol_mas);
   EXPECT_EQ(a->senal()->banda_titulo(), "Volumen: " + std::to_string(vol) + "%");
   a->superficie()->toggle_fullscreen(false);
 }
@@ -440,7 +450,7 @@ TEST_F(Controles_, CerrarSesionSueltaElReproductor) {
   EXPECT_EQ(tk::llamar({a->esqueleto()->conexion().e_user(), "get"}).str(), x.cuenta().usuario);
   x.borrar_peticiones();
   preparar_teclado();
-  tecla("space");
+  tecla(D::ventana, Q::play_pausa);
   a->reproductor()->play_pausa();
   nucleo::bombear_durante(1500);
   for (const auto& p : x.peticiones()) ADD_FAILURE() << "petición tras cerrar sesión: " << p.ruta;
@@ -491,7 +501,7 @@ TEST_F(Controles_, LaPaginaBuscarRecibeLoQueSeEscribe) {
     if (con_teclas) {
       ControlesPorDentro::zona(*a->controles()) = teclado::Zona::rail;
       rail_a("search");
-      tecla("Return");
+      tecla(D::zonas, Q::aceptar);
     } else {
       const std::string fila = rail().boton(Seccion::busqueda)->fila;
       tk::llamar({"event", "generate", fila, "<Button-1>", "-x", 3, "-y", 3});
@@ -705,13 +715,14 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   tk::llamar({e_buscar(), "insert", 0, "matrix"});
   tk::llamar({e_buscar(), "icursor", 0});
   tk::actualizar();
-  tecla("k", 0x4);
+  tecla(D::ventana, Q::buscar);
   EXPECT_EQ(tk::llamar({e_buscar(), "get"}).str(), "matrix");
   EXPECT_TRUE(tk::llamar({e_buscar(), "selection", "present"}).booleano());
   // From anywhere in the window Ctrl+K puts the keyboard in the box.
   tk::llamar({"focus", "."});
   tk::actualizar();
-  tecla("K", 0x4 | 0x1);
+  tecla(mayusculas(teclado_x::simbolo(D::ventana, Q::buscar)),
+        teclado_x::estado(D::ventana, Q::buscar) | teclado::MOD_SHIFT);
   EXPECT_EQ(foco(), e_buscar());
 
   // One Escape in the box empties it and leaves an open card alone; the next closes the card.
@@ -727,10 +738,10 @@ TEST_F(Controles_, CtrlKYEscapeEnLaBusqueda) {
   tk::llamar({e_buscar(), "delete", 0, "end"});
   tk::llamar({e_buscar(), "insert", 0, "algo"});
   tk::actualizar();
-  tecla("Escape");
+  tecla(D::ventana, Q::escape);
   EXPECT_EQ(nav().txt_buscar(), "");
   EXPECT_TRUE(a->detalle()->item_abierto()) << "the card stays open";
-  tecla("Escape");
+  tecla(D::ventana, Q::escape);
   EXPECT_FALSE(a->detalle()->item_abierto());
   EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
 }
@@ -785,8 +796,8 @@ TEST_F(Controles_, LosBotonesDeLaBarraSeAlcanzanConElTeclado) {
   ASSERT_FALSE(a->controles()->boton_teclado().empty()) << "no button ringed";
   // Right or Left until `b` is ringed; false when the ring never reaches it.
   const auto hasta = [&](const std::shared_ptr<ui::Btn>& b) {
-    for (const char* k : {"Right", "Left"})
-      for (int i = 0; i < 24 && a->controles()->boton_teclado() != b->ruta(); ++i) tecla(k);
+    for (const Q k : {Q::derecha, Q::izquierda})
+      for (int i = 0; i < 24 && a->controles()->boton_teclado() != b->ruta(); ++i) tecla(D::zonas, k);
     return a->controles()->boton_teclado() == b->ruta();
   };
   const auto anillo = [&](const std::shared_ptr<ui::Btn>& b) {
@@ -798,12 +809,12 @@ TEST_F(Controles_, LosBotonesDeLaBarraSeAlcanzanConElTeclado) {
   EXPECT_EQ(tk::llamar({bar->btn_fav()->ruta(), "cget", "-highlightthickness"}).entero(), 2);
   const int vol = a->superficie()->volumen();
   ASSERT_FALSE(a->memoria()->es_fav(*peli));
-  tecla("space");
+  tecla(D::boton, Q::pulsar);
   EXPECT_TRUE(a->memoria()->es_fav(*peli)) << "Space on ♡ keeps the film";
   EXPECT_EQ(a->superficie()->volumen(), vol) << "the arrows in the bar leave the volume alone";
 
   ASSERT_TRUE(hasta(bar->btn_aud()));
-  tecla("Return");
+  tecla(D::zonas, Q::aceptar);
   EXPECT_TRUE(a->emergentes()->menu_abierto()) << "Return on ♫ opens the audio panel";
   tecla("Escape");
   ASSERT_TRUE(bombear_hasta([&] { return !a->emergentes()->menu_abierto(); }));
@@ -811,16 +822,16 @@ TEST_F(Controles_, LosBotonesDeLaBarraSeAlcanzanConElTeclado) {
   preparar_teclado();
   tecla(teclas::Que::zona_anterior);
   ASSERT_TRUE(hasta(bar->btn_full()));
-  tecla("Return");
+  tecla(D::zonas, Q::aceptar);
   EXPECT_TRUE(bombear_hasta([&] { return a->superficie()->fullscreen(); })) << "Return on ⛶";
-  tecla("Escape");
+  tecla(D::ventana, Q::escape);
   EXPECT_TRUE(bombear_hasta([&] { return !a->superficie()->fullscreen(); }));
 
   // Up leaves the bar: the arrows are the player's again, and no ring stays.
-  tecla("Up");
+  tecla(D::zonas, Q::arriba);
   EXPECT_TRUE(a->controles()->zona_player());
   EXPECT_TRUE(a->controles()->boton_teclado().empty());
   EXPECT_EQ(anillo(bar->btn_full()), app::C["bg2"]);
-  tecla("Up");
+  tecla(D::ventana, Q::vol_mas);
   EXPECT_EQ(a->superficie()->volumen(), std::min(100, vol + 5));
 }

@@ -18,6 +18,7 @@
 #include "red/http.h"
 #include "reproduccion/ventana/vlc.h"
 #include "soporte/leer_archivo.h"
+#include "gui/teclado_x.h"
 #include "gui/tv_emparejada.h"
 #include "ui/emergentes.h"
 #include "ui/lista.h"
@@ -196,14 +197,14 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   ASSERT_FALSE(f.empty()) << "the fake TV is listed under its name without the prefix";
   EXPECT_EQ(derecha(f), "Clic para emparejar (una sola vez)");
 
-  // A click asks for the code; the TV shows it and the window asks for it.
+  // A click asks for the code; the TV shows it and the window asks for it, its box holding the
+  // keyboard: the code is typed there as the user reads it, and its fourth digit sends it.
   presionar(f + ".i");
   const std::string entrada = top() + ".cuerpo.codigo";
   ASSERT_TRUE(bombear_hasta([&] { return tk::existe(entrada) && !tv.codigo().empty(); }, 15000)) << mensaje();
-  tk::llamar({"focus", "-force", entrada});
-  tk::llamar({entrada, "insert", "end", tv.codigo().substr(0, 2) + "-" + tv.codigo().substr(2)});
-  tk::llamar({"event", "generate", entrada, "<Return>"});
-  tk::actualizar();
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"focus"}).str() == entrada && teclado_x::con_teclado(top()); }))
+      << "the code box has the keyboard; " << teclado_x::donde_teclado();
+  procesos::xdotool({"type", "--delay", "30", tv.codigo().substr(0, 2) + "-" + tv.codigo().substr(2)});
 
   // Pairing stores the TV, then the order goes out signed and this PC lets its stream go.
   ASSERT_TRUE(bombear_hasta([&] { return !tv.ordenes().empty(); }, 15000)) << mensaje();

@@ -17,6 +17,7 @@
 #include "fakes/xtream_falso.h"
 #include "gui/controles_por_dentro.h"
 #include "inicio/ventana/inicio.h"
+#include "reproduccion/teclas.h"
 #include "tk/tk.h"
 
 #include <algorithm>
@@ -60,8 +61,9 @@ class NavegacionInicio : public con_inicio::ConInicio {
   std::string cv() { return por_dentro().cv; }
   int alto() { return tk::llamar({"winfo", "height", por_dentro().cv}).entero(); }
   double vista() { return tk::llamar({por_dentro().cv, "canvasy", 0}).real(); }
-  void tecla(const std::string& k) {
-    ASSERT_TRUE(nucleo::tecla(".", "<" + k + ">"));
+  // The key of the keyboard zones' row `que` in the key table.
+  void tecla(teclas::Que que) {
+    ASSERT_TRUE(nucleo::tecla(".", teclas::patrones(teclas::de(teclas::Donde::zonas, que)).at(0)));
     tk::actualizar();
   }
   // Every scroll and slide chain run to its end.
@@ -107,29 +109,29 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
   const int b1 = por_dentro().h.boton(inicio::BotonHero::ver).cuerpo, b2 = por_dentro().h.boton(inicio::BotonHero::mas).cuerpo;
 
   // The first arrow only turns keyboard mode on, at the hero's first button.
-  tecla("Down");
+  tecla(teclas::Que::abajo);
   ASSERT_TRUE(por_dentro().kb);
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
   aro_alrededor(b1);
   EXPECT_EQ(relleno(b1), app::C["rojo_h"]);
 
   // Along the buttons, without wrapping; the highlight follows.
-  tecla("Right");
+  tecla(teclas::Que::derecha);
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(1)));
   aro_alrededor(b2);
   EXPECT_EQ(relleno(b1), app::C["rojo"]);
   EXPECT_EQ(relleno(b2), app::C["azul_sel"]);
-  for (std::size_t i = 0; i < btns.size(); ++i) tecla("Right");
+  for (std::size_t i = 0; i < btns.size(); ++i) tecla(teclas::Que::derecha);
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(static_cast<int>(btns.size()) - 1)));
-  tecla("Left");
-  tecla("Left");
-  tecla("Left");
+  tecla(teclas::Que::izquierda);
+  tecla(teclas::Que::izquierda);
+  tecla(teclas::Que::izquierda);
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
 
   // Down to the first row: the card whose centre is nearest to the button's column.
   const auto bb = caja(b1);
   const double cx = (bb[0] + bb[2]) / 2;
-  tecla("Down");
+  tecla(teclas::Que::abajo);
   quieto();
   ASSERT_EQ(por_dentro().foco->fila, inicio::Fila::en_vivo);
   EXPECT_EQ(relleno(b1), app::C["rojo"]);
@@ -148,7 +150,7 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
   for (std::size_t j = 1; j < fs.size(); ++j) {
     const int antes = por_dentro().foco->i;
     const inicio::Fila fila_antes = por_dentro().foco->fila.value();
-    tecla("Down");
+    tecla(teclas::Que::abajo);
     quieto();
     ASSERT_EQ(por_dentro().foco->fila, fs[j]);
     const auto& f = por_dentro().filas.at(fs[j]);
@@ -159,16 +161,16 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
     EXPECT_EQ(por_dentro().filas.at(fila_antes).foco_i, antes);
     EXPECT_EQ(relleno(Inicio::fondo_de(tarjeta(por_dentro().filas.at(fila_antes).cards.at(static_cast<std::size_t>(antes))))), app::C["bg2"]);
   }
-  tecla("Down");  // from the last row: nothing
+  tecla(teclas::Que::abajo);  // from the last row: nothing
   EXPECT_EQ(por_dentro().foco->fila, fs.back());
 
   // Along the film row to its far end: the row slides so that each card shows whole, and the
   // ring follows the card.
-  while (por_dentro().foco->fila != inicio::Fila::peliculas) tecla("Up");
+  while (por_dentro().foco->fila != inicio::Fila::peliculas) tecla(teclas::Que::arriba);
   quieto();
   const auto& vod = por_dentro().filas.at(inicio::Fila::peliculas);
   const int L = std::max(por_dentro().W, 640);
-  for (int i = 0; i < 30; ++i) tecla("Right");
+  for (int i = 0; i < 30; ++i) tecla(teclas::Que::derecha);
   quieto();
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{inicio::Fila::peliculas, 23}));
   EXPECT_LT(vod.desliz, 0);
@@ -177,33 +179,33 @@ TEST_F(NavegacionInicio, FlechasLlevanElAroYEnterActua) {
   EXPECT_GE(ult[0], por_dentro().m - 1);
   EXPECT_LE(ult[2], L - por_dentro().m + 1);
   aro_alrededor(Inicio::fondo_de(enfocada()));
-  tecla("Right");  // the last card: stays
+  tecla(teclas::Que::derecha);  // the last card: stays
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{inicio::Fila::peliculas, 23}));
 
   // Up from the first row goes to the first button and the page's top.
-  while (por_dentro().foco->fila.has_value()) tecla("Up");
+  while (por_dentro().foco->fila.has_value()) tecla(teclas::Que::arriba);
   quieto();
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
   EXPECT_EQ(vista(), 0);
 
   // Return on a film card opens it as a click does.
-  while (por_dentro().foco->fila != inicio::Fila::peliculas) tecla("Down");
+  while (por_dentro().foco->fila != inicio::Fila::peliculas) tecla(teclas::Que::abajo);
   quieto();
   const std::string key = enfocada().key;
-  tecla("Return");
+  tecla(teclas::Que::aceptar);
   ASSERT_TRUE(bombear_hasta([&] { return a->detalle()->item_abierto() != nullptr; }));
   EXPECT_EQ("vod:" + (*a->detalle()->item_abierto())["id"].get<std::string>(), key);
   EXPECT_EQ(log().find("Error"), std::string::npos) << log();
 }
 
 TEST_F(NavegacionInicio, EnterSinModoTecladoSoloLoEnciendeYLuegoActua) {
-  tecla("Return");
+  tecla(teclas::Que::aceptar);
   ASSERT_TRUE(por_dentro().kb);
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
   EXPECT_EQ(a->navegacion()->seccion(), Seccion::inicio);
   // "Más partidos" opens the sports guide.
-  tecla("Right");
-  tecla("Return");
+  tecla(teclas::Que::derecha);
+  tecla(teclas::Que::aceptar);
   EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
   // Off the home, the keys are not the home's.
   tk::Evento e;
@@ -214,21 +216,21 @@ TEST_F(NavegacionInicio, PaginasYExtremos) {
   const int H = alto();
   const double limite = por_dentro().total - H;
   // Without keyboard mode the paging keys only scroll.
-  tecla("Next");
+  tecla(teclas::Que::pagina_abajo);
   quieto();
   EXPECT_NEAR(vista(), std::min(limite, 0.85 * H), 0.5);
   EXPECT_FALSE(por_dentro().kb);
-  tecla("End");
+  tecla(teclas::Que::ultimo);
   quieto();
   EXPECT_NEAR(vista(), limite, 0.5);
-  tecla("Home");
+  tecla(teclas::Que::primero);
   quieto();
   EXPECT_EQ(vista(), 0);
 
   // In keyboard mode the focus follows, without sliding or scrolling on its own.
-  tecla("Down");
+  tecla(teclas::Que::abajo);
   ASSERT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
-  tecla("Next");
+  tecla(teclas::Que::pagina_abajo);
   const double dest = por_dentro().sy_meta;
   quieto();
   EXPECT_NEAR(vista(), dest, 0.5);
@@ -242,22 +244,22 @@ TEST_F(NavegacionInicio, PaginasYExtremos) {
   // End: the last row, at the card it remembers.
   auto& ultima = por_dentro().filas.at(por_dentro().filas_foco().back());
   ultima.foco_i = 2;
-  tecla("End");
+  tecla(teclas::Que::ultimo);
   quieto();
   EXPECT_NEAR(vista(), limite, 0.5);
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco{ultima.fila, std::min(2, static_cast<int>(ultima.cards.size()) - 1)}));
   // Page Down at the bottom does not move; the focus goes to the first row in view.
-  tecla("Next");
+  tecla(teclas::Que::pagina_abajo);
   quieto();
   EXPECT_NEAR(vista(), limite, 0.5);
   // Page Up to the top puts the focus on the first button; Home to the default element.
   for (int i = 0; i < 10 && vista() > 0; ++i) {
-    tecla("Prior");
+    tecla(teclas::Que::pagina_arriba);
     quieto();
   }
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
-  tecla("End");
-  tecla("Home");
+  tecla(teclas::Que::ultimo);
+  tecla(teclas::Que::primero);
   quieto();
   EXPECT_EQ(vista(), 0);
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
@@ -287,7 +289,7 @@ TEST_F(NavegacionInicio, RuedaSumaMuescasYTerminaEnSuMeta) {
   EXPECT_NEAR(vista(), 2 * paso + 1.5, 0.5);
 
   // A running chain whose page grows shorter than its target (a taller window) ends too.
-  tecla("End");
+  tecla(teclas::Que::ultimo);
   ASSERT_TRUE(por_dentro().sy_job.pendiente());
   tk::llamar({"wm", "geometry", ".", "1100x900"});
   quieto();
@@ -335,8 +337,8 @@ TEST_F(NavegacionInicio, ShiftRuedaDeslizaLaFilaBajoElPuntero) {
 }
 
 TEST_F(NavegacionInicio, PunteroYRelayoutTerminanElModoTeclado) {
-  tecla("Down");
-  tecla("Down");
+  tecla(teclas::Que::abajo);
+  tecla(teclas::Que::abajo);
   quieto();
   ASSERT_EQ(por_dentro().foco->fila, inicio::Fila::en_vivo);
   const int fondo = Inicio::fondo_de(enfocada());
@@ -359,13 +361,13 @@ TEST_F(NavegacionInicio, PunteroYRelayoutTerminanElModoTeclado) {
   EXPECT_EQ(estado(por_dentro()._aro), "hidden");
   EXPECT_EQ(relleno(fondo), app::C["bg2"]);
   // The next arrow starts again at the default element, at the top of the page.
-  tecla("Down");
+  tecla(teclas::Que::abajo);
   quieto();
   EXPECT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
   EXPECT_EQ(vista(), 0);
 
   // The focused row loses its cards at a refresh: keyboard mode ends and the ring goes.
-  tecla("Down");
+  tecla(teclas::Que::abajo);
   ASSERT_EQ(por_dentro().foco->fila, inicio::Fila::en_vivo);
   por_dentro().poner_fila(inicio::Fila::en_vivo, {}, true);
   por_dentro().layout();

@@ -6,6 +6,7 @@
 // under a compositing manager.
 #include "app/entorno_nucleo.h"
 
+#include "app/carpetas.h"
 #include "app/config.h"
 #include "app/constantes.h"
 #include "app/ventana/app.h"
@@ -17,6 +18,7 @@
 #include "gui/compositor.h"
 #include "gui/sesion_por_dentro.h"
 #include "mascaras/mascara_geometria.h"
+#include "mascaras/temas.h"
 #include "mascaras/ventana/mascara_ventana.h"
 #include "plataforma/ventana_forma.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -40,6 +42,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -509,6 +512,46 @@ TEST_F(MascaraGui, SinSkinConMascaraOSinCanalLoDice) {
   a->superficie()->toggle_mascara();
   EXPECT_EQ(estado(), "Este skin todavía no tiene mini reproductor con máscara.");
   EXPECT_EQ(tk::llamar({"wm", "state", "."}).str(), "normal");
+}
+
+// Every row of the mask's keys in the key table does its own thing in the mask, typed as the
+// key table names it: a row the mask had no use for would leave its key doing nothing.
+class TeclasDeLaMascara : public nucleo::ConDatos {};
+
+TEST_F(TeclasDeLaMascara, CadaFilaDeLaMascaraHaceLoSuyo) {
+  using A = mascara::AccionMascara;
+  using Q = teclas::Que;
+  const std::map<Q, A> esperado = {{Q::volver, A::volver},       {Q::play_pausa, A::play}, {Q::vol_mas, A::vol_mas},
+                                   {Q::vol_menos, A::vol_menos}, {Q::siguiente, A::sig},   {Q::anterior, A::ant},
+                                   {Q::pantalla_completa, A::doble}, {Q::mudo, A::mute}};
+  std::vector<A> hechas;
+  mascara::OpcionesMascara o;
+  o.tema = std::string(temas::DEFECTO);
+  o.carpeta = app::recurso("assets/mascaras");
+  for (A x : {A::play, A::ant, A::sig, A::vol_mas, A::vol_menos, A::vol_rueda, A::mute, A::volver, A::cerrar, A::doble, A::tam})
+    o.acciones[x] = [&hechas, x](double) { hechas.push_back(x); };
+  mascara::Mascara m(std::move(o));
+  ASSERT_TRUE(bombear_hasta([&] { return tk::llamar({"winfo", "viewable", m.top()}).booleano(); }));
+  int filas = 0;
+  for (const teclas::Tecla& t : teclas::tabla()) {
+    if (t.donde != teclas::Donde::mascara) continue;
+    ++filas;
+    const auto e = esperado.find(t.que);
+    for (const std::string& k : teclas::simbolos(t)) {
+      SCOPED_TRACE(teclas::nombre(t) + " (" + k + ")");
+      ASSERT_NE(e, esperado.end()) << "a row of the mask's keys that the mask does nothing with";
+      hechas.clear();
+      ASSERT_TRUE(bombear_hasta([&] {
+        tk::llamar({"focus", "-force", m.top()});
+        tk::actualizar();
+        return tk::llamar({"focus"}).str() == m.top();
+      })) << "the mask has the keyboard";
+      tk::llamar({"event", "generate", m.top(), "<KeyPress>", "-keysym", k, "-state", static_cast<int>(t.mods)});
+      tk::actualizar();
+      EXPECT_EQ(hechas, std::vector<A>{e->second});
+    }
+  }
+  EXPECT_GT(filas, 0);
 }
 
 }  // namespace

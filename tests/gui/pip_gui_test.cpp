@@ -10,6 +10,7 @@
 #include "catalogo/sesion_reglas.h"
 #include "catalogo/ventana/navegacion.h"
 #include "gui/gestos.h"
+#include "gui/tecla_tabla.h"
 #include "ui/pagina_conexion.h"
 #include "ui/rail.h"
 #include "catalogo/ventana/sesion.h"
@@ -395,7 +396,8 @@ TEST_F(Recuadro, LaTeclaMYElRecuadroDicenLoMismo) {
     if (w.empty() || tk::llamar({"winfo", "toplevel", w}).str() != ".") w = ".";
     tk::llamar({"focus", "-force", w});
     tk::actualizar();
-    tk::llamar({"event", "generate", w, "<KeyPress>", "-keysym", "m"});
+    tk::llamar({"event", "generate", w, "<KeyPress>", "-keysym", teclado_x::simbolo(teclas::Donde::ventana, teclas::Que::mudo),
+                "-state", static_cast<int>(teclado_x::estado(teclas::Donde::ventana, teclas::Que::mudo))});
     tk::actualizar();
   };
   clic(aud);

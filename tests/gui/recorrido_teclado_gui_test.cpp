@@ -41,6 +41,8 @@ using teclado_x::donde_teclado;
 
 namespace {
 
+using Q = teclas::Que;
+
 fakes::OpcionesXtream panel_del_recorrido() {
   fakes::OpcionesXtream op;
   op.cuenta.formatos = {"ts"};
@@ -88,6 +90,10 @@ class RecorridoTeclado : public VentanaMedios {
       nucleo::bombear_durante(120);
     }
   }
+  // The same for the keys of the keyboard zones' rows of the key table.
+  static void pulsar(std::initializer_list<teclas::Que> qs) {
+    for (const teclas::Que q : qs) pulsar({teclado_x::nombre_x(teclas::Donde::zonas, q).c_str()});
+  }
   const Controles& c() { return *a->controles(); }
   // Tab until the keyboard zone is `zona`.
   bool tab_hasta(teclado::Zona zona) {
@@ -102,9 +108,9 @@ class RecorridoTeclado : public VentanaMedios {
     for (std::size_t i = 0; i < botones.size(); ++i)
       if (palabra(botones[i].first) == clave) destino = static_cast<int>(i);
     ASSERT_GE(destino, 0) << clave;
-    for (int i = 0; i < 12 && c().cursor_rail() != destino; ++i) pulsar({c().cursor_rail() < destino ? "Down" : "Up"});
+    for (int i = 0; i < 12 && c().cursor_rail() != destino; ++i) pulsar({c().cursor_rail() < destino ? Q::abajo : Q::arriba});
     ASSERT_EQ(c().cursor_rail(), destino) << clave;
-    pulsar({"Return"});
+    pulsar({Q::aceptar});
     ASSERT_TRUE(bombear_hasta([&] { return palabra(a->navegacion()->seccion()) == clave; })) << clave;
   }
   // The window `w` holds the keyboard; Escape closes it and the main window has it again.
@@ -146,14 +152,14 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
   ASSERT_TRUE(bombear_hasta([&] {
     return nav.datos().at(Seccion::peliculas).cargado && !nav.lista_mostrada().entradas.empty() && !lista.pendiente();
   }, 30000));
-  pulsar({"Right"});
+  pulsar({Q::derecha});
   ASSERT_TRUE(bombear_hasta([&] { return lista.seleccion() == 0; })) << "the first film is under the cursor";
   const ItemCatalogo peli = *nav.lista_mostrada().entradas.at(0).it;
-  pulsar({"Return"});
+  pulsar({Q::aceptar});
   const std::string card = a->esqueleto()->browse().f_detalle();
   ASSERT_TRUE(bombear_hasta([&] { return tk::mapeado(card) && c().zona_lista() == teclado::ZonaLista::detalle; }, 20000))
       << "Return opened the card; zone " << c().zona_lista();
-  pulsar({"Return"});
+  pulsar({Q::aceptar});
   ASSERT_TRUE(reproduciendo(peli)) << estado();
   ASSERT_TRUE(con_teclado(".")) << donde_teclado();
 
@@ -161,7 +167,7 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
   ASSERT_NO_FATAL_FAILURE(por_el_rail("guia"));
   PaginaGuia& guia = *a->guia();
   ASSERT_TRUE(bombear_hasta([&] { return !guia.pidiendo() && tk::mapeado(guia.lista()); }, 30000));
-  pulsar({"Down"});
+  pulsar({Q::abajo});
   ASSERT_TRUE(bombear_hasta([&] { return guia.con_teclado() && guia.fila_teclado().has_value(); })) << donde_teclado();
   EXPECT_TRUE(con_teclado(".")) << donde_teclado();
 
@@ -170,34 +176,34 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
   ASSERT_NO_FATAL_FAILURE(por_el_rail("stats"));
   PaginaEstadisticas& st = *a->stats();
   ASSERT_TRUE(bombear_hasta([&] { return st.estado().liga.id == "chi.1" && st.estado().tabla; }, 30000));
-  pulsar({"Down"});
+  pulsar({Q::abajo});
   ASSERT_TRUE(bombear_hasta([&] { return st.estado().equipo && st.estado().equipo->id == "1"; }));
-  pulsar({"Left", "Down"});
+  pulsar({Q::izquierda, Q::abajo});
   ASSERT_EQ(c().zona(), teclado::Zona::columna);
-  pulsar({"Return"});
+  pulsar({Q::aceptar});
   ASSERT_TRUE(bombear_hasta([&] { return st.estado().liga.id == "chi.copa_chi"; })) << "the next competition";
   EXPECT_EQ(c().zona(), teclado::Zona::contenido);
 
   // The settings window through the gear of the top bar, closed by Escape.
   ASSERT_TRUE(tab_hasta(teclado::Zona::barra)) << c().zona();
   const BarraSuperior& barra = a->esqueleto()->barra();
-  pulsar({"Right", "Right", "Right", "Right"});
+  pulsar({Q::derecha, Q::derecha, Q::derecha, Q::derecha});
   ASSERT_EQ(barra.cursor(), BarraSuperior::PUESTO_AJUSTES);
-  pulsar({"Return"});
+  pulsar({Q::aceptar});
   std::string aj;
   ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty(); }));
   ASSERT_NO_FATAL_FAILURE(escape_cierra(aj));
 
   // The account menu on the account chip, and the profiles window on the profile chip.
-  pulsar({"Left", "Left", "Left", "Left"});
+  pulsar({Q::izquierda, Q::izquierda, Q::izquierda, Q::izquierda});
   ASSERT_EQ(barra.cursor(), 0);
-  pulsar({"Return"});
+  pulsar({Q::aceptar});
   Emergentes& em = *a->emergentes();
   ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto(); }));
   ASSERT_NO_FATAL_FAILURE(escape_cierra(em.ultimo_menu()));
   EXPECT_EQ(c().zona(), teclado::Zona::barra);
   // In the profiles window Tab reaches "+ Agregar perfil"; a name typed and Return add one.
-  pulsar({"Right", "Return"});
+  pulsar({Q::derecha, Q::aceptar});
   Perfiles& pf = *a->perfiles();
   ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && con_teclado(pf.ventana()); })) << donde_teclado();
   const std::string agregar = gestos::con_texto(pf.ventana(), "+ Agregar perfil");
@@ -213,7 +219,7 @@ TEST_F(RecorridoTeclado, DelIngresoAUnaPeliculaLaGuiaLasEstadisticasLosAjustesLa
   ASSERT_NO_FATAL_FAILURE(escape_cierra(pf.ventana()));
 
   // Back to the home: Escape leaves the bar, then the rail's first button.
-  pulsar({"Escape"});
+  pulsar({teclado_x::nombre_x(teclas::Donde::ventana, teclas::Que::escape).c_str()});
   EXPECT_EQ(c().zona(), teclado::Zona::contenido);
   ASSERT_NO_FATAL_FAILURE(por_el_rail("home"));
   EXPECT_TRUE(con_teclado(".")) << donde_teclado();

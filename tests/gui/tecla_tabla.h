@@ -9,6 +9,12 @@
 
 namespace teclado_x {
 
+// The row of `que` in `donde` as Tk names its key: its first symbol.
+inline std::string simbolo(teclas::Donde donde, teclas::Que que) { return teclas::simbolos(teclas::de(donde, que)).at(0); }
+
+// The X11 modifier bits the row asks for (Shift 0x1, Control 0x4), as `event generate -state` takes them.
+inline unsigned estado(teclas::Donde donde, teclas::Que que) { return teclas::de(donde, que).mods; }
+
 // The row of `que` in `donde` as xdotool names it: its first symbol with the modifiers it asks
 // for ("shift+Tab").
 inline std::string nombre_x(teclas::Donde donde, teclas::Que que) {

@@ -186,7 +186,7 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
       << "the chip shows the ring";
 
   Emergentes& em = *a->emergentes();
-  teclear({"Return"});
+  teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::aceptar);
   ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
   teclear({"Down", "Return"});
   std::string aj;
@@ -196,9 +196,9 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aj); }));
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
 
-  teclear({"Right"});
+  teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::derecha);
   ASSERT_TRUE(bombear_hasta([&] { return barra.cursor() == 1; }));
-  teclear({"Return"});
+  teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::aceptar);
   Perfiles& pf = *a->perfiles();
   ASSERT_TRUE(bombear_hasta([&] { return pf.abierta(); })) << "Return on the profile chip";
   nucleo::bombear_durante(300);
@@ -208,22 +208,22 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
 
   // Then ☰ and ⛶, each with its ring, and the gear, the last.
   for (const auto& [puesto, boton] : {std::pair{2, barra.btn_paneles()}, std::pair{3, barra.btn_full()}}) {
-    teclear({"Right"});
+    teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::derecha);
     ASSERT_TRUE(bombear_hasta([&] { return barra.cursor() == puesto; })) << "Right reached " << boton->ruta();
     EXPECT_NE(tk::llamar({boton->ruta(), "cget", "-highlightbackground"}).str(),
               tk::llamar({tk::llamar({"winfo", "parent", boton->ruta()}), "cget", "-bg"}).str())
         << boton->ruta() << " shows the ring";
   }
-  teclear({"Right", "Right"});
+  for (int i = 0; i < 2; ++i) teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::derecha);
   ASSERT_TRUE(bombear_hasta([&] { return barra.cursor() == BarraSuperior::PUESTO_AJUSTES; })) << "no further than the gear";
   nucleo::bombear_durante(150);
   EXPECT_EQ(barra.cursor(), BarraSuperior::PUESTO_AJUSTES);
-  teclear({"space"});
+  teclado_x::pulsar(teclas::Donde::boton, teclas::Que::pulsar);
   ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
       << "Space on the gear; " << donde_teclado();
   teclear({"Escape"});
   ASSERT_TRUE(bombear_hasta([&] { return !tk::existe(aj) && con_teclado("."); })) << donde_teclado();
-  teclear({"Down"});
+  teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::abajo);
   EXPECT_TRUE(bombear_hasta([&] { return c.zona() == teclado::Zona::contenido && barra.cursor() == -1; }));
 }
 

@@ -80,9 +80,19 @@ class TecladoMedios : public VentanaMedios {
   // M typed while the multiview holds the keyboard leaves the hidden main player's sound alone.
   void m_sin_llegar_al_principal() {
     const bool mudo_antes = a->superficie()->silenciado();
-    teclear({"m"});
+    teclado_x::pulsar(teclas::Donde::ventana, teclas::Que::mudo);
     nucleo::bombear_durante(300);
     EXPECT_EQ(a->superficie()->silenciado(), mudo_antes) << "M reached the hidden main player";
+  }
+  // Typed in the main window the same key mutes it, and again gives the sound back: the key
+  // above was the one that mutes.
+  void m_en_el_principal() {
+    ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+    const bool mudo_antes = a->superficie()->silenciado();
+    for (const bool mudo : {!mudo_antes, mudo_antes}) {
+      teclado_x::pulsar(teclas::Donde::ventana, teclas::Que::mudo);
+      EXPECT_TRUE(bombear_hasta([&] { return a->superficie()->silenciado() == mudo; })) << "M in the main window";
+    }
   }
   // A click of the pointer in the middle of `w`, through the X server.
   static void clic_x(const std::string& w) {
@@ -114,10 +124,11 @@ class TecladoPeliculas : public TecladoMedios {
   void abrir_ficha() {
     ASSERT_NO_FATAL_FAILURE(abrir_muro());
     const auto abierta = [&] { return !con_texto(ficha(), "▶  REPRODUCIR").empty(); };
-    teclear({"Home", "Return"});
+    teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::primero);
+    teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::aceptar);
     if (!bombear_hasta(abierta, 3000)) {
       ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::items);
-      teclear({"Return"});
+      teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::aceptar);
     }
     ASSERT_TRUE(bombear_hasta(abierta, 20000)) << a->controles()->zona_lista();
     ASSERT_TRUE(a->detalle()->item_abierto());
@@ -159,6 +170,7 @@ TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElSelector) {
   m_sin_llegar_al_principal();
   teclear({"Escape"});
   EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
+  m_en_el_principal();
 }
 
 // A cell's right-click menu takes the keyboard and gives it back to the multiview however it
@@ -200,6 +212,7 @@ TEST_F(TecladoMedios, LaMultivistaSigueConElTecladoTrasElMenuDeUnCuadro) {
   }
   teclear({"Escape"});
   EXPECT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); })) << "Escape left the multiview; " << donde_teclado();
+  m_en_el_principal();
 }
 
 // Each click on "Buscar de nuevo" rebuilds the window's rows under the pointer; Escape typed
@@ -265,7 +278,7 @@ TEST_F(TecladoPeliculas, LasTeclasDeLaPeliculaSirvenTrasEmpezarConElMouse) {
     const auto pasado = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
     return r().jugador()->tiempo() - antes - pasado.count();
   };
-  teclear({"Right"});
+  teclado_x::pulsar(teclas::Donde::ventana, teclas::Que::adelantar);
   EXPECT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && adelanto() > 5000; }, 10000))
       << "Right did not skip ahead: at " << r().jugador()->tiempo() << " ms; " << donde_teclado();
 }
@@ -282,10 +295,10 @@ TEST_F(TecladoMedios, ElRecuadroSeSilenciaConMYSuRuedaNoTocaElVolumen) {
   EXPECT_FALSE(pip.caja_muda());
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-  teclear({"m"});
+  teclado_x::pulsar(teclas::Donde::ventana, teclas::Que::mudo);
   ASSERT_TRUE(bombear_hasta([&] { return a->superficie()->silenciado(); }));
   EXPECT_TRUE(pip.caja_muda()) << "the box heard stayed loud after M";
-  teclear({"m"});
+  teclado_x::pulsar(teclas::Donde::ventana, teclas::Que::mudo);
   ASSERT_TRUE(bombear_hasta([&] { return !a->superficie()->silenciado(); }));
   EXPECT_FALSE(pip.caja_muda());
 
@@ -340,21 +353,21 @@ TEST_F(TecladoPeliculas, LosBotonesDeLaFichaSeAlcanzanConElTeclado) {
   ASSERT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::detalle);
   ASSERT_TRUE(bombear_hasta([&] { return anillo("▶  REPRODUCIR"); }))
       << "the ring is on the first button; at " << a->detalle()->cursor_teclado() << "; " << donde_teclado();
-  teclear({"Right"});
+  teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::derecha);
   ASSERT_TRUE(bombear_hasta([&] { return anillo("+ MI LISTA"); }));
   EXPECT_FALSE(anillo("▶  REPRODUCIR"));
-  teclear({"Return"});
+  teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::aceptar);
   EXPECT_TRUE(bombear_hasta([&] { return a->memoria()->es_fav(peli); })) << "Return added the film to the list";
   EXPECT_FALSE(r().actual()) << "Return on the button did not play the film";
-  teclear({"Right"});
+  teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::derecha);
   ASSERT_TRUE(bombear_hasta([&] { return anillo("🎬  Tráiler"); }));
   const std::string antes = estado();
-  teclear({"space"});
+  teclado_x::pulsar(teclas::Donde::boton, teclas::Que::pulsar);
   EXPECT_TRUE(bombear_hasta([&] { return a->trailer()->mostrando() || estado() != antes; }, 20000))
       << "Space asked for the trailer; " << estado();
   tk::llamar({"focus", "-force", "."});
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
-  teclear({"Left", "Left", "Left"});
+  for (int i = 0; i < 3; ++i) teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::izquierda);
   EXPECT_TRUE(bombear_hasta([&] { return a->detalle()->cursor_teclado() < 0 && con_texto(card, "▶  REPRODUCIR").empty(); }))
       << "Left from the first button left the card";
 }
@@ -381,7 +394,7 @@ TEST_F(TecladoPeliculas, LaFichaMuestraElTecladoAlVolverAElla) {
         << "back in the card, the ring is on its first button; at " << a->detalle()->cursor_teclado();
   }
   // And the ring shown goes on from there: one Right reaches the second button.
-  teclear({"Right"});
+  teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::derecha);
   EXPECT_TRUE(bombear_hasta([&] { return anillo("+ MI LISTA"); }));
 }
 
@@ -497,7 +510,7 @@ TEST_F(TecladoMedios, AlVolverALaListaDeCanalesElAnilloCaeEnSuFila) {
     SCOPED_TRACE(v.como);
     EXPECT_EQ(entrar(v.tecla), sonando) << "the ring on the channel playing";
   }
-  pulsar("Down");
+  pulsar(teclado_x::nombre_x(teclas::Donde::zonas, teclas::Que::abajo));
   ASSERT_EQ(lista.seleccion(), sonando + 1) << "Down moved the ring";
   for (const Caso& v : vueltas) {
     SCOPED_TRACE(std::string(v.como) + " after Down");

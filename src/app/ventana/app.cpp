@@ -296,7 +296,9 @@ void App::_eventos_ventana() {
   dueno_->enlazar(".", "<Map>", [this, propio](const tk::Evento& e) {
     if (propio(e)) after(400, [this] { barra_tv_->viendo_alvolver(); });
   });
-  dueno_->enlazar(".", "<FocusOut>", [this](const tk::Evento&) { after(150, [this] { emergentes_->foco_perdido(); }); });
+  // The keyboard leaving the main window for another of the program's windows comes with that
+  // window's FocusIn: once both are handled, only a program without the keyboard has lost it.
+  dueno_->enlazar(".", "<FocusOut>", [this](const tk::Evento&) { dueno_->en_reposo([this] { emergentes_->foco_perdido(); }); });
   dueno_->enlazar(".", "<FocusIn>", [this](const tk::Evento&) {
     emergentes_->emergentes_delante(true);
     sesion_->al_volver();

@@ -36,7 +36,7 @@ std::string caja_modal(App& app, std::string_view prefijo, int w, int h,
     deshacer();
     throw std::logic_error("la caja " + top + " no tiene su primera parada: '" + t->primero + "'");
   }
-  app.emergentes()->contrato_teclado(top, {.aceptar = t->aceptar.accion(), .cancelar = t->cancelar.accion(), .primero = t->primero});
+  app.emergentes()->contrato_teclado(top, {.aceptar = t->aceptar, .cancelar = t->cancelar, .primero = t->primero});
   tk::llamar_si_vive({"grab", "set", Obj(top)});
   return top;
 }

@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,12 +13,15 @@ class App;
 
 namespace app {
 
-// What one key does in a box: an action, or `ninguna()` for a key the box leaves alone on
-// purpose. There is no empty one, so that a box cannot leave a key out by forgetting it.
+// What one key does in a box or a window: an action, or `ninguna()` for a key left alone on
+// purpose. There is no empty one, so that a window cannot leave a key out by forgetting it: an
+// action that holds nothing (an empty function, a null pointer) is refused here.
 class TeclaCaja {
  public:
   template <std::invocable F>
-  TeclaCaja(F f) : accion_(std::move(f)) {}
+  TeclaCaja(F f) : accion_(std::move(f)) {
+    if (!accion_) throw std::logic_error("una tecla con una acción vacía: dale una acción o TeclaCaja::ninguna()");
+  }
   static TeclaCaja ninguna() { return TeclaCaja(); }
   const std::function<void()>& accion() const { return accion_; }
 

@@ -382,6 +382,7 @@ void Inicio::_fila_paso(inicio::Fila k) {
   if (p.dx != 0) _lienzo({"move", Obj(f.tag), p.dx, 0});
   f.desliz_exacto = p.desliz_exacto;
   f.desliz = static_cast<int>(dz::redondear(p.desliz_exacto));
+  // Not the keyboard: the row slides one more step, and the cursor's ring is drawn where it slid.
   f.job = p.fin ? tk::Temporizador{} : dueno_->despues(dz::PASO_MS, [this, k] { _fila_paso(k); });
   if (con_teclado_ && foco_ && foco_->fila == k) _foco_pintar();
 }

@@ -398,6 +398,7 @@ void Mascota::_kuvo_correr(const std::string& titulo, const std::vector<deportes
     // and the sprite's own alpha; elsewhere a canvas cut to their outline.
     if (plataforma::argb_posible()) {
       try {
+        // No keyboard contract: the pass crosses the picture and goes; it never takes the keyboard.
         tk::llamar({"toplevel", Obj(p->top), "-visual", "truecolor 32", "-colormap", "new", "-background", "",
                     "-borderwidth", 0, "-highlightthickness", 0, "-width", m.cw, "-height", m.ch});
         p->argb = tk::llamar({"winfo", "depth", Obj(p->top)}).entero() == 32;
@@ -407,8 +408,10 @@ void Mascota::_kuvo_correr(const std::string& titulo, const std::vector<deportes
         destruir(p->top);
       }
     }
-    if (!p->argb)
+    if (!p->argb) {
+      // No keyboard contract: the pass crosses the picture and goes; it never takes the keyboard.
       tk::llamar({"toplevel", Obj(p->top), "-background", Obj(FONDO), "-borderwidth", 0, "-highlightthickness", 0});
+    }
     tk::llamar({"wm", "withdraw", Obj(p->top)});
     tk::llamar({"wm", "overrideredirect", Obj(p->top), 1});
     tk::llamar({"wm", "transient", Obj(p->top), "."});

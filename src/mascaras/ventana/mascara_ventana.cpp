@@ -379,21 +379,50 @@ void Mascara::_accion(AccionMascara que, double arg) {
   }
 }
 
+std::optional<AccionMascara> accion_de(teclas::Que que) {
+  using Q = teclas::Que;
+  // Every key of the table is named here, so that a new one does not compile until the mask
+  // says what it does with it.
+  switch (que) {
+    case Q::volver: return AccionMascara::volver;
+    case Q::play_pausa: return AccionMascara::play;
+    case Q::vol_mas: return AccionMascara::vol_mas;
+    case Q::vol_menos: return AccionMascara::vol_menos;
+    case Q::siguiente: return AccionMascara::sig;
+    case Q::anterior: return AccionMascara::ant;
+    case Q::pantalla_completa: return AccionMascara::doble;
+    case Q::mudo: return AccionMascara::mute;
+    // The main window's and its keyboard zones' own.
+    case Q::escape:
+    case Q::atrasar:
+    case Q::adelantar:
+    case Q::canal_previo:
+    case Q::aspecto:
+    case Q::desde_inicio:
+    case Q::paneles:
+    case Q::buscar:
+    case Q::mascara:
+    case Q::opciones:
+    case Q::arriba:
+    case Q::abajo:
+    case Q::izquierda:
+    case Q::derecha:
+    case Q::aceptar:
+    case Q::pagina_arriba:
+    case Q::pagina_abajo:
+    case Q::primero:
+    case Q::ultimo:
+    case Q::zona_siguiente:
+    case Q::zona_anterior:
+    case Q::pulsar: break;
+  }
+  return std::nullopt;
+}
+
 void Mascara::_tecla(const tk::Evento& e) {
   const teclas::Tecla* t = teclas::buscar(teclas::Donde::mascara, e.K, e.estado);
   if (!t) return;
-  using Q = teclas::Que;
-  switch (t->que) {
-    case Q::volver: return _accion(AccionMascara::volver);
-    case Q::play_pausa: return _accion(AccionMascara::play);
-    case Q::vol_mas: return _accion(AccionMascara::vol_mas);
-    case Q::vol_menos: return _accion(AccionMascara::vol_menos);
-    case Q::siguiente: return _accion(AccionMascara::sig);
-    case Q::anterior: return _accion(AccionMascara::ant);
-    case Q::pantalla_completa: return _accion(AccionMascara::doble);
-    case Q::mudo: return _accion(AccionMascara::mute);
-    default: return;
-  }
+  if (const auto que = accion_de(t->que)) _accion(*que);
 }
 
 void Mascara::_mover(const tk::Evento& e) {

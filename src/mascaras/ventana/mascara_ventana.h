@@ -45,12 +45,19 @@ namespace rueda {
 struct EstadoRueda;
 }
 
+namespace teclas {
+enum class Que : unsigned char;
+}
+
 namespace mascara {
 
 // What the mask asks of its owner.
 enum class AccionMascara { play, ant, sig, vol_mas, vol_menos, vol_rueda, mute, volver, cerrar, doble, tam };
 // What an art button asks of the owner, or none for a button that asks nothing.
 std::optional<AccionMascara> accion_de(AccionBoton boton);
+// What a key of the mask's rows of the key table asks of the owner; none for the keys of the
+// main window, which the mask has no use for (a row of the mask's that gets none is a fault).
+std::optional<AccionMascara> accion_de(teclas::Que que);
 
 // Action to callback; the argument is the wheel step or the new size where one is sent, else 0.
 using Acciones = std::map<AccionMascara, std::function<void(double)>>;

@@ -320,9 +320,10 @@ void Perfiles::_armar() {
       e.cortar = true;
       _crear();
     });
+    // The name box has the keyboard once it is on screen.
     const std::string e = entrada_;
-    d.despues(50, [e] {
-      if (tk::existe(e)) tk::llamar_si_vive({"focus", "-force", Obj(e)});
+    d.enlazar(e, "<Map>", [e](const tk::Evento& ev) {
+      if (ev.W == e) tk::llamar_si_vive({"focus", "-force", Obj(e)});
     });
   } else {
     const std::string bs = pie + ".b";

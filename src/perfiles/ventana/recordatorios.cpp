@@ -329,6 +329,8 @@ std::string Recordatorios::_toast(const std::string& titulo, const std::string& 
     tk::llamar_si_vive({"destroy", Obj(viejo)});
   }
   const std::string w = ".toast" + std::to_string(++n_toast_);
+  // No keyboard contract: a notice in the corner asks for no keyboard; it leaves it where the
+  // user is and goes by itself, or by a click on its buttons.
   tk::llamar({"toplevel", Obj(w), "-bg", Obj(app::C["rojo"])});
   toasts_.push_back(w);
   app_.emergentes()->dejar_fuera(w);

@@ -123,6 +123,9 @@ void Controles::atajos() {
     bool top = false;
     // The window has gone already: it is not a toplevel of ours.
     if (auto r = tk::llamar_si_vive({"winfo", "toplevel", Obj(e.W)})) top = r->str() == e.W;
+    // Waits for: whoever takes the keyboard after a window closed (another of the program's
+    // windows, a grab, the window manager handing it to another program); only when nothing
+    // has it by then does the main window take it.
     if (top) dueno_->despues(40, [this] { _recuperar_teclado(); });
   });
   for (const std::string& s : teclas::patrones(Donde::ventana, Q::mascara))

@@ -517,8 +517,9 @@ void EnvioTv::_armar(const std::shared_ptr<Ventana>& v) {
       const std::string t = tk::llamar({Obj(e), "get"}).str();
       if (std::count_if(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) == 4) conf();
     });
-    d.despues(80, [e] {
-      if (tk::existe(e)) tk::llamar({"focus", "-force", Obj(e)});
+    // The code box has the keyboard once it is on screen.
+    d.enlazar(e, "<Map>", [e](const tk::Evento& ev) {
+      if (ev.W == e) tk::llamar_si_vive({"focus", "-force", Obj(e)});
     });
     auto emp = boton(v->pie, "Emparejar", true, 18, conf);
     tk::llamar({"pack", Obj(emp->ruta()), "-side", "left"});
