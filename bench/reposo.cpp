@@ -150,14 +150,15 @@ int main(int argc, char** argv) {
   std::ofstream(dir / "datos/KuvoTV/config.json")
       << R"({"recordar": true, "user": ")" << d["KUVO_DEMO_USUARIO"] << R"(", "pwd": ")" << d["KUVO_DEMO_CLAVE"]
       << R"(", "avatar_elegido": true, "bienvenida_ok": true})";
-  const pid_t p = procesos::lanzar(
-      {procesos::programa().string()},
-      {"XDG_DATA_HOME=" + (dir / "datos").string(), "XDG_STATE_HOME=" + (dir / "estado").string(),
-       "XDG_RUNTIME_DIR=" + (dir / "ejecucion").string(), "HOME=" + dir.string(),
-       "KUVO_SERVIDOR=" + d["KUVO_DEMO_SERVIDOR"], "KUVO_BACKEND=" + d["KUVO_DEMO_BACKEND"],
-       "KUVO_DEPORTES=" + d["KUVO_DEMO_DEPORTES"], "KUVO_CARTELERA=" + d["KUVO_DEMO_CARTELERA"],
-       "KUVO_XMLTV=" + d["KUVO_DEMO_XMLTV"], "SSL_CERT_FILE=" + d["KUVO_DEMO_CONFIANZA"],
-       "ASAN_OPTIONS=detect_leaks=0"});
+  std::vector<std::string> entorno = {
+      "XDG_DATA_HOME=" + (dir / "datos").string(), "XDG_STATE_HOME=" + (dir / "estado").string(),
+      "XDG_RUNTIME_DIR=" + (dir / "ejecucion").string(), "HOME=" + dir.string(),
+      "KUVO_SERVIDOR=" + d["KUVO_DEMO_SERVIDOR"], "KUVO_BACKEND=" + d["KUVO_DEMO_BACKEND"],
+      "KUVO_DEPORTES=" + d["KUVO_DEMO_DEPORTES"], "KUVO_CARTELERA=" + d["KUVO_DEMO_CARTELERA"],
+      "KUVO_XMLTV=" + d["KUVO_DEMO_XMLTV"], "ASAN_OPTIONS=detect_leaks=0"};
+  // The demo's hosts are trusted through its bundle, whatever bundle this machine names.
+  for (auto& v : procesos::confianza(d["KUVO_DEMO_CONFIANZA"])) entorno.push_back(std::move(v));
+  const pid_t p = procesos::lanzar({procesos::programa().string()}, entorno);
   if (p <= 0) {
     std::fprintf(stderr, "el programa no arrancó\n");
     return 1;

@@ -32,6 +32,8 @@ pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 add_library(dep_glib_cabeceras INTERFACE)
 target_include_directories(dep_glib_cabeceras SYSTEM INTERFACE ${SECRET_INCLUDE_DIRS} ${CANBERRA_INCLUDE_DIRS})
 target_compile_options(dep_glib_cabeceras INTERFACE ${SECRET_CFLAGS_OTHER} ${CANBERRA_CFLAGS_OTHER})
+# The tests' stand-ins for desktop services on a session bus are written with GIO.
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 

@@ -24,6 +24,8 @@ PAQUETES=(
   # the trailer page's own script, run by its test
   nodejs
   xvfb xauth xdotool xcompmgr openbox x11-utils ffmpeg openssl ca-certificates curl python3 gdb
+  # a session bus of the tests' own, for the desktop's screensaver service
+  dbus-daemon
 )
 
 faltan=()

@@ -115,19 +115,17 @@ void Registro::escribir(Nivel nivel, std::string_view mensaje) {
   try {
     std::string linea = marca_tiempo() + "  " + std::string(mensaje);
     std::lock_guard lock(impl_->mtx);
-    if (!impl_->f) {
-      std::fprintf(stderr, "kuvotv: %s\n", linea.c_str());
-      return;
-    }
+    // A log that cannot be written keeps nothing: its records, an exception's text among
+    // them, never go to the terminal, where the user would meet them beside what the window
+    // already told them in its own words.
+    if (!impl_->f) return;
     // The line's length as the rotation counts it: its characters and one line end.
     impl_->rotar_si_hace_falta(texto::longitud(linea) + 1);
     if (!impl_->f) return;
     std::string datos = con_crlf(linea);
-    // A line the log file cannot take (a full disk) still reaches the terminal.
-    if (std::fwrite(datos.data(), 1, datos.size(), impl_->f) != datos.size() || std::fflush(impl_->f) != 0) {
+    // A line the log file cannot take (a full disk) is lost.
+    if (std::fwrite(datos.data(), 1, datos.size(), impl_->f) != datos.size() || std::fflush(impl_->f) != 0)
       std::clearerr(impl_->f);
-      std::fprintf(stderr, "kuvotv: %s\n", linea.c_str());
-    }
   } catch (...) {
     // A record that cannot be written is lost; the program goes on.
   }
@@ -158,11 +156,7 @@ void abrir_registro(const std::filesystem::path& archivo) {
 }
 
 void registrar(Nivel nivel, std::string_view mensaje) {
-  if (auto r = registro_actual()) {
-    r->escribir(nivel, mensaje);
-  } else if (nivel >= Nivel::error) {
-    std::fprintf(stderr, "kuvotv: %.*s\n", static_cast<int>(mensaje.size()), mensaje.data());
-  }
+  if (auto r = registro_actual()) r->escribir(nivel, mensaje);
 }
 
 void log_error_lim(std::string_view clave, std::string_view mensaje, double cada) {

@@ -19,10 +19,10 @@ class Registro {
  public:
   static constexpr std::uintmax_t LIMITE = 1'000'000;
 
-  // Opens `archivo` for appending (created when missing); when it cannot be opened, records
-  // go to the standard error stream.
+  // Opens `archivo` for appending (created when missing). Records it cannot take (the file
+  // does not open, the disk is full) are lost: none goes to the terminal.
   explicit Registro(std::filesystem::path archivo, std::uintmax_t limite = LIMITE);
-  // Records to the standard error stream only.
+  // Keeps no record.
   Registro();
   ~Registro();
   Registro(const Registro&) = delete;
@@ -35,7 +35,7 @@ class Registro {
   Impl* impl_;
 };
 
-// The process's log, set up once at start-up (before that, records go to stderr).
+// The process's log, set up once at start-up (records before that are lost).
 void abrir_registro(const std::filesystem::path& archivo);
 void registrar(Nivel nivel, std::string_view mensaje);
 inline void log_error(std::string_view m) { registrar(Nivel::error, m); }

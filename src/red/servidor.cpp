@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <stdexcept>
@@ -28,6 +30,9 @@ namespace red {
 namespace {
 
 constexpr size_t MAX_CUERPO_ENTRANTE = 16u << 20;
+// How long a newcomer into a full server waits for a connection held by its peer before it
+// takes the place of one whose request waits for its thread.
+constexpr std::chrono::milliseconds GRACIA{50};
 
 struct Bio {
   BIO* b;
@@ -113,18 +118,26 @@ std::string texto_ip(const sockaddr_storage& a, int& puerto) {
 
 // One accepted connection as httplib reads and writes it. Every read is bounded by the
 // deadline of the request being read, so a peer that trickles its request a byte at a time
-// is cut when the deadline passes, not kept forever by a time-out per read.
+// is cut when the deadline passes, not kept forever by a time-out per read. Writes never
+// block in the kernel: a peer that stops taking its answer holds the thread only in a wait
+// that `al_esperar` announces (true as it begins, false as it ends), so the server can see it
+// and cut the connection.
 class FlujoPlano : public httplib::Stream {
  public:
-  FlujoPlano(int fd, std::chrono::milliseconds por_lectura, std::chrono::milliseconds por_escritura)
-      : fd_(fd), por_lectura_(por_lectura), por_escritura_(por_escritura) {}
+  FlujoPlano(int fd, std::chrono::milliseconds por_lectura, std::chrono::milliseconds por_escritura,
+             std::function<void(bool)> al_esperar)
+      : fd_(fd), por_lectura_(por_lectura), por_escritura_(por_escritura), al_esperar_(std::move(al_esperar)) {}
 
   void plazo(Reloj::time_point limite) { limite_ = limite; }
   bool pendiente() const { return inicio_ < fin_; }  // bytes already read and not yet taken
 
   bool is_readable() const override { return inicio_ < fin_ || _esperar_lectura(); }
   bool is_writable() const override {
-    return esperar_fd(fd_, POLLOUT, por_escritura_.count());
+    if (esperar_fd(fd_, POLLOUT, 0)) return true;
+    al_esperar_(true);
+    const bool si = esperar_fd(fd_, POLLOUT, por_escritura_.count());
+    al_esperar_(false);
+    return si;
   }
 
   ssize_t read(char* ptr, size_t size) override {
@@ -142,12 +155,20 @@ class FlujoPlano : public httplib::Stream {
     return static_cast<ssize_t>(n);
   }
 
+  // All of it or nothing: httplib takes a short count of a whole body as the body sent.
   ssize_t write(const char* ptr, size_t size) override {
-    if (!is_writable()) return -1;
-    for (;;) {
-      const ssize_t n = ::send(fd_, ptr, size, MSG_NOSIGNAL);
-      if (n >= 0 || errno != EINTR) return n;
+    std::size_t hecho = 0;
+    while (hecho < size) {
+      const ssize_t n = ::send(fd_, ptr + hecho, size - hecho, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        hecho += static_cast<std::size_t>(n);
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (!is_writable()) return -1;
+      } else if (n == 0 || errno != EINTR) {
+        return -1;
+      }
     }
+    return static_cast<ssize_t>(size);
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -177,6 +198,7 @@ class FlujoPlano : public httplib::Stream {
 
   int fd_;
   std::chrono::milliseconds por_lectura_, por_escritura_;
+  std::function<void(bool)> al_esperar_;
   Reloj::time_point limite_ = Reloj::time_point::max();
   char buf_[4096];
   std::size_t inicio_ = 0, fin_ = 0;
@@ -262,6 +284,9 @@ struct Servidor::Impl {
     // Since when the connection has been on its request (from its accept, or from its last
     // answer); 0: its answer is being made or written.
     std::atomic<Reloj::rep> leyendo_desde{0};
+    // While its answer is written: since when the peer's socket has been full, the thread
+    // waiting for the peer to take some of it; 0: not waiting. Set under mc.
+    std::atomic<Reloj::rep> sin_leer_desde{0};
     bool cortada = false;  // dropped for a newcomer; guarded by mc
   };
   std::mutex mc;
@@ -315,7 +340,13 @@ struct Servidor::Impl {
   void atender(Conexion& c) {
     if (antes_de_leer) antes_de_leer();
     leyendo_en_este_hilo = &c.leyendo_desde;
-    FlujoPlano f(c.fd, plano->por_lectura(), plano->por_escritura());
+    FlujoPlano f(c.fd, plano->por_lectura(), plano->por_escritura(), [this, &c](bool esperando) {
+      {
+        std::lock_guard l(mc);
+        c.sin_leer_desde = esperando ? std::max<Reloj::rep>(Reloj::now().time_since_epoch().count(), 1) : 0;
+      }
+      if (esperando) libre.notify_all();  // a newcomer waiting for a place may take this one's
+    });
     const std::size_t max = std::max<std::size_t>(plano->max_peticiones(), 1);
     for (std::size_t n = 0; n < max && !parando.load(); ++n) {
       if (n > 0 && !f.pendiente() && !esperar_fd(c.fd, POLLIN, plano->espera_entre_peticiones().count())) break;
@@ -342,8 +373,11 @@ struct Servidor::Impl {
     libre.notify_all();
   }
 
-  // With every place taken, the connection that has spent longest on one unfinished request
-  // makes room; with none such the newcomer waits for a place.
+  // With every place taken, a newcomer takes the place of the connection whose peer has kept
+  // it longest without doing its part: sending the rest of its request, or taking any of the
+  // answer being written to it. A connection whose request has come and waits for its own
+  // thread is not held by its peer: it makes room only when no other can, and only once the
+  // newcomer has waited `GRACIA` for that. With none that can, the newcomer waits for a place.
   void aceptar() {
     const int escucha = plano->escucha();
     while (!parando.load()) {
@@ -364,20 +398,41 @@ struct Servidor::Impl {
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &si, sizeof si);
       std::unique_lock l(mc);
       recoger();
+      const auto gracia = Reloj::now() + GRACIA;
       while (!parando.load() && conexiones.size() >= tope_conexiones) {
-        Conexion* lenta = nullptr;
+        Conexion* lenta = nullptr;  // held by its peer
+        Conexion* sin_hilo = nullptr;  // its request waits for its thread
+        Reloj::rep desde_lenta = 0, desde_sin_hilo = 0;
         for (auto& c : conexiones) {
-          const auto d = c.leyendo_desde.load();
-          if (!c.terminada && !c.cortada && d != 0 && (!lenta || d < lenta->leyendo_desde.load())) lenta = &c;
+          // One already dropped whose thread has not yet ended frees no place by a second drop.
+          if (c.terminada || c.cortada) continue;
+          const auto leyendo = c.leyendo_desde.load();
+          const auto d = leyendo != 0 ? leyendo : c.sin_leer_desde.load();
+          if (d == 0) continue;  // its answer is being made, or going out
+          int por_leer = 0;
+          if (leyendo != 0 && ::ioctl(c.fd, FIONREAD, &por_leer) == 0 && por_leer > 0) {
+            if (!sin_hilo || d < desde_sin_hilo) sin_hilo = &c, desde_sin_hilo = d;
+          } else if (!lenta || d < desde_lenta) {
+            lenta = &c, desde_lenta = d;
+          }
         }
-        // One already dropped whose thread has not yet ended frees no place by a second drop.
+        if (!lenta && sin_hilo && Reloj::now() >= gracia) lenta = sin_hilo;
         if (lenta) {
+          // An answer nobody takes is reset, so the kernel does not keep its bytes either.
+          if (lenta->leyendo_desde.load() == 0) {
+            const linger sin_espera{1, 0};
+            ::setsockopt(lenta->fd, SOL_SOCKET, SO_LINGER, &sin_espera, sizeof sin_espera);
+          }
           ::shutdown(lenta->fd, SHUT_RDWR);
           lenta->cortada = true;
           break;
         }
-        // Every place is busy answering: the newcomer waits until one ends or finishes its answer.
-        libre.wait(l);
+        // Every place is busy answering: the newcomer waits until one ends, finishes its
+        // answer or waits on its peer.
+        if (sin_hilo)
+          libre.wait_until(l, gracia);
+        else
+          libre.wait(l);
         recoger();
       }
       if (parando.load()) {

@@ -63,10 +63,11 @@ struct Tls {
 class Servidor {
  public:
   // Plain HTTP. `hilos`: connections served at once, each on a thread of its own; when all
-  // are taken, the one longest on an unfinished request is dropped for a newcomer (one whose
-  // answer is being written is not; while every one is, the newcomer waits). Each
-  // request must arrive whole within `plazo_peticion` of its first byte (the first one of a
-  // connection also waits that long for its first byte).
+  // are taken, the one whose peer has kept it longest without doing its part (sending the
+  // rest of a request, or taking any of an answer once its socket is full) is dropped for a
+  // newcomer. One whose answer is being made or going out is not; while every one is, the
+  // newcomer waits. Each request must arrive whole within `plazo_peticion` of its first byte
+  // (the first one of a connection also waits that long for its first byte).
   explicit Servidor(int hilos = 8, std::chrono::milliseconds plazo_peticion = std::chrono::seconds(10));
   // HTTPS, for the test fakes; `hilos`: requests served at once, more wait their turn.
   // Throws std::runtime_error on bad PEM.

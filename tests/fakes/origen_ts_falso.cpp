@@ -3,10 +3,30 @@
 #include "fakes/xtream_falso_medios.h"
 
 #include <chrono>
+#include <string>
 #include <mutex>
 #include <optional>
 
 namespace fakes {
+
+namespace {
+
+// `n` null packets (PID 0x1FFF, which every reader skips) after each packet of `ts`.
+std::string rellenar(const std::string& ts, int n) {
+  std::string nulo(medios::PAQUETE_TS, '\xFF');
+  nulo[0] = 0x47;
+  nulo[1] = 0x1F;
+  nulo[3] = 0x10;
+  std::string r;
+  r.reserve(ts.size() * static_cast<std::size_t>(n + 1));
+  for (std::size_t i = 0; i + medios::PAQUETE_TS <= ts.size(); i += medios::PAQUETE_TS) {
+    r.append(ts, i, medios::PAQUETE_TS);
+    for (int k = 0; k < n; ++k) r += nulo;
+  }
+  return r;
+}
+
+}  // namespace
 
 OrigenTsFalso::OrigenTsFalso(OpcionesOrigen opciones) : op_(opciones) {
   const auto& m = medios::medios();
@@ -29,6 +49,7 @@ OrigenTsFalso::OrigenTsFalso(OpcionesOrigen opciones) : op_(opciones) {
       const auto mandar = [&](std::uint64_t vuelta, std::optional<std::chrono::steady_clock::time_point> desde) {
         std::string pasada = m.vivo_ts;
         medios::continuar_ts(pasada, m.cc_vivo, vuelta);
+        if (op_.relleno > 0) pasada = rellenar(pasada, op_.relleno);
         for (std::size_t i = 0; i < pasada.size(); i += PIEZA) {
           if (desde) {
             const auto cuando = *desde + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -16,6 +16,7 @@ struct OpcionesOrigen {
   int estado = 200;        // not 200: that status and no stream
   int vueltas_de_golpe = 0;  // passes of the loop (8 s each) sent at once
   bool seguir = true;      // after the burst, the loop at its own pace; else silence, held open
+  int relleno = 0;         // null packets after each packet: a channel of that many times the bit rate
 };
 
 class OrigenTsFalso {

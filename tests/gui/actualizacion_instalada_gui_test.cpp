@@ -141,11 +141,11 @@ class ActualizacionInstalada : public ::testing::Test {
                "XDG_RUNTIME_DIR=" + (dir / "ejecucion").string(),
                "XDG_CONFIG_HOME=" + (dir / "config").string(),
                "HOME=" + dir.ruta().string(),
-               "REQUESTS_CA_BUNDLE=" + be.ca_pem(),
                "KUVO_BACKEND=" + be.url(),
                "KUVO_SERVIDOR=" + x.url(),
                "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/kuvo-pruebas-bus",
                "KUVO_PROGRAMA="};
+    for (auto& v : procesos::confianza(be.ca_pem())) entorno.push_back(std::move(v));
     fs::create_directories(dir / "ejecucion");
     fs::permissions(dir / "ejecucion", fs::perms::owner_all);
     fs::create_directories(dir / "datos" / "KuvoTV");

@@ -169,9 +169,7 @@ TEST_F(Arranque, SegundaCopiaEntregaSuClave) {
   auto t0 = reloj::now();
   // With no bundle named in the environment (an empty value counts as none), the start
   // writes its own from the system trust store.
-  EXPECT_EQ(fin(kuvotv({"--abrir-evento", CLAVE_EVENTO},
-                       {"REQUESTS_CA_BUNDLE=", "CURL_CA_BUNDLE=", "SSL_CERT_FILE="})),
-            0);
+  EXPECT_EQ(fin(kuvotv({"--abrir-evento", CLAVE_EVENTO}, procesos::confianza(""))), 0);
   RecordProperty("ms_segunda_copia",
                  static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(reloj::now() - t0).count()));
   EXPECT_EQ(recibidos.copia(), std::vector<std::string>{CLAVE_EVENTO});

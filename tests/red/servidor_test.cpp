@@ -5,6 +5,7 @@
 #include "fakes/cliente_tcp.h"
 #include "soporte/esperar.h"
 #include "soporte/goteo.h"
+#include "soporte/sin_leer.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,49 @@ TEST(Servidor, RecienLlegadoEsperaAQueTermineLaRespuesta) {
   EXPECT_TRUE(segmento.starts_with("HTTP/1.1 200") && segmento.find("\r\n\r\nabcdef") != std::string::npos) << segmento;
   ::close(nuevo);
   ::close(reproductor);
+}
+
+// Peers that ask for answers far larger than a socket holds and never read them hold no place
+// a good request needs, whichever way the answer is written: from memory, streamed with its
+// length, or streamed in chunks.
+TEST(Servidor, RespuestasQueNadieLeeNoRetienenLasPlazas) {
+  constexpr int PLAZAS = 4;
+  constexpr int SIN_LEER = 40;
+  const auto grande = std::make_shared<const std::string>(8u << 20, 'x');
+  red::Servidor srv(PLAZAS);
+  srv.ruta("GET", "/memoria", [&](const red::PeticionEntrante&, red::RespuestaSaliente& r) { r.cuerpo = *grande; });
+  srv.ruta("GET", "/longitud", [&](const red::PeticionEntrante&, red::RespuestaSaliente& r) {
+    r.longitud = grande->size();
+    r.flujo = [grande](red::Escritor& e) {
+      for (std::size_t i = 0; i < grande->size(); i += 65536)
+        if (!e.escribir(std::string_view(*grande).substr(i, 65536))) return false;
+      return true;
+    };
+  });
+  srv.ruta("GET", "/trozos", [&](const red::PeticionEntrante&, red::RespuestaSaliente& r) {
+    r.flujo = [grande](red::Escritor& e) {
+      for (std::size_t i = 0; i < grande->size(); i += 65536)
+        if (!e.escribir(std::string_view(*grande).substr(i, 65536))) return false;
+      return true;
+    };
+  });
+  srv.ruta("GET", "/", [](const red::PeticionEntrante&, red::RespuestaSaliente& r) { r.cuerpo = "hola"; });
+  srv.iniciar();
+  for (const std::string camino : {"/memoria", "/longitud", "/trozos"}) {
+    SCOPED_TRACE(camino);
+    const auto sin_leer =
+        soporte::abrir_sin_leer(srv.puerto(), "GET " + camino + " HTTP/1.1\r\nHost: x\r\n\r\n", SIN_LEER);
+    ASSERT_TRUE(std::all_of(sin_leer.begin(), sin_leer.end(), [](const auto& c) { return c->enviado(); }));
+    // Well inside the time-out of a write that makes no progress.
+    red::Cliente cli;
+    red::Peticion p;
+    p.url = srv.url() + "/";
+    p.opciones.plazo = 2s;
+    red::Respuesta r;
+    EXPECT_NO_THROW(r = cli.enviar(p));
+    EXPECT_EQ(r.estado, 200);
+    EXPECT_EQ(r.cuerpo, "hola");
+  }
 }
 
 // Another local user's process (one that read the page's address off the process list) gets

@@ -1,5 +1,7 @@
 #include "soporte/procesos.h"
 
+#include "sistema/certificados.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -13,6 +15,12 @@
 extern char** environ;
 
 namespace procesos {
+
+std::vector<std::string> confianza(const std::string& bundle) {
+  std::vector<std::string> r;
+  for (const auto v : certificados::VARIABLES) r.push_back(std::string(v) + "=" + bundle);
+  return r;
+}
 
 std::filesystem::path programa() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "kuvotv";

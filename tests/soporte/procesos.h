@@ -32,6 +32,10 @@ std::filesystem::path programa();
 // With `salida`, its standard output goes to a pipe whose reading end is left there.
 pid_t lanzar(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}, int* salida = nullptr);
 
+// `extra` entries that name `bundle` as the trust bundle in every variable a started program
+// may take one from ("": none named), so that no bundle of this machine's environment wins.
+std::vector<std::string> confianza(const std::string& bundle);
+
 // The exit status (128 + the signal when one ended it) once the process ends; nullopt when it
 // still runs after `limite`.
 std::optional<int> estado_al_salir(pid_t pid, std::chrono::milliseconds limite);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "soporte/esperar.h"
+#include "soporte/sin_leer.h"
 
 #include <functional>
 #include <vlc/vlc.h>
@@ -115,6 +116,40 @@ TEST(PuenteHls, MatrizDeRespuestas) {
   EXPECT_TRUE(p.vivo());
   p.detener();
   EXPECT_FALSE(p.vivo());
+}
+
+// A thousand peers on the home network that each ask for the held segments of a channel of a
+// few megabits and never read them: the TV still gets its playlist and a segment, whole.
+TEST(PuenteHls, MilClientesQueNoLeenNoDetienenALaTele) {
+  fakes::OrigenTsFalso origen({.vueltas_de_golpe = 8, .seguir = false, .relleno = 9});
+  PuenteHLS p("127.0.0.1");
+  p.iniciar(origen.url());
+  ASSERT_TRUE(soporte::esperar([&] { return p.cortador().segmentos().size() == 10; }));
+  const auto segs = p.cortador().segmentos();
+  // More than a socket that nobody reads can take in.
+  std::string pedidos;
+  for (const auto& s : segs)
+    pedidos += "GET /" + p.token() + "/s" + std::to_string(s.seq) + ".ts HTTP/1.1\r\nHost: x\r\n\r\n";
+  const auto sin_leer = soporte::abrir_sin_leer(p.puerto(), pedidos, 1000);
+  ASSERT_TRUE(std::all_of(sin_leer.begin(), sin_leer.end(), [](const auto& c) { return c->enviado(); }));
+
+  // Each well inside the time-out of a write that makes no progress.
+  red::Cliente tele;
+  red::Peticion lista;
+  lista.url = p.url();
+  lista.opciones.plazo = 2s;
+  for (int i = 0; i < 3; ++i) {
+    red::Respuesta r;
+    EXPECT_NO_THROW(r = tele.enviar(lista));
+    EXPECT_EQ(r.estado, 200);
+    EXPECT_EQ(r.cuerpo, p.cortador().lista());
+  }
+  red::Peticion segmento = lista;
+  segmento.url = base(p) + "s" + std::to_string(segs.back().seq) + ".ts";
+  red::Respuesta r;
+  EXPECT_NO_THROW(r = tele.enviar(segmento));
+  EXPECT_EQ(r.cuerpo, *segs.back().datos);
+  EXPECT_TRUE(p.vivo());
 }
 
 TEST(PuenteHls, FuenteQueFallaOTermina) {

@@ -1,10 +1,13 @@
 #include "reproduccion/ventana/vlc.h"
 
+#include "plataforma/sesion.h"
+
 #include <vlc/vlc.h>
 
 #include <dlfcn.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string_view>
 
@@ -66,6 +69,10 @@ std::shared_ptr<Instancia> Instancia::crear(const std::vector<std::string>& opci
   if (!disponible()) return nullptr;
   std::vector<const char*> argv;
   for (const auto& o : opciones) argv.push_back(o.c_str());
+  // libVLC's own screensaver helper runs xdg-screensaver every half minute, whose complaints
+  // (a desktop without xset) reach the terminal; each player holds the screensaver off itself
+  // while it plays a picture.
+  argv.push_back("--no-disable-screensaver");
   libvlc_instance_t* p = tabla().libvlc_new(static_cast<int>(argv.size()), argv.data());
   if (!p) return nullptr;
   tabla().libvlc_log_set(p, sin_registro, nullptr);
@@ -80,6 +87,10 @@ Instancia::~Instancia() { tabla().libvlc_release(vlc_); }
 
 namespace {
 std::atomic<int> jugadores_vivos{0};
+// The events that start or end a picture playing.
+constexpr libvlc_event_e ESTADOS[] = {libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused, libvlc_MediaPlayerStopped,
+                                      libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError,
+                                      libvlc_MediaPlayerVout};
 }  // namespace
 
 int Jugador::vivos() { return jugadores_vivos.load(); }
@@ -88,6 +99,24 @@ struct Jugador::Eventos {
   std::mutex mtx;
   std::function<void()> f;  // guarded by mtx
   std::atomic<bool> visto{false};
+  // The screensaver is held off while the player plays with a picture out; guarded by mtx.
+  bool reproduciendo = false;
+  int salidas = 0;
+  std::unique_ptr<plataforma::SinSalvapantallas> sin_salvapantallas;
+
+  static void al_estado(const libvlc_event_t* e, void* datos) {
+    auto* ev = static_cast<Eventos*>(datos);
+    std::lock_guard lock(ev->mtx);
+    if (e->type == libvlc_MediaPlayerVout)
+      ev->salidas = e->u.media_player_vout.new_count;
+    else
+      ev->reproduciendo = e->type == libvlc_MediaPlayerPlaying;
+    if (ev->reproduciendo && ev->salidas > 0) {
+      if (!ev->sin_salvapantallas) ev->sin_salvapantallas = std::make_unique<plataforma::SinSalvapantallas>();
+    } else {
+      ev->sin_salvapantallas.reset();
+    }
+  }
   static void al_evento(const libvlc_event_t* e, void* datos) {
     auto* ev = static_cast<Eventos*>(datos);
     if (e->type == libvlc_MediaPlayerOpening) {
@@ -109,6 +138,7 @@ Jugador::Jugador(std::shared_ptr<Instancia> inst, libvlc_media_player_t* p)
   auto* em = tabla().libvlc_media_player_event_manager(vlc_);
   for (auto tipo : {libvlc_MediaPlayerOpening, libvlc_MediaPlayerVout, libvlc_MediaPlayerTimeChanged})
     tabla().libvlc_event_attach(em, tipo, &Eventos::al_evento, ev_.get());
+  for (auto tipo : ESTADOS) tabla().libvlc_event_attach(em, tipo, &Eventos::al_estado, ev_.get());
   ++jugadores_vivos;
 }
 
@@ -123,6 +153,7 @@ Jugador::~Jugador() {
   auto* em = tabla().libvlc_media_player_event_manager(vlc_);
   for (auto tipo : {libvlc_MediaPlayerOpening, libvlc_MediaPlayerVout, libvlc_MediaPlayerTimeChanged})
     tabla().libvlc_event_detach(em, tipo, &Eventos::al_evento, ev_.get());
+  for (auto tipo : ESTADOS) tabla().libvlc_event_detach(em, tipo, &Eventos::al_estado, ev_.get());
   tabla().libvlc_media_player_stop(vlc_);
   tabla().libvlc_media_player_release(vlc_);
   --jugadores_vivos;

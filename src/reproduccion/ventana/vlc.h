@@ -2,7 +2,9 @@
 // road loaded (nothing here links against it). An Instancia and its Jugadores are shared
 // owners: a player keeps its instance alive, so the instance is released only after the last
 // player, whichever thread lets that one go. libVLC's own log is switched off at the source:
-// nothing of it reaches a file, the terminal or the status line.
+// nothing of it reaches a file, the terminal or the status line. Its screensaver helper is off
+// too: a player holds the screensaver off itself (plataforma::SinSalvapantallas) while it
+// plays with a picture out.
 #pragma once
 
 #include <array>
