@@ -135,8 +135,9 @@ namespace {
 
 std::mutex registro_mtx;
 std::shared_ptr<Registro> registro_global;
-std::mutex una_vez_mtx;
-std::set<std::string, std::less<>> una_vez_dichos;  // keys already logged; guarded by una_vez_mtx
+std::mutex dichos_mtx;
+std::set<std::string, std::less<>> una_vez_dichos;  // keys already logged; guarded by dichos_mtx
+std::map<std::string, double, std::less<>> lim_ultimos;  // each key's last record; guarded by dichos_mtx
 
 std::shared_ptr<Registro> registro_actual() {
   std::lock_guard lock(registro_mtx);
@@ -148,8 +149,9 @@ std::shared_ptr<Registro> registro_actual() {
 void abrir_registro(const std::filesystem::path& archivo) {
   auto nuevo = std::make_shared<Registro>(archivo);
   {
-    std::lock_guard lock(una_vez_mtx);
+    std::lock_guard lock(dichos_mtx);
     una_vez_dichos.clear();
+    lim_ultimos.clear();
   }
   std::lock_guard lock(registro_mtx);
   registro_global = std::move(nuevo);
@@ -160,21 +162,19 @@ void registrar(Nivel nivel, std::string_view mensaje) {
 }
 
 void log_error_lim(std::string_view clave, std::string_view mensaje, double cada) {
-  static std::mutex mtx;
-  static std::map<std::string, double, std::less<>> ultimos;
   double ahora = plataforma::segundos_epoca();
   {
-    std::lock_guard lock(mtx);
-    auto it = ultimos.find(clave);
-    if (it != ultimos.end() && ahora - it->second < cada) return;
-    ultimos.insert_or_assign(std::string(clave), ahora);
+    std::lock_guard lock(dichos_mtx);
+    auto it = lim_ultimos.find(clave);
+    if (it != lim_ultimos.end() && ahora - it->second < cada) return;
+    lim_ultimos.insert_or_assign(std::string(clave), ahora);
   }
   log_error(mensaje);
 }
 
 void log_error_una_vez(std::string_view clave, std::string_view mensaje) {
   {
-    std::lock_guard lock(una_vez_mtx);
+    std::lock_guard lock(dichos_mtx);
     if (!una_vez_dichos.emplace(clave).second) return;
   }
   log_error(mensaje);

@@ -40,8 +40,8 @@ void abrir_registro(const std::filesystem::path& archivo);
 void registrar(Nivel nivel, std::string_view mensaje);
 inline void log_error(std::string_view m) { registrar(Nivel::error, m); }
 inline void log_info(std::string_view m) { registrar(Nivel::info, m); }
-// Writes at most one error record per `clave` every `cada` seconds; the ones in between are
-// dropped. Safe from any thread.
+// Writes at most one error record per `clave` every `cada` seconds of a log opened (a run of
+// the program); the ones in between are dropped. Safe from any thread.
 void log_error_lim(std::string_view clave, std::string_view mensaje, double cada = 60.0);
 // Writes one error record per `clave` for each log opened (a run of the program); later ones
 // with the same key are dropped. Safe from any thread.

@@ -313,6 +313,11 @@ void actualizar(bool solo_tareas_ociosas) {
     llamar({"update"});
 }
 
+void enviar_a_la_pantalla() {
+  exigir_hilo_ui();
+  if (Tk_Window principal = Tk_MainWindow(interp_)) XFlush(Tk_Display(principal));
+}
+
 std::optional<Obj> llamar_si_vive(std::initializer_list<Obj> argumentos) {
   try {
     return llamar(std::vector<Obj>(argumentos));

@@ -92,6 +92,9 @@ std::optional<Obj> llamar_si_vive(std::initializer_list<Obj> argumentos);
 
 void bucle();                          // the Tk event loop, until the last window goes
 void actualizar(bool solo_tareas_ociosas = false);
+// Sends what Tk has asked of the display so far (its requests wait for the next event
+// otherwise), running no event or idle task.
+void enviar_a_la_pantalla();
 bool existe(std::string_view ventana);  // winfo exists
 // A window name not given before in this run: `prefijo` and the next number counted for that
 // prefix (".modal" gives ".modal1", then ".modal2"). numero_nuevo gives the number alone, for

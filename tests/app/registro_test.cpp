@@ -177,7 +177,18 @@ TEST_F(Carpeta, ErrorLimitadoUnaVezPorLugar) {
   EXPECT_EQ(cuenta("fallo a"), 1u);
   EXPECT_EQ(cuenta("fallo b"), 1u);
   EXPECT_EQ(cuenta("  c"), 2u);
+  // A log opened again (a new run) starts with nothing said, the limited lines as the once-only.
+  const fs::path otro = dir_ / "otro.log";
+  app::abrir_registro(otro);
+  app::log_error_lim("lugar_a", "fallo a");
+  app::log_error_una_vez("lugar_d", "fallo d");
+  app::abrir_registro(log);
+  app::log_error_una_vez("lugar_d", "fallo d");
   app::abrir_registro("/dev/null");
+  EXPECT_NE(leer(otro).find("fallo a"), std::string::npos) << leer(otro);
+  s = leer(log);
+  EXPECT_EQ(cuenta("fallo a"), 1u);
+  EXPECT_EQ(cuenta("fallo d"), 1u);
 }
 
 TEST(DetalleExcepcion, TipoMensajeYCausa) {

@@ -37,7 +37,6 @@ const std::string CLAVE_EVENTO = "2026-12-18|21:00|A vs. B";
 
 using procesos::esperar;
 using procesos::programa;
-using procesos::xdotool;
 using soporte::leer;
 
 class Arranque : public ::testing::Test {
@@ -76,24 +75,27 @@ class Arranque : public ::testing::Test {
     return r;
   }
   fs::path datos() const { return dir_ / "datos" / "KuvoTV"; }
-  // The window of `p` named `titulo` (its own: other programs on the display may show one too)
-  // asked to close until the process ends; its exit status, nothing when no such window came.
+  // The window of `p` named `titulo`, the only one of that name on the display, asked to close
+  // until the process ends; its exit status, nothing when no such window came.
   std::optional<int> cerrar(pid_t p, const std::string& titulo) {
-    std::string ventana;
-    if (!esperar(soporte::sin_prisa([&] {
-          ventana = xdotool({"search", "--pid", std::to_string(p), "--name", "^" + titulo + "$"});
-          return !ventana.empty();
-        })))
+    const std::string patron = "^" + titulo + "$";
+    std::vector<std::string> ventanas;
+    if (!esperar(soporte::sin_prisa([&] { return !(ventanas = procesos::ventanas_llamadas(patron)).empty(); })))
       return std::nullopt;
-    ventana = ventana.substr(0, ventana.find('\n'));
+    const std::string ventana = ventanas.front();
     std::optional<int> estado;
     // Once the window has gone the request fails; the process may still be releasing the media
     // library, so its end is waited for all the same.
     esperar([&] {
+      if (const auto otras = procesos::ventanas_llamadas(patron); otras.size() > 1) {
+        ventanas = otras;
+        return true;
+      }
       plataforma::pedir_cierre(std::stoul(ventana));
       estado = fin(p, 500ms);
       return estado.has_value();
     });
+    EXPECT_EQ(ventanas.size(), 1u) << "windows named " << titulo << ": " << ::testing::PrintToString(ventanas);
     return estado;
   }
 

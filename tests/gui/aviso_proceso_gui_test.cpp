@@ -82,9 +82,11 @@ class ProcesoAviso : public ::testing::Test {
     if (r) std::erase(hijos_, p);
     return r;
   }
-  std::string ventana_de(pid_t p) {
-    const std::string v = xdotool({"search", "--pid", std::to_string(p), "--name", "aviso"});
-    return v.substr(0, v.find('\n'));
+  // The notice window, the only one of its name on the display; "" while there is none.
+  std::string ventana_del_aviso() {
+    const auto v = procesos::ventanas_llamadas("aviso");
+    EXPECT_LE(v.size(), 1u) << ::testing::PrintToString(v);
+    return v.size() == 1 ? v.front() : "";
   }
 
   CarpetaTemporal carpeta_;
@@ -96,7 +98,7 @@ class ProcesoAviso : public ::testing::Test {
 TEST_F(ProcesoAviso, MuestraSuVentanaYTerminaASuTiempo) {
   const pid_t p = kuvotv({"--aviso", aviso::codificar(aviso_de_partido(10, 10))}, {"KUVO_PRUEBA_AVISO_SEG=3"});
   std::string w;
-  ASSERT_TRUE(esperar(soporte::sin_prisa([&] { return !(w = ventana_de(p)).empty(); }))) << "the notice window";
+  ASSERT_TRUE(esperar(soporte::sin_prisa([&] { return !(w = ventana_del_aviso()).empty(); }))) << "the notice window";
   std::map<std::string, int> g;
   std::istringstream in(xdotool({"getwindowgeometry", "--shell", w}));
   for (std::string l; std::getline(in, l);)
@@ -116,7 +118,7 @@ TEST_F(ProcesoAviso, DatosInutilesOTardeSinVentana) {
   for (const Caso& c : std::vector<Caso>{{"basura", 1}, {"eyJldiI6IiJ9", 1}, {aviso::codificar(aviso_de_partido(-40, 0)), 0}}) {
     const pid_t p = kuvotv({"--aviso", c.datos});
     EXPECT_EQ(terminar(p, 30s), c.estado) << c.datos;
-    EXPECT_TRUE(ventana_de(p).empty());
+    EXPECT_TRUE(ventana_del_aviso().empty());
   }
   EXPECT_FALSE(fs::exists(dir_ / "datos" / "KuvoTV"));
 }
@@ -125,7 +127,7 @@ TEST_F(ProcesoAviso, VerCanalesEntregaLaClaveALaCopiaAbierta) {
   const auto d = aviso_de_partido(10, 10);
   const pid_t p = kuvotv({"--aviso", aviso::codificar(d)});
   std::string w;
-  ASSERT_TRUE(esperar(soporte::sin_prisa([&] { return !(w = ventana_de(p)).empty(); })));
+  ASSERT_TRUE(esperar(soporte::sin_prisa([&] { return !(w = ventana_del_aviso()).empty(); })));
   // The program opens meanwhile: this test process stands in for it.
   ASSERT_TRUE(instancia::tomar());
   fakes::Recibidos recibidos;
@@ -159,8 +161,9 @@ TEST_F(ProcesoAviso, CerrarDejaLosTemporizadoresYElSiguienteInicioLosQuita) {
   auto cerrar = [&](pid_t p) {
     std::string w;
     ASSERT_TRUE(esperar(soporte::sin_prisa([&] {
-      const std::string v = xdotool({"search", "--pid", std::to_string(p), "--name", "^Kuvo TV$"});
-      return !(w = v.substr(0, v.find('\n'))).empty();
+      const auto v = procesos::ventanas_llamadas("^Kuvo TV$");
+      EXPECT_LE(v.size(), 1u) << ::testing::PrintToString(v);
+      return v.size() == 1 && !(w = v.front()).empty();
     }))) << "the main window";
     std::optional<int> estado;
     ASSERT_TRUE(esperar([&] {

@@ -373,7 +373,7 @@ TEST_F(Controles_, TeclasDelReproductor) {
     }
     return false;
   };
-  const std::string nombre = Reproductor::nombre_ver(*peli);
+  const std::string nombre = "La casa sin retorno";
   EXPECT_TRUE(pulsar_hasta(apertura::Estado::pausado));
   EXPECT_EQ(estado(), "En pausa: " + nombre) << "the status line follows the pause";
   EXPECT_TRUE(pulsar_hasta(apertura::Estado::reproduciendo));

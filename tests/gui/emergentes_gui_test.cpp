@@ -401,7 +401,7 @@ TEST_F(Emergentes_, VolverAlCanalAnteriorLoNombraSinElPrefijoDelPanel) {
   const auto f = filas();
   const auto volver = std::find_if(f.begin(), f.end(), [](const std::string& t) { return t.starts_with("Volver a "); });
   ASSERT_NE(volver, f.end()) << ::testing::PrintToString(f);
-  EXPECT_EQ(*volver, "Volver a " + Reproductor::nombre_ver(*antes) + "  (" + teclas::nombre(teclas::Que::canal_previo) + ")");
+  EXPECT_EQ(*volver, "Volver a TVN SD  (" + teclas::nombre(teclas::Que::canal_previo) + ")") << antes->nombre();
   EXPECT_EQ(volver->find('|'), std::string::npos) << *volver;
 }
 

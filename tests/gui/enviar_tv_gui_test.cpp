@@ -192,7 +192,7 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
 
   // The menu opens the window, which finds the TV; it is not paired yet.
   ASSERT_NO_FATAL_FAILURE(abrir_desde_menu());
-  EXPECT_EQ(tk::llamar({top() + ".item", "cget", "-text"}).str(), Reproductor::nombre_ver(*it));
+  EXPECT_EQ(tk::llamar({top() + ".item", "cget", "-text"}).str(), "TVN SD") << "«" << it->nombre() << "» without the panel's prefix";
   std::string f = fila("📺  Sala");
   ASSERT_FALSE(f.empty()) << "the fake TV is listed under its name without the prefix";
   EXPECT_EQ(derecha(f), "Clic para emparejar (una sola vez)");
@@ -213,7 +213,7 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   EXPECT_EQ(orden.cuerpo.value("accion", ""), "canal");
   EXPECT_EQ(orden.cuerpo.value("id", 0LL), std::stoll(std::string(it->id())));
   ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 10000));
-  EXPECT_EQ(estado(), "Enviado a Sala: " + Reproductor::nombre_ver(*it));
+  EXPECT_EQ(estado(), "Enviado a Sala: TVN SD");
   EXPECT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && !r().reproduciendo(); }, 10000));
 
   // The key is stored protected: neither the settings nor any other file holds it in clear.
@@ -269,7 +269,7 @@ TEST_F(EnviarTv, EmparejaEnviaRetomaYMandaAUnRenderizador) {
   ASSERT_TRUE(bombear_hasta([&] { return dlna.acciones().size() == 2; }, 15000)) << mensaje();
   EXPECT_EQ(dlna.acciones(), (std::vector<std::string>{"SetAVTransportURI", "Play"}));
   ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 10000));
-  EXPECT_EQ(estado(), "Transmitiendo en Tele DLNA: " + Reproductor::nombre_ver(*it));
+  EXPECT_EQ(estado(), "Transmitiendo en Tele DLNA: TVN SD");
   EXPECT_EQ(e().casa_nombre(), "Tele DLNA");
   EXPECT_TRUE(bombear_hasta([&] { return !r().vlc_ocupado() && !r().reproduciendo(); }, 10000));
 
@@ -314,8 +314,7 @@ TEST_F(EnviarTv, UnCanalEnVivoAUnCastPasaPorElPuente) {
       << "said before the device loads";
   // The bridge needs three finished segments of the live stream before the receiver loads.
   ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 60000)) << mensaje();
-  EXPECT_EQ(estado(), "Transmitiendo en Sala Cast: " + Reproductor::nombre_ver(*it) +
-                          " · este PC hace de puente: déjalo encendido");
+  EXPECT_EQ(estado(), "Transmitiendo en Sala Cast: Telefe HD · este PC hace de puente: déjalo encendido");
   std::string url;
   for (const auto& m : cast.recibidos())
     if (m.carga.value("type", "") == "LOAD") url = m.carga["media"].value("contentId", "");
@@ -381,7 +380,7 @@ TEST_P(PeliculaEnviada, RetomaDondeIbaYSeDetieneDesdeElMuro) {
   ASSERT_FALSE(f.empty()) << mensaje();
   presionar(f);
   ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 30000)) << mensaje();
-  EXPECT_EQ(estado(), "Transmitiendo en " + tele + ": " + Reproductor::nombre_ver(*peli));
+  EXPECT_EQ(estado(), "Transmitiendo en " + tele + ": El espejo prohibido bajo la lluvia") << "«" << peli->nombre() << "» without its year";
 
   // Where the user was, not 0.
   if (dlna_sino_cast) {
@@ -404,7 +403,7 @@ TEST_P(PeliculaEnviada, RetomaDondeIbaYSeDetieneDesdeElMuro) {
   // The local player has closed and the wall is back; a bar of the main window is the way to
   // stop the TV, found as the user finds it: by what it says.
   ASSERT_TRUE(bombear_hasta([&] { return !r().reproduciendo() && nav.vista() != Vista::video; }, 10000));
-  const std::string dice = "📡  Transmitiendo en " + tele + ": " + Reproductor::nombre_ver(*peli);
+  const std::string dice = "📡  Transmitiendo en " + tele + ": El espejo prohibido bajo la lluvia";
   std::string etiqueta;
   ASSERT_TRUE(bombear_hasta([&] { return !(etiqueta = a_la_vista(".", dice)).empty(); }, 5000)) << "nothing on screen says it";
   const std::string barra = tk::llamar({"winfo", "parent", etiqueta}).str();
@@ -575,7 +574,7 @@ TEST_F(SerieEnviada, UnEpisodioAUnCastLlevaElNombreDeSuSerie) {
   const ItemPtr ep = r().actual();
   ASSERT_TRUE(ep && ep->tipo() == TipoItem::episodio);
   ASSERT_TRUE(reproduciendo(ep)) << estado();
-  const std::string serie_vista = catalogo::titulo_limpio(serie()->nombre()).first;
+  const std::string serie_vista = "Leyenda entre dos mundos";
   ASSERT_FALSE(serie_vista.empty());
   ASSERT_EQ(Reproductor::nombre_ver(*ep).find(serie_vista), std::string::npos) << "the episode's own title names no series";
   ASSERT_NO_FATAL_FAILURE(abrir_desde_menu());
@@ -588,7 +587,7 @@ TEST_F(SerieEnviada, UnEpisodioAUnCastLlevaElNombreDeSuSerie) {
       if (m.carga.value("type", "") == "LOAD") titulo = m.carga["media"]["metadata"].value("title", "");
     return !titulo.empty();
   }, std::chrono::seconds(30))) << mensaje();
-  EXPECT_EQ(titulo, serie_vista + " · " + Reproductor::nombre_ver(*ep));
+  EXPECT_EQ(titulo, "Leyenda entre dos mundos · Episodio 1");
   e().detener_casa();
 }
 
@@ -610,7 +609,7 @@ TEST_F(EnviarTv, LaPosicionEnviadaEsLaDelClic) {
   ASSERT_TRUE(bombear_hasta([&] { return tiempo() >= 1000; }, 30000));
   ASSERT_NO_FATAL_FAILURE(abrir_desde_menu());
   const int64_t al_abrir = tiempo();
-  EXPECT_EQ(tk::llamar({top() + ".item", "cget", "-text"}).str(), Reproductor::nombre_ver(*peli));
+  EXPECT_EQ(tk::llamar({top() + ".item", "cget", "-text"}).str(), "El espejo prohibido bajo la lluvia");
   const std::string f = fila("📺  Sala");
   ASSERT_FALSE(f.empty()) << mensaje();
   ASSERT_TRUE(bombear_hasta([&] { return tiempo() >= al_abrir + 5000; }, 30000));
@@ -623,7 +622,7 @@ TEST_F(EnviarTv, LaPosicionEnviadaEsLaDelClic) {
   }, 15000)) << mensaje();
   EXPECT_GE(orden->cuerpo.value("pos", int64_t(0)), al_abrir + 4000) << orden->cuerpo.dump();
   ASSERT_TRUE(bombear_hasta([&] { return top().empty(); }, 10000));
-  EXPECT_EQ(estado(), "Enviado a Sala: " + Reproductor::nombre_ver(*peli));
+  EXPECT_EQ(estado(), "Enviado a Sala: El espejo prohibido bajo la lluvia");
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST_F(Recuadro, SegundoCanalSeVeSeIntercambiaYSeColoca) {
   EXPECT_NEAR(box.w, col.w * 0.32, 2);
 
   // The sound moves to the box and back.
-  const std::string nombre2 = Reproductor::nombre_ver(*pip().canal());
+  const std::string nombre2 = "Telefe HD";
   a->cfg()->set("hint_player", true);  // the player's first-click hint was seen before
   clic(pip().boton("aud"));
   EXPECT_TRUE(pip().se_oye());
@@ -258,8 +258,8 @@ TEST_F(Recuadro, MultivistaTresImagenesUnaSeEscuchaYQuitarSueltaSuJugador) {
   }
   for (int i : {0, 1, 2}) EXPECT_TRUE(se_mueve([&] { return caja_de(mv().video(i)); })) << "cell " << i;
   // One heard: cell 2 (the test's sound output keeps no mute state to read back).
-  for (int i : {0, 1}) EXPECT_EQ(tk::llamar({mv().nom(i), "cget", "-text"}).str(), Reproductor::nombre_ver(*mv().canal(i)));
-  EXPECT_EQ(tk::llamar({mv().nom(2), "cget", "-text"}).str(), "♪  " + Reproductor::nombre_ver(*mv().canal(2)) + "   · se escucha");
+  for (const auto& [i, nombre] : {std::pair{0, "TVN SD"}, std::pair{1, "Telefe HD"}}) EXPECT_EQ(tk::llamar({mv().nom(i), "cget", "-text"}).str(), nombre);
+  EXPECT_EQ(tk::llamar({mv().nom(2), "cget", "-text"}).str(), "♪  La 1   · se escucha");
 
   // Removing the heard cell releases its player and its threads; the lowest cell is heard.
   const int antes = procesos::hilos();
@@ -388,7 +388,7 @@ TEST_F(Recuadro, LaTeclaMYElRecuadroDicenLoMismo) {
   ASSERT_NO_FATAL_FAILURE(reproducir(c0));
   pip().pip_abrir(c1, true);
   ASSERT_TRUE(bombear_hasta([&] { return pip().canal() != nullptr; }, 5000));
-  const std::string nombre2 = Reproductor::nombre_ver(*c1);
+  const std::string nombre2 = "Telefe HD";
   a->cfg()->set("hint_player", true);
   const std::string aud = pip().boton("aud");
   auto m = [&] {

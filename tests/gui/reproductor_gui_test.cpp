@@ -268,7 +268,7 @@ TEST_F(Reproduccion, CincuentaCambiosRapidosDejanUnSoloReproductor) {
   EXPECT_EQ(jugador.use_count(), 2) << "nothing else holds a player";
   EXPECT_LE(procesos::hilos(), hilos_antes + 6) << "threads before " << hilos_antes;
   // Only the last attempt's watchdog ran: the status names the last channel.
-  EXPECT_EQ(estado(), "Reproduciendo: " + Reproductor::nombre_ver(*ultimo));
+  EXPECT_EQ(estado(), "Reproduciendo: La 1");
 }
 
 // The service is named in the environment before the window starts and named no more once it

@@ -230,7 +230,7 @@ TEST_F(SenalEnVivo, DISABLED_UnCanalSanoUnMinutoNoReconecta) {
   EXPECT_EQ(s().cortes_total(), 0);
   EXPECT_FALSE(s().hay_escalera());
   EXPECT_EQ(vivo.peticiones("101"), 1);
-  EXPECT_EQ(estado(), "Reproduciendo: " + Reproductor::nombre_ver(*uno));
+  EXPECT_EQ(estado(), "Reproduciendo: Canal Uno HD");
 }
 
 }  // namespace

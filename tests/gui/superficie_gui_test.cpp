@@ -230,18 +230,19 @@ TEST_F(Superficies, CadaFormatoDejaLaImagenDondeDiceLaTabla) {
     const char* clave;
     double forma;  // the picture's shape on screen; 0: the whole frame
     std::optional<std::string> aspecto, recorte;
+    const char* dice;  // the status line's words after "Pantalla: "
   };
   // 320 × 180 enlarged 1.15 and 1.33, cut toward zero and centred.
   const std::vector<Caso> casos = {
-      {"auto", FUENTE, {}, {}},
-      {"16:9", 16.0 / 9.0, "16:9", {}},
-      {"4:3", 4.0 / 3.0, "4:3", {}},
-      {"21:9", 21.0 / 9.0, "21:9", {}},
-      {"1:1", 1.0, "1:1", {}},
-      {"stretch", 0, "W:H", {}},
-      {"zoom", 0, {}, "W:H"},
-      {"zoom115", FUENTE, {}, "278x156+21+12"},
-      {"zoom133", FUENTE, {}, "240x135+40+22"},
+      {"auto", FUENTE, {}, {}, "Original (automático)"},
+      {"16:9", 16.0 / 9.0, "16:9", {}, "Forzar 16:9"},
+      {"4:3", 4.0 / 3.0, "4:3", {}, "Forzar 4:3"},
+      {"21:9", 21.0 / 9.0, "21:9", {}, "Forzar 21:9"},
+      {"1:1", 1.0, "1:1", {}, "Forzar 1:1"},
+      {"stretch", 0, "W:H", {}, "Estirar (llena toda la pantalla)"},
+      {"zoom", 0, {}, "W:H", "Zoom (llena sin deformar)"},
+      {"zoom115", FUENTE, {}, "278x156+21+12", "Zoom + (agranda 115 %: saca franjas grabadas en la imagen)"},
+      {"zoom133", FUENTE, {}, "240x135+40+22", "Zoom ++ (agranda 133 %: saca franjas de 4:3)"},
   };
   // The pattern's left bar is black from the top: with the ++ zoom it is cut away.
   auto esquina = [&](const Bordes& c) {
@@ -251,7 +252,7 @@ TEST_F(Superficies, CadaFormatoDejaLaImagenDondeDiceLaTabla) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.clave);
     s().set_aspecto(c.clave);
-    EXPECT_EQ(estado(), "Pantalla: " + std::string(app::ASPECTOS_TXT.at(c.clave)));
+    EXPECT_EQ(estado(), std::string("Pantalla: ") + c.dice);
     EXPECT_EQ(s().aspecto(), c.clave);
     Bordes vista;
     EXPECT_TRUE(imagen_en([&](int w, int h) { return ajustada(w, h, c.forma); }, &vista)) << vista;
@@ -503,10 +504,19 @@ TEST_F(Superficies, MasOpcionesOfreceLaVelocidadSoloAPeliculasYEpisodios) {
   // The format panel: the nine long texts in order, the current one marked; a row sets it.
   dentro().aspecto = "4:3";
   const auto formatos = s().filas_aspecto();
-  ASSERT_EQ(formatos.size(), app::ASPECTOS.size());
+  const std::vector<std::string> largos = {"Original (automático)",
+                                           "Forzar 16:9",
+                                           "Forzar 4:3",
+                                           "Forzar 21:9",
+                                           "Forzar 1:1",
+                                           "Estirar (llena toda la pantalla)",
+                                           "Zoom (llena sin deformar)",
+                                           "Zoom + (agranda 115 %: saca franjas grabadas en la imagen)",
+                                           "Zoom ++ (agranda 133 %: saca franjas de 4:3)"};
+  ASSERT_EQ(formatos.size(), largos.size());
   for (size_t i = 0; i < formatos.size(); ++i) {
-    EXPECT_EQ(formatos[i].t, app::ASPECTOS_TXT.at(app::ASPECTOS[i].first));
-    EXPECT_EQ(formatos[i].on, app::ASPECTOS[i].first == "4:3");
+    EXPECT_EQ(formatos[i].t, largos[i]);
+    EXPECT_EQ(formatos[i].on, i == 2) << formatos[i].t;
   }
   formatos[6].cmd();
   EXPECT_EQ(s().aspecto(), "zoom");

@@ -4,12 +4,7 @@
 #include "app/ventana/arranque.h"
 #include "reproduccion/ventana/reproductor.h"
 
-#include <dlfcn.h>
-
 inline void preparar_vlc_prueba() {
-  // Mesa's software driver, which libVLC's modules load and unload again, stays loaded, so
-  // that what it keeps is seen under its own name (and not as an unknown leak).
-  ::dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
   app::cargar_vlc(app::VLC_LOCAL);
   // No sound device and no graphics card under Xvfb: plain X11 output (Mesa's software GL
   // under the sanitizers is slow and keeps what it allocates past its unloading). A player

@@ -34,12 +34,15 @@ fs::path fuente_renombrada(const CarpetaTemporal& t, const std::string& nueva) {
 TEST(Fuentes, RegistrarLaHaceVisible) {
   if (!fs::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) GTEST_SKIP() << "sin DejaVu";
   CarpetaTemporal t;
-  const std::string familia = "Kuvo Prueba";  // as long as "DejaVu Sans"
+  // As long as "DejaVu Sans", and new each time the case runs: what a process registers stays
+  // registered for the rest of it.
+  static char vez = 'a';
+  const std::string familia = std::string("Kuvo Prueb") + vez++;
   const fs::path ruta = fuente_renombrada(t, familia);
   EXPECT_FALSE(plataforma::familia_instalada(familia));
   EXPECT_TRUE(plataforma::registrar_fuente(ruta));
   EXPECT_TRUE(plataforma::familia_instalada(familia));
-  EXPECT_TRUE(plataforma::familia_instalada("kuvo prueba"));
+  EXPECT_TRUE(plataforma::familia_instalada("kuvo prueb" + familia.substr(10))) << "without regard to case";
   EXPECT_TRUE(plataforma::registrar_fuente(ruta));  // again: harmless
 }
 

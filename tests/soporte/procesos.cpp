@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string_view>
 
 extern char** environ;
@@ -98,6 +99,17 @@ std::string xdotool(const std::vector<std::string>& args) {
   if (r == 0) waitpid(pid, nullptr, 0);
   while (!salida.empty() && (salida.back() == '\n' || salida.back() == ' ')) salida.pop_back();
   return salida;
+}
+
+std::vector<std::string> ventanas_llamadas(const std::string& patron) {
+  std::vector<std::string> r;
+  const std::string lista = xdotool({"search", "--name", patron});
+  for (std::size_t i = 0; i < lista.size();) {
+    const std::size_t fin = std::min(lista.find('\n', i), lista.size());
+    if (fin > i) r.push_back(lista.substr(i, fin - i));
+    i = fin + 1;
+  }
+  return r;
 }
 
 int hilos() {

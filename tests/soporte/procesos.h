@@ -43,6 +43,11 @@ std::optional<int> estado_al_salir(pid_t pid, std::chrono::milliseconds limite);
 // Runs xdotool to its end; what it printed (window ids, geometry) without the trailing newline.
 std::string xdotool(const std::vector<std::string>& args);
 
+// The windows on the display, shown or not, whose name matches `patron` (a regular expression).
+// The program's windows do not name their process (_NET_WM_PID): a child's window is told by
+// being the only one of its name.
+std::vector<std::string> ventanas_llamadas(const std::string& patron);
+
 // The threads this process runs now.
 int hilos();
 

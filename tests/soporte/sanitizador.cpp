@@ -48,12 +48,79 @@ extern "C" const char* __lsan_default_suppressions() {
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
+#include <link.h>
 
-// The leak check runs at exit: what a library allocated before a plugin loader or a driver
-// unloaded it would be reported with no module to name ("<unknown module>"), so no rule above
-// could match it and the program would fail after all its cases passed. In the test programs
-// nothing is unloaded, and every leak keeps the name of the library it came from.
-extern "C" int dlclose(void*) noexcept { return 0; }
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Modules are unloaded as in the program, so that a fault in unloading them shows here too.
+// But the leak check runs at exit: what a library allocated before it was unloaded would be
+// reported with no module to name ("<unknown module>"), and what it kept in its own data would
+// become a leak once that data is gone; no rule above could match either, and the program
+// would fail after all its cases passed. So every library that a rule above names, once seen
+// loaded, stays loaded for the rest of the run, and so does the OpenMP runtime that libVLC's
+// filters bring; libVLC's plugins themselves are unloaded.
+namespace {
+
+bool se_retiene(std::string_view ruta) {
+  if (ruta.find("/vlc/plugins/") != std::string_view::npos) return false;
+  if (ruta.find("/libgomp.") != std::string_view::npos) return true;
+  // Read from the rules themselves, once. Never destroyed: a module may be unloaded at exit.
+  static const auto* nombres = [] {
+    auto* r = new std::vector<std::string>;
+    std::string_view reglas = __lsan_default_suppressions();
+    while (!reglas.empty()) {
+      const auto fin = std::min(reglas.find('\n'), reglas.size());
+      if (const auto regla = reglas.substr(0, fin); regla.starts_with("leak:")) r->emplace_back(regla.substr(5));
+      reglas.remove_prefix(std::min(fin + 1, reglas.size()));
+    }
+    return r;
+  }();
+  return std::any_of(nombres->begin(), nombres->end(),
+                     [&](const std::string& n) { return ruta.find(n) != std::string_view::npos; });
+}
+
+// Set once the program exits: the leak check has been made by then, and the loader is running
+// the libraries' destructors, whose own closes must not open anything again (a library opened
+// after its destructor ran is started afresh over its old state).
+std::atomic<bool> saliendo{false};
+[[maybe_unused]] const int al_salir = std::atexit([] { saliendo = true; });
+
+int anotar_retenidas(dl_phdr_info* info, std::size_t, void* datos) {
+  if (info->dlpi_name && se_retiene(info->dlpi_name))
+    static_cast<std::vector<std::string>*>(datos)->emplace_back(info->dlpi_name);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int dlclose(void* modulo) noexcept {
+  static const auto siguiente = reinterpret_cast<int (*)(void*)>(::dlsym(RTLD_NEXT, "dlclose"));
+  static auto* m = new std::mutex;
+  static auto* retenidas = new std::vector<std::string>;
+  // A close made by a destructor that another close runs: that one kept what it had to.
+  static thread_local int dentro = 0;
+  if (!saliendo && dentro == 0) {
+    std::lock_guard l(*m);
+    // Listed first and reopened after: the loader's list is not to change while it is read.
+    std::vector<std::string> vistas;
+    ::dl_iterate_phdr(anotar_retenidas, &vistas);
+    for (const auto& v : vistas) {
+      if (std::find(retenidas->begin(), retenidas->end(), v) != retenidas->end()) continue;
+      // Never closed again: the library stays loaded for the rest of the run.
+      if (::dlopen(v.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) retenidas->push_back(v);
+    }
+  }
+  ++dentro;
+  const int r = siguiente ? siguiente(modulo) : 0;
+  --dentro;
+  return r;
+}
 #endif
 
 #ifdef KUVO_DATOS_PRUEBA

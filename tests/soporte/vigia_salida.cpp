@@ -9,33 +9,58 @@
 // - A program whose tests are over but which does not end (an exit handler, a thread or the
 //   leak check stuck) would say nothing: the exit watcher, started when the tests end, acts if
 //   the program is still alive a minute later.
+// A program that ends before its tests are over (a crash, a signal, an exit in a case) is told
+// by the case watcher too: where it ended and which cases of the run did not run, and what it
+// started is ended as well.
+// The program runs in a process group of its own, and the watchers outside it: what it
+// started stays in that group also when it leaves its parent, and is ended with it. The
+// watchers pass on to the group the signals that a terminal gives to the group it ran in.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 extern char** environ;
 
 namespace {
 
 // Prints the threads of process $p (with gdb's stacks where gdb is installed), then kills it
-// and every process it started, however deep (but not this watcher).
-constexpr const char* kVolcado = R"guion(descendientes() {
-  ps -e -o pid=,ppid= | awk -v raiz="$1" -v yo=$$ '
-    { hijos[$2] = hijos[$2] " " $1 }
+// and every process it started, however deep (but not this watcher): its children, the members
+// of its process group and of every group led by one of them, and so on.
+constexpr const char* kVolcado = R"guion(senal=
+for s in INT TERM HUP; do
+  trap "senal=$s; kill -s $s -- -$p 2>/dev/null" "$s"
+done
+descendientes() {
+  ps -e -o pid=,ppid=,pgid= | awk -v raiz="$1" -v yo=$$ -v propio="$(ps -o pgid= -p $$ | tr -d ' ')" '
+    { n++; pid[n] = $1; padre[$1] = $2; grupo[$1] = $3 }
     END {
-      n = 1; cola[1] = raiz
-      for (i = 1; i <= n; i++) {
-        printf "%s ", cola[i]
-        m = split(hijos[cola[i]], h, " ")
-        for (j = 1; j <= m; j++) if (h[j] != yo) cola[++n] = h[j]
+      dentro[raiz] = 1; grupos[raiz] = 1; otra = 1
+      while (otra) {
+        otra = 0
+        for (i = 1; i <= n; i++) {
+          q = pid[i]
+          if (q in dentro || q == yo || grupo[q] == propio) continue
+          if (!(padre[q] in dentro) && !(grupo[q] in grupos)) continue
+          dentro[q] = 1; grupos[grupo[q]] = 1; otra = 1
+        }
       }
+      for (q in dentro) printf "%s ", q
     }'
+}
+acabar() {
+  # Stopped first, so that none starts another while they are killed.
+  todos=$(descendientes "$p")
+  kill -STOP $todos 2>/dev/null
+  todos="$todos $(descendientes "$p")"
+  kill -KILL $todos 2>/dev/null
 }
 volcar() {
   {
@@ -50,16 +75,11 @@ volcar() {
       gdb -batch -nx -p "$p" -ex "thread apply all bt" 2>&1
     fi
   } >&2
-  # Stopped first, so that none starts another while they are killed.
-  todos=$(descendientes "$p")
-  kill -STOP $todos 2>/dev/null
-  todos="$todos $(descendientes "$p")"
-  kill -KILL $todos 2>/dev/null
+  acabar
 }
 )guion";
 
-constexpr const char* kSalida = R"guion(p=$1
-i=0
+constexpr const char* kSalida = R"guion(i=0
 while kill -0 "$p" 2>/dev/null; do
   i=$((i + 1))
   [ "$i" -le 600 ] || break
@@ -70,10 +90,14 @@ volcar "vigia_salida: el programa de pruebas $p sigue vivo un minuto después de
 )guion";
 
 // Reads a line per stage on its input: what the program does from then on, or an empty line
-// when its tests are over. The input ends when the program does.
-constexpr const char* kCaso = R"guion(p=$1
-limite=$2
+// when its tests are over. The input ends when the program does. Its descriptor 3 is the run's
+// list of cases, a line each, marked "+" once the case has started.
+constexpr const char* kCaso = R"guion(limite=$2
 etapa="el arranque de sus pruebas"
+sin_correr() {
+  [ -e /dev/fd/3 ] || return 0
+  awk '/^ / { print "vigia_salida: no corrió " substr($0, 2) }' /dev/fd/3 >&2
+}
 while :; do
   r=0
   IFS= read -r -t "$limite" linea || r=$?
@@ -82,18 +106,29 @@ while :; do
     etapa=$linea
     continue
   fi
-  [ "$r" -gt 128 ] || exit 0
+  if [ "$r" -gt 128 ] && [ -n "$senal" ]; then
+    senal=
+    continue
+  fi
+  if [ "$r" -le 128 ]; then
+    # What it left running first: a terminal that went would end this watcher as it writes.
+    acabar
+    echo "vigia_salida: el programa de pruebas $p terminó en $etapa, antes de acabar sus pruebas" >&2
+    sin_correr
+    exit 0
+  fi
   kill -0 "$p" 2>/dev/null || exit 0
   volcar "vigia_salida: $etapa del programa de pruebas $p pasó de $limite s"
+  sin_correr
   exit 0
 done
 )guion";
 
-// Starts bash with the dump function and `guion`, with `entrada` (or nothing) as its input.
-void lanzar(const char* guion, const std::string& extra, int entrada) {
-  static const std::string dump = kVolcado;
-  const std::string texto = dump + guion;
+// Starts bash with the dump function and `guion`, with `entrada` (or nothing) as its input and
+// `lista` (or nothing) as its descriptor 3, in process group `grupo` (0: one of its own).
+void lanzar(const char* guion, const std::string& extra, int entrada, int lista, pid_t grupo) {
   const std::string pid = std::to_string(::getpid());
+  const std::string texto = "p=" + pid + "\n" + kVolcado + guion;
   char* argv[] = {const_cast<char*>("bash"),        const_cast<char*>("-c"),
                   const_cast<char*>(texto.c_str()), const_cast<char*>("vigia_salida"),
                   const_cast<char*>(pid.c_str()),   const_cast<char*>(extra.c_str()),
@@ -101,9 +136,18 @@ void lanzar(const char* guion, const std::string& extra, int entrada) {
   posix_spawn_file_actions_t acciones;
   posix_spawn_file_actions_init(&acciones);
   if (entrada >= 0) posix_spawn_file_actions_adddup2(&acciones, entrada, 0);
+  if (lista >= 0) posix_spawn_file_actions_adddup2(&acciones, lista, 3);
+  posix_spawnattr_t atributos;
+  posix_spawnattr_init(&atributos);
+  posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&atributos, grupo);
   pid_t hijo = 0;
   // Never waited for: each ends with the program, or a tenth of a second after it.
-  (void)::posix_spawn(&hijo, "/bin/bash", &acciones, nullptr, argv, environ);
+  if (::posix_spawn(&hijo, "/bin/bash", &acciones, &atributos, argv, environ) != 0 && grupo != 0) {
+    posix_spawnattr_setpgroup(&atributos, 0);
+    (void)::posix_spawn(&hijo, "/bin/bash", &acciones, &atributos, argv, environ);
+  }
+  posix_spawnattr_destroy(&atributos);
   posix_spawn_file_actions_destroy(&acciones);
 }
 
@@ -113,19 +157,45 @@ std::string nombre_caso(const testing::TestInfo& t) {
 
 class VigiaSalida : public testing::EmptyTestEventListener {
   int aviso_ = -1;  // the case watcher's input; a socket, so that a write to it never raises SIGPIPE
+  int lista_ = -1;  // the run's cases, for the case watcher: a file in memory
+  std::unordered_map<const testing::TestInfo*, off_t> marcas_;  // where each case's mark is in it
+  pid_t grupo_vigias_ = 0;  // the group the program was in, for the watchers; 0: one of their own
 
   void avisar(const std::string& linea) {
     if (aviso_ >= 0) (void)::send(aviso_, linea.data(), linea.size(), MSG_NOSIGNAL);
   }
 
   void OnTestProgramStart(const testing::UnitTest&) override {
+    // A death test's own process is watched as a part of its case.
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) return;
+    // The watchers stay in the group the program was started in, where the terminal's signals
+    // go; the program and what it starts leave it for one of their own.
+    const pid_t antes = ::getpgrp();
+    if (antes != ::getpid() && ::setpgid(0, 0) == 0) grupo_vigias_ = antes;
     int limite = 240;
     if (const char* e = std::getenv("KUVO_LIMITE_CASO"); e && std::atoi(e) > 0) limite = std::atoi(e);
+    lista_ = ::memfd_create("casos", MFD_CLOEXEC);
     int par[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, par) != 0) return;
-    lanzar(kCaso, std::to_string(limite), par[1]);
+    lanzar(kCaso, std::to_string(limite), par[1], lista_, grupo_vigias_);
     ::close(par[1]);
     aviso_ = par[0];
+  }
+  void OnTestIterationStart(const testing::UnitTest& u, int) override {
+    if (lista_ < 0) return;
+    std::string texto;
+    marcas_.clear();
+    for (int i = 0; i < u.total_test_suite_count(); ++i) {
+      const testing::TestSuite* s = u.GetTestSuite(i);
+      for (int j = 0; s && s->should_run() && j < s->total_test_count(); ++j) {
+        const testing::TestInfo* t = s->GetTestInfo(j);
+        if (!t->should_run()) continue;
+        marcas_[t] = static_cast<off_t>(texto.size());
+        texto += " " + nombre_caso(*t) + "\n";
+      }
+    }
+    if (::ftruncate(lista_, 0) != 0 || ::pwrite(lista_, texto.data(), texto.size(), 0) != static_cast<ssize_t>(texto.size()))
+      marcas_.clear();
   }
   void OnEnvironmentsSetUpStart(const testing::UnitTest&) override {
     avisar("la preparación del entorno global\n");
@@ -133,7 +203,11 @@ class VigiaSalida : public testing::EmptyTestEventListener {
   void OnTestSuiteStart(const testing::TestSuite& s) override {
     avisar(std::string("la preparación de la suite ") + s.name() + "\n");
   }
-  void OnTestStart(const testing::TestInfo& t) override { avisar("el caso " + nombre_caso(t) + "\n"); }
+  void OnTestStart(const testing::TestInfo& t) override {
+    // A mark not written leaves the case among those said not to have run, nothing worse.
+    if (const auto m = marcas_.find(&t); m != marcas_.end()) (void)::pwrite(lista_, "+", 1, m->second);
+    avisar("el caso " + nombre_caso(t) + "\n");
+  }
   void OnTestEnd(const testing::TestInfo& t) override {
     avisar("lo que sigue al caso " + nombre_caso(t) + "\n");
   }
@@ -144,8 +218,9 @@ class VigiaSalida : public testing::EmptyTestEventListener {
     avisar("el cierre del entorno global\n");
   }
   void OnTestProgramEnd(const testing::UnitTest&) override {
+    if (aviso_ < 0) return;
     avisar("\n");
-    lanzar(kSalida, "", -1);
+    lanzar(kSalida, "", -1, -1, grupo_vigias_);
   }
 };
 

@@ -368,6 +368,10 @@ App::~App() {
     for (const auto& hijo : tk::llamar({"winfo", "children", "."}).elementos()) tk::llamar({"destroy", hijo});
     tk::llamar({"wm", "protocol", ".", "WM_DELETE_WINDOW", ""});
     tk::llamar({"wm", "withdraw", "."});
+    // A withdrawn window is still on the display: under the program's title, a later copy's
+    // window would be taken for it. Both reach the display now, not at the next event.
+    tk::llamar({"wm", "title", ".", tk::llamar({"winfo", "name", "."})});
+    tk::enviar_a_la_pantalla();
   } catch (...) {
     // Closing: whatever is left of the window goes with the process.
   }

@@ -31,8 +31,27 @@ struct Tuerca : Pieza {
 // Takes a piece for a wheel without asking.
 inline int radio_de(const Pieza& p) { return static_cast<const Rueda&>(p).radio; }
 
+// Reads the int `p` points to, without asking whether it points anywhere.
+inline int valor_de(const int* p) { return *p; }
+
+// The address `n` ints from `p`, with no bound on `n`.
+inline const int* avanzar(const int* p, std::ptrdiff_t n) { return p + n; }
+
+// Reads a copy of `v` through a pointer kept past the block that held the copy.
+inline int copia_tras_su_bloque(int v) {
+  const int* p = nullptr;
+  {
+    const int copia = v;
+    p = &copia;
+  }
+  return *p;
+}
+
 int primero(const std::vector<int>& v);
 int entero_en(const unsigned char* p);
 int radio_de_una_rueda();
+int valor_de_uno();
+const int* avanzar_uno(const int* p);
+int copia_de_uno();
 
 }  // namespace cabecera

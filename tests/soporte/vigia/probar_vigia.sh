@@ -1,7 +1,7 @@
 #!/bin/sh
 # The case watcher against a program that hangs in each place of its own (colgadas.cpp): each
 # run must end within a few seconds of the bound, name where it hung and print its threads, and
-# no child of the program may keep its output open.
+# no child of the program may keep its output open, nor a child that its parent left.
 #   probar_vigia.sh <colgadas program>
 programa=$1
 dir=$(mktemp -d) || exit 1
@@ -10,7 +10,8 @@ fallos=0
 for caso in "entorno:la preparación del entorno global" \
             "preparacion:la preparación de la suite Colgadas" \
             "cierre:lo que sigue al caso Colgadas." \
-            "hijo:el caso Colgadas.EsperaASuHijo"; do
+            "hijo:el caso Colgadas.EsperaASuHijo" \
+            "nieto:el caso Colgadas.EsperaASuHijo"; do
   donde=${caso%%:*}
   etapa=${caso#*:}
   inicio=$(date +%s)

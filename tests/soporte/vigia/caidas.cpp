@@ -1,0 +1,58 @@
+// A test program that ends before its tests are over, where and as it is asked to, for the
+// watcher's own test (probar_caidas.sh): in a case that started a child of its own, or in a
+// suite's set-up; by a bad read, an abort, a kill or an exit.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace {
+
+bool pedido(const char* variable, const char* valor) {
+  const char* e = std::getenv(variable);
+  return e && std::strcmp(e, valor) == 0;
+}
+
+void caer() {
+  if (pedido("CAER_POR", "lectura")) {
+    volatile int* nada = nullptr;
+    std::printf("%d\n", *nada);
+  } else if (pedido("CAER_POR", "aborto")) {
+    std::abort();
+  } else if (pedido("CAER_POR", "muerte")) {
+    ::raise(SIGKILL);
+  } else if (pedido("CAER_POR", "salida")) {
+    std::exit(3);
+  }
+}
+
+class Caidas : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (pedido("CAER_EN", "preparacion")) caer();
+  }
+};
+
+TEST_F(Caidas, Antes) { SUCCEED(); }
+
+// Its child keeps the program's output as its own.
+TEST_F(Caidas, SeCae) {
+  if (!pedido("CAER_EN", "caso")) return;
+  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>("sleep 600; :"), nullptr};
+  pid_t hijo = 0;
+  ASSERT_EQ(::posix_spawn(&hijo, "/bin/sh", nullptr, nullptr, argv, environ), 0);
+  caer();
+}
+
+TEST_F(Caidas, Despues) { SUCCEED(); }
+
+TEST(Siguiente, Uno) { SUCCEED(); }
+TEST(Siguiente, Dos) { SUCCEED(); }
+
+}  // namespace
