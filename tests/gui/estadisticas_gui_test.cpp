@@ -372,8 +372,9 @@ TEST_F(Estadisticas, CadaDeporteMuestraSuPrimeraCompeticion) {
 }
 
 // The left column by the keyboard alone, keys typed through the X server. Tab comes to it after
-// the top bar, its ring on the open competition; Up and Down walk the search entry, the sport
-// chips and the competitions, scrolling the list to the ringed one; Space or Return picks; a
+// the top bar, on its search entry, and goes on through each sport chip to the competitions,
+// its ring on the open one; Up and Down walk the search entry, the sport chips and the
+// competitions, scrolling the list to the ringed one; Space or Return picks; a
 // competition opens with the keyboard in its table, whose Left comes back to the column and
 // Escape leaves it again; a team typed in the entry is picked from the results by Down and
 // Return.
@@ -406,7 +407,15 @@ TEST_F(Estadisticas, LaColumnaDeDeportesYCompeticionesSeRecorreConElTeclado) {
 
   for (int i = 0; i < 6 && c.zona() != teclado::Zona::columna; ++i) pulsar({teclado_x::tab().c_str()});
   ASSERT_EQ(c.zona(), teclado::Zona::columna) << "Tab reaches the column";
-  EXPECT_EQ(s().columna_cursor(), lugar("Primera División · Chile")) << "the ring starts on the open competition";
+  const std::string entrada = s().izquierda().substr(0, s().izquierda().rfind('.')) + ".e";
+  EXPECT_EQ(s().columna_cursor(), entrada) << "the ring starts on the search entry";
+  EXPECT_EQ(tk::llamar({"focus"}).str(), entrada);
+  for (const char* chip : {"Fútbol", "Tenis", "Básquetbol", "Fórmula 1", "Fútbol americano"}) {
+    pulsar({teclado_x::tab().c_str()});
+    EXPECT_EQ(s().columna_cursor(), lugar(chip)) << "Tab stops at each chip";
+  }
+  pulsar({teclado_x::tab().c_str()});
+  EXPECT_EQ(s().columna_cursor(), lugar("Primera División · Chile")) << "then on the open competition";
   EXPECT_TRUE(anillo(s().columna_cursor()));
 
   // The last competition of a long list comes into view.
@@ -415,8 +424,7 @@ TEST_F(Estadisticas, LaColumnaDeDeportesYCompeticionesSeRecorreConElTeclado) {
   pulsar({"End"});
   EXPECT_GT(tk::llamar({ligas_cv, "yview"}).elementos()[0].real(), 0.0) << "the list scrolled to the last one";
   pulsar({"Home"});
-  EXPECT_EQ(tk::llamar({"focus"}).str(), s().izquierda().substr(0, s().izquierda().rfind('.')) + ".e")
-      << "the search entry takes the keyboard";
+  EXPECT_EQ(tk::llamar({"focus"}).str(), entrada) << "the search entry takes the keyboard";
 
   // A chip by Space: its sport's competitions come, the ring stays on the chip.
   pulsar({"Down"});
@@ -561,19 +569,30 @@ TEST_F(Estadisticas, ConElTecladoTabYLasFlechasRecorrenCadaControlConUnAnillo) {
                                           "tabla " + primera, "rail"};
   for (std::size_t i = 1; i < orden.size(); ++i) ASSERT_TRUE(paso(teclado_x::tab(), orden[i])) << "step " << i;
   EXPECT_FALSE(st().equipo) << "the ring alone chooses no team";
+  ASSERT_TRUE(paso(teclado_x::tab_atras(), "tabla " + primera));
+  // The page's own view of its ring, which the tests of every page read, says the same.
+  EXPECT_EQ(PaginaEstadisticasPorDentro(s()).anillo(), s().lienzo());
+  EXPECT_EQ(PaginaEstadisticasPorDentro(s()).fila_anillo(), primera);
+  ASSERT_TRUE(paso(teclado_x::tab(), "rail"));
+  EXPECT_EQ(PaginaEstadisticasPorDentro(s()).anillo(), "");
   for (std::size_t i = orden.size() - 1; i-- > 0;) ASSERT_TRUE(paso(teclado_x::tab_atras(), orden[i])) << "back to " << i;
-  EXPECT_EQ(tk::llamar({"focus"}).str(), eb);
 
   // From the column to the table and into the chosen team's panel.
   const auto fs = est::filas(st().tabla.get());
   ASSERT_GE(fs.size(), 3u);
   const auto zona = [](Q q) { return teclado_x::nombre_x(teclas::Donde::zonas, q); };
   const std::string espacio = teclado_x::nombre_x(teclas::Donde::boton, Q::pulsar);
+  ASSERT_TRUE(paso(teclado_x::tab(), "buscar"));
   ASSERT_TRUE(paso(teclado_x::tab(), "barra"));
   ASSERT_TRUE(paso(teclado_x::tab(), "entrada"));
   EXPECT_EQ(tk::llamar({"focus"}).str(), entrada) << "typing goes into the box";
   ASSERT_TRUE(paso(zona(Q::abajo), "Fútbol")) << "Down leaves the box for the place under it";
   ASSERT_TRUE(paso(zona(Q::derecha), "tabla " + primera));
+  EXPECT_FALSE(st().equipo);
+  // With no team chosen the first key chooses the ringed first row; the next moves on.
+  teclear({zona(Q::abajo).c_str()});
+  ASSERT_TRUE(bombear_hasta([&] { return st().equipo && st().equipo->id == primera; }));
+  EXPECT_EQ(anillos(), "tabla " + primera);
   ASSERT_TRUE(paso(zona(Q::abajo), "tabla " + fs[1].id));
   ASSERT_TRUE(bombear_hasta([&] { return st().equipo && st().equipo->id == fs[1].id; }));
   ASSERT_TRUE(bombear_hasta([&] { return !widget_con(s().panel(), "☆  Marcar como tu equipo").empty(); }));

@@ -15,6 +15,7 @@
 #include "gui/captura.h"
 #include "gui/gestos.h"
 #include "gui/guia_por_dentro.h"
+#include "gui/pagina_guia_por_dentro.h"
 #include "gui/reloj_de_mediodia.h"
 #include "gui/sesion_por_dentro.h"
 #include "perfiles/ventana/recordatorios.h"
@@ -175,7 +176,7 @@ class Guia : public VentanaMedios {
     if (bajo(a->esqueleto()->rail().marco())) return "rail";
     const std::string& eb = a->esqueleto()->barra().e_buscar();
     if (bajo(eb.substr(0, eb.rfind(".buscar")))) return "barra";
-    if (!g().buscador().empty() && w == g().buscador().substr(0, g().buscador().rfind('.'))) return "caja";
+    if (!g().buscador().empty() && w == g().buscador()) return "caja";
     return texto_de_etiqueta(w).empty() ? w : texto_de_etiqueta(w);
   }
   // Every ring on screen now, named; "-" for none, "a+b" for two.
@@ -309,8 +310,8 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   ASSERT_TRUE(bombear_hasta([&] { return distintos(antes, pixeles(video())) > antes.size() / 100; }, 15000))
       << "the picture moves";
 
-  // Back to the guide with the keyboard: the first key marks the first row, Right unfolds its
-  // channels (the failed one now last), Return plays the focused card.
+  // Back to the guide with the keyboard: the first key marks the first row, Return unfolds its
+  // channels (the failed one now last) on the first card, Return again plays that card.
   r().detener();
   a->navegacion()->ir(Seccion::guia);
   ASSERT_TRUE(bombear_hasta([&] { return filas().size() == 3; }));
@@ -318,7 +319,7 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   ASSERT_TRUE(bombear_hasta([&] { return a->guia()->con_teclado() && a->guia()->fila_teclado() == 0; }));
   ASSERT_TRUE(fila(ev));
   EXPECT_EQ(tk::llamar({fila(ev)->fila, "cget", "-highlightthickness"}).entero(), 2);
-  ASSERT_TRUE(nucleo::tecla(".", "<Right>"));
+  ASSERT_TRUE(nucleo::tecla(".", "<Return>"));
   ASSERT_TRUE(bombear_hasta([&] { return a->guia()->tarjeta_teclado() == 0; }));
   ASSERT_TRUE(fila(ev));
   const auto& pn2 = *fila(ev)->pn;
@@ -343,7 +344,15 @@ TEST_F(Guia, ConElTecladoTabRecorreCadaControlConUnAnillo) {
       "rail", "buscar", "barra", "⟳  Actualizar", hoy(), otro_dia(), "caja", "Todos  3", "⚽ Fútbol  2",
       "🏀 Básquetbol  1", "fila " + cc, "canales · " + cc, "campana · " + cc, "fila " + lk, "canales · " + lk,
       "campana · " + lk, "fila " + raro, "campana · " + raro, "rail"};
-  for (std::size_t i = 1; i < orden.size(); ++i) ASSERT_TRUE(paso(teclado_x::tab(), orden[i])) << "step " << i;
+  for (std::size_t i = 1; i < orden.size(); ++i) {
+    ASSERT_TRUE(paso(teclado_x::tab(), orden[i])) << "step " << i;
+    // The page's own view of its ring, which the tests of every page read, says the same.
+    const std::string visto = PaginaGuiaPorDentro(g()).anillo();
+    EXPECT_EQ(visto.empty() ? std::string("-") : nombre(visto), i < 3 || i + 1 == orden.size() ? "-" : orden[i]);
+  }
+  std::vector<std::string> paradas;
+  for (const auto& w : PaginaGuiaPorDentro(g()).paradas()) paradas.push_back(nombre(w));
+  EXPECT_EQ(paradas, std::vector<std::string>(orden.begin() + 3, orden.end() - 1));
   for (std::size_t i = orden.size() - 1; i-- > 0;) ASSERT_TRUE(paso(teclado_x::tab_atras(), orden[i])) << "back to " << i;
 }
 

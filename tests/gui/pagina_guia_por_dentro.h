@@ -5,7 +5,9 @@
 #include "deportes/ventana/pagina_guia.h"
 
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 struct PaginaGuiaPorDentro {
   explicit PaginaGuiaPorDentro(PaginaGuia& x) : x_(x) {}
@@ -13,6 +15,18 @@ struct PaginaGuiaPorDentro {
   void ver_desde_guia(PaginaGuia::ItemPtr it, const PaginaGuia::ColaItems& canales,
                       std::optional<deportes::EntradaGuia> em) {
     x_._ver_desde_guia(std::move(it), canales, std::move(em));
+  }
+  // The widgets the keyboard's ring stops at, in screen order, and the one it is on ("" when it
+  // shows nowhere on the page).
+  std::vector<std::string> paradas() const {
+    std::vector<std::string> r;
+    for (const auto& p : x_._paradas()) r.push_back(p.w);
+    return r;
+  }
+  std::string anillo() const {
+    const auto ps = x_._paradas();
+    const auto i = x_._con_anillo(ps);
+    return i ? ps[*i].w : std::string();
   }
 
   PaginaGuia& x_;
