@@ -1051,9 +1051,11 @@ void PaginaGuia::_restaurar_anillo() {
     contenido_foco();
     return;
   }
-  if (ps.empty()) return;
-  // What it was on; else, for a part of a row or a card, its row; else the same place.
-  const auto fila = [&]() -> std::string {
+  // What it was on; else, for a part of a row or a card, its row, for a sport chip gone the
+  // "Todos" chip; else the first event row. The ring never lands on the search box by itself,
+  // so that no fill takes the keyboard into it.
+  const auto otra = [&]() -> std::string {
+    if (anillo_clave_.starts_with("chip:")) return "chip:*";
     for (const char* k : {"canales:", "campana:", "tarjeta:"})
       if (anillo_clave_.starts_with(k)) {
         std::string r = anillo_clave_.substr(std::string_view(k).size());
@@ -1062,11 +1064,13 @@ void PaginaGuia::_restaurar_anillo() {
       }
     return {};
   }();
-  std::optional<std::size_t> i;
-  for (const std::string& k : {anillo_clave_, fila})
-    for (std::size_t j = 0; j < ps.size() && !i; ++j)
-      if (!k.empty() && ps[j].clave == k) i = j;
-  _anillo_en(ps, i.value_or(std::min(anillo_i_, ps.size() - 1)));
+  for (const std::string& k : {anillo_clave_, otra})
+    for (std::size_t j = 0; j < ps.size(); ++j)
+      if (!k.empty() && ps[j].clave == k) {
+        _anillo_en(ps, j);
+        return;
+      }
+  contenido_foco();
 }
 
 void PaginaGuia::guia_quitar_foco() {
