@@ -349,6 +349,11 @@ TEST_F(Guia, ConElTecladoTabRecorreCadaControlConUnAnillo) {
     // The page's own view of its ring, which the tests of every page read, says the same.
     const std::string visto = PaginaGuiaPorDentro(g()).anillo();
     EXPECT_EQ(visto.empty() ? std::string("-") : nombre(visto), i < 3 || i + 1 == orden.size() ? "-" : orden[i]);
+    // Through the search box and out of it nothing was typed: the list is not filled again
+    // (which would fold an open row under the ring).
+    if (i > 0 && orden[i - 1] == "caja") {
+      EXPECT_FALSE(PaginaGuiaPorDentro(g()).relleno_pendiente());
+    }
   }
   std::vector<std::string> paradas;
   for (const auto& w : PaginaGuiaPorDentro(g()).paradas()) paradas.push_back(nombre(w));
@@ -453,7 +458,8 @@ TEST_F(Guia, ConElTecladoEspacioYEnterPulsanCadaControl) {
   ASSERT_TRUE(paso(zona(Q::abajo), "fila " + cc));
   ASSERT_TRUE(paso(zona(Q::derecha), "canales · " + cc));
   teclado_x::teclear({intro.c_str()});
-  ASSERT_TRUE(bombear_hasta([&] { return fila(cc) && *fila(cc)->pn && tk::mapeado((*fila(cc)->pn)->w); }));
+  ASSERT_TRUE(bombear_hasta([&] { return fila(cc) && *fila(cc)->pn && tk::mapeado((*fila(cc)->pn)->w); }))
+      << anillos() << "; " << teclado_x::donde_teclado() << "; pidiendo=" << g().pidiendo();
   EXPECT_EQ(texto_de_etiqueta(fila(cc)->fila + ".can"), "📺  2 canales  ▴");
   EXPECT_EQ(anillos(), "canales · " + cc);
   teclado_x::teclear({espacio.c_str()});

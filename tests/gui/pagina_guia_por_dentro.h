@@ -3,6 +3,7 @@
 #pragma once
 
 #include "deportes/ventana/pagina_guia.h"
+#include "tk/tk.h"
 
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ struct PaginaGuiaPorDentro {
     const auto i = x_._con_anillo(ps);
     return i ? ps[*i].w : std::string();
   }
+
+  // The list waits to be filled again for what was typed in the search box.
+  bool relleno_pendiente() const { return x_.guia_job_->pendiente(); }
 
   PaginaGuia& x_;
 };

@@ -418,7 +418,10 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
   cabecera_.push_back({guia::Parada::caja, guia_buscar_, "buscar", 1, false, nullptr});
   const auto al_escribir = [this] {
     if (!tk::existe(guia_buscar_)) return;
-    guia_q_ = tk::llamar({Obj(guia_buscar_), "get"}).str();
+    // A key that typed nothing (an arrow, the release of the Tab that came in) changes no list.
+    std::string q = tk::llamar({Obj(guia_buscar_), "get"}).str();
+    if (q == guia_q_) return;
+    guia_q_ = std::move(q);
     guia_limite_ = guia::LIMITE;
     guia_job_->cancelar();
     // Not the keyboard: the list is filled again once the typing pauses.
