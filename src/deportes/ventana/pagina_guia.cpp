@@ -80,8 +80,8 @@ void anillo_control(const std::string& w, bool si) {
               Obj(suelo)});
 }
 
-// The ring's stop while the content took the keyboard before the list had an event row: the
-// first one, once it comes.
+// The ring's stop while the content took the keyboard and no key moved it since: the first
+// event row, whichever it is as answers fill the list (the first stop till there is one).
 constexpr std::string_view PRIMERA_FILA = "primera fila";
 
 std::vector<guia::Puesto> puestos(const auto& ps) {
@@ -925,7 +925,10 @@ bool PaginaGuia::_panel_abierto(const Registro& r) const { return r.pn && *r.pn 
 
 void PaginaGuia::_guia_pintar(Registro& r, std::optional<bool> foco) {
   if (!r.es_ev || !tk::existe(r.fila)) return;
-  if (!foco) foco = guia_kb_ && anillo_clave_ == "fila:" + r.clave;
+  if (!foco)
+    foco = guia_kb_ && (anillo_clave_ == "fila:" + r.clave ||
+                        (anillo_clave_ == PRIMERA_FILA && !guia_c_ && guia_f_ &&
+                         static_cast<std::size_t>(*guia_f_) < guia_reg_.size() && guia_reg_[static_cast<std::size_t>(*guia_f_)].get() == &r));
   const bool abierto = _panel_abierto(r);
   const std::string c = *foco || abierto ? C["rojo"] : C["line"];
   tk::llamar({Obj(r.fila), "configure", "-highlightthickness", *foco ? 2 : 1, "-highlightbackground", Obj(c),
@@ -1101,7 +1104,8 @@ void PaginaGuia::contenido_foco() {
   const auto m = guia::tecla(teclas::Que::abajo, puestos(ps), std::nullopt);
   if (m.a != guia::Accion::enfocar) return;
   _anillo_en(ps, m.i);
-  if (ps[m.i].p.que != guia::Parada::fila) anillo_clave_ = PRIMERA_FILA;
+  // Till a key moves it, it stays on the first row as answers fill the list.
+  anillo_clave_ = PRIMERA_FILA;
 }
 
 void PaginaGuia::entrar(int d) {
