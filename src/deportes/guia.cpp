@@ -223,45 +223,102 @@ std::string texto_estado(std::optional<int> caido) {
 
 // ---------------------------------------------------------------------------------------------
 
-Movimiento tecla(teclas::Que k, const EstadoTeclado& e) {
+namespace {
+
+// The stop of line `l` where Up and Down land: its chosen one, else its first; none past the ends.
+std::optional<std::size_t> en_linea(const std::vector<Puesto>& ps, std::size_t l) {
+  std::optional<std::size_t> r;
+  for (std::size_t i = 0; i < ps.size(); ++i) {
+    if (ps[i].linea != l) continue;
+    if (ps[i].elegido) return i;
+    if (!r) r = i;
+  }
+  return r;
+}
+
+// The first stop of list entry `e`.
+std::optional<std::size_t> de_entrada(const std::vector<Puesto>& ps, std::size_t e) {
+  for (std::size_t i = 0; i < ps.size(); ++i)
+    if (ps[i].lista && ps[i].entrada == e) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Movimiento tecla(teclas::Que k, const std::vector<Puesto>& ps, std::optional<std::size_t> anillo) {
   using Q = teclas::Que;
-  const auto enfocar = [&](long f, std::optional<std::size_t> c = std::nullopt) {
-    const long tope = static_cast<long>(e.n) - 1;
-    return Movimiento{Accion::enfocar, static_cast<std::size_t>(std::clamp(f, 0L, tope)), c, 0};
-  };
-  if (e.n == 0) return {};
-  if (!e.kb || !e.f || *e.f >= e.n) {
-    if (k == Q::pagina_arriba) return {Accion::pagina, 0, std::nullopt, -1};
-    if (k == Q::pagina_abajo) return {Accion::pagina, 0, std::nullopt, 1};
-    return enfocar(static_cast<long>(e.primero));
+  const auto ir = [](std::optional<std::size_t> i) { return i ? Movimiento{Accion::enfocar, *i, 0} : Movimiento{}; };
+  const std::size_t n = ps.size();
+  if (n == 0) return {};
+  if (!anillo || *anillo >= n) {
+    if (k == Q::pagina_arriba) return {Accion::pagina, 0, -1};
+    if (k == Q::pagina_abajo) return {Accion::pagina, 0, 1};
+    if (k == Q::zona_anterior) return ir(n - 1);
+    if (k == Q::zona_siguiente) return ir(0);
+    std::optional<std::size_t> primero;
+    for (std::size_t i = 0; i < n && !primero; ++i)
+      if (ps[i].que == Parada::fila) primero = i;
+    for (std::size_t i = 0; i < n && !primero; ++i)
+      if (ps[i].lista) primero = i;
+    return ir(primero.value_or(0));
   }
-  const long f = static_cast<long>(*e.f);
-  const bool ver = k == Q::aceptar;
-  if (e.abierto && e.c) {
-    const std::size_t c = *e.c;
-    const std::size_t n = e.tarjetas;
-    if (k == Q::izquierda) return c % 3 != 0 ? enfocar(f, c - 1) : enfocar(f);
-    if (k == Q::derecha) return enfocar(f, std::min(n - 1, c + 1));
-    if (k == Q::arriba) return c >= 3 ? enfocar(f, c - 3) : enfocar(f);
-    if (k == Q::abajo) {
-      if (c + 3 < n) return enfocar(f, c + 3);
-      if (static_cast<std::size_t>(f) + 1 < e.n) return enfocar(f + 1);
-      return {};
+  const std::size_t i = *anillo;
+  const Puesto& p = ps[i];
+  const bool tarjeta = p.que == Parada::tarjeta;
+  std::vector<std::size_t> entradas;  // the list's entries, in order
+  for (const Puesto& x : ps)
+    if (x.lista && (entradas.empty() || entradas.back() != x.entrada)) entradas.push_back(x.entrada);
+  const auto su_fila = [&] { return de_entrada(ps, p.entrada); };
+  // The line above or below: between two card lines of one row, the same column, else the
+  // last card of the shorter line.
+  const auto vertical = [&](int d) -> Movimiento {
+    if (d < 0 && p.linea == 0) return {};
+    const std::size_t l = d < 0 ? p.linea - 1 : p.linea + 1;
+    if (tarjeta) {
+      std::optional<std::size_t> ultima;
+      for (std::size_t j = 0; j < n; ++j) {
+        const Puesto& x = ps[j];
+        if (x.linea != l || x.que != Parada::tarjeta || x.entrada != p.entrada) continue;
+        if (x.tarjeta % 3 == p.tarjeta % 3) return ir(j);
+        ultima = j;
+      }
+      if (ultima) return ir(ultima);
     }
-    if (ver) return {Accion::ver, static_cast<std::size_t>(f), c, 0};
-    if (k == Q::pagina_arriba || k == Q::pagina_abajo || k == Q::primero || k == Q::ultimo) return enfocar(f);
-    return {};
+    return ir(en_linea(ps, l));
+  };
+  switch (k) {
+    case Q::zona_siguiente: return i + 1 < n ? ir(i + 1) : Movimiento{Accion::salir, i, 1};
+    case Q::zona_anterior: return i > 0 ? ir(i - 1) : Movimiento{Accion::salir, i, -1};
+    case Q::derecha:
+      if (i + 1 >= n) return {};
+      if (tarjeta) return ps[i + 1].que == Parada::tarjeta && ps[i + 1].entrada == p.entrada ? ir(i + 1) : Movimiento{};
+      return ps[i + 1].linea == p.linea ? ir(i + 1) : Movimiento{};
+    case Q::izquierda:
+      if (tarjeta) return p.tarjeta % 3 != 0 ? ir(i - 1) : ir(su_fila());
+      if (p.que == Parada::fila && p.abierto) return {Accion::plegar, i, 0};
+      return i > 0 && ps[i - 1].linea == p.linea ? ir(i - 1) : Movimiento{};
+    case Q::arriba: return vertical(-1);
+    case Q::abajo: return vertical(1);
+    case Q::pagina_arriba:
+    case Q::pagina_abajo:
+    case Q::primero:
+    case Q::ultimo: {
+      if (tarjeta) return ir(su_fila());
+      if (entradas.empty()) return {};
+      if (k == Q::primero) return ir(de_entrada(ps, entradas.front()));
+      if (k == Q::ultimo) return ir(de_entrada(ps, entradas.back()));
+      if (!p.lista) return k == Q::pagina_abajo ? ir(de_entrada(ps, entradas.front())) : Movimiento{};
+      const auto e = std::find(entradas.begin(), entradas.end(), p.entrada) - entradas.begin();
+      const long j = std::clamp<long>(e + (k == Q::pagina_abajo ? 6 : -6), 0, static_cast<long>(entradas.size()) - 1);
+      return ir(de_entrada(ps, entradas[static_cast<std::size_t>(j)]));
+    }
+    case Q::aceptar:
+    case Q::pulsar:
+      if (tarjeta) return {Accion::ver, i, 0};
+      if (p.que == Parada::fila) return p.con_panel ? Movimiento{Accion::abrir, i, 0} : Movimiento{};
+      return {Accion::pulsar, i, 0};
+    default: return {};
   }
-  if (k == Q::abajo) return enfocar(f + 1);
-  if (k == Q::arriba) return enfocar(f - 1);
-  if (k == Q::pagina_arriba) return enfocar(f - 6);
-  if (k == Q::pagina_abajo) return enfocar(f + 6);
-  if (k == Q::primero) return enfocar(0);
-  if (k == Q::ultimo) return enfocar(static_cast<long>(e.n) - 1);
-  if (k == Q::izquierda) return e.abierto ? Movimiento{Accion::plegar, static_cast<std::size_t>(f), std::nullopt, 0} : Movimiento{};
-  if (e.es_boton) return ver ? Movimiento{Accion::boton, static_cast<std::size_t>(f), std::nullopt, 0} : Movimiento{};
-  if ((k == Q::derecha || ver) && e.tiene_panel) return {Accion::abrir, static_cast<std::size_t>(f), 0, 0};
-  return {};
 }
 
 double objetivo_scroll(double y, double h, double base, double ch, double total) {

@@ -136,36 +136,50 @@ std::string nombre_tarjeta(std::string_view n, bool con_relacion);
 std::string texto_estado(std::optional<int> caido);
 
 // ---- Keyboard ----
-
-struct EstadoTeclado {
-  std::size_t n = 0;             // registry entries
-  bool kb = false;
-  std::optional<std::size_t> f;  // focused entry
-  std::optional<std::size_t> c;  // focused card
-  bool abierto = false;          // the focused row's panel is shown
-  bool es_boton = false;
-  bool tiene_panel = false;      // the focused row has channels
-  std::size_t tarjetas = 0;
-  std::size_t primero = 0;       // the first event row
+//
+// The page's stops, in the order they stand on screen: the refresh button; the day tabs and
+// the page's search box; the sport chips; then the list, top to bottom: each list button, each
+// event row followed by its channels label and its bell, and under a row whose channel panel
+// shows, its cards in lines of three. Stops of one line stand side by side: Left and Right walk
+// them, and a row's cards go on from line to line. Up and Down go to the line above or below,
+// landing on its chosen stop (the day or sport shown), else on its first one; between two card
+// lines they keep the column. Tab walks every stop in order and leaves the page at either end.
+// Page Up and Page Down jump six list entries, Home and End go to the list's first and last;
+// from a card these four and Left on the first column go back to its row. Return or Space
+// presses the stop: a row opens its channels on the first card, a card plays, anything else
+// runs. With no stop ringed, Tab rings the first stop and Shift+Tab the last, Page Up and Page
+// Down scroll, and any other key rings the first event row (the first list entry, or the first
+// stop, when there is none) and does nothing else.
+enum class Parada : unsigned char { boton, caja, fila, canales, campana, tarjeta };
+struct Puesto {
+  Parada que = Parada::boton;
+  std::size_t linea = 0;    // its line, counted from the top
+  bool elegido = false;     // the chosen day or sport of its line
+  bool lista = false;       // a stop of the list
+  std::size_t entrada = 0;  // in the list: its entry (list button or event row)
+  std::size_t tarjeta = 0;  // a card: its place in the row's panel
+  bool con_panel = false;   // an event row with channels
+  bool abierto = false;     // an event row whose panel shows
 };
 enum class Accion {
   nada,
-  enfocar,     // entry f, card c (none: the entry itself)
-  abrir,       // unfold when folded, then card 0 of entry f
-  plegar,      // fold the focused row's panel
-  ver,         // play card c
-  boton,       // run the focused button
-  pagina,      // scroll by `paginas` without keyboard mode
+  enfocar,  // ring stop i
+  abrir,    // row i: unfold when folded, then ring its first card
+  plegar,   // row i: fold its panel, the ring stays
+  ver,      // card i: play it
+  pulsar,   // stop i: run it, the ring stays
+  pagina,   // scroll by `paso` pages, no ring
+  salir,    // Tab left the page: forward (`paso` 1) or back (-1)
 };
 struct Movimiento {
   Accion a = Accion::nada;
-  std::size_t f = 0;
-  std::optional<std::size_t> c;
-  int paginas = 0;
+  std::size_t i = 0;
+  int paso = 0;
   bool operator==(const Movimiento&) const = default;
 };
-// What a move of the key table's zones does; every move is consumed.
-Movimiento tecla(teclas::Que k, const EstadoTeclado& e);
+// What key `k` of the key table's zones (or the button's press) does, with the ring on stop
+// `anillo` of `ps`, or on none.
+Movimiento tecla(teclas::Que k, const std::vector<Puesto>& ps, std::optional<std::size_t> anillo);
 
 // Scroll so that the widget at y..y+h (list pixels) shows with a 10-pixel margin in a view of
 // height `ch` whose top is `base`; the result is clamped to the list.

@@ -272,68 +272,120 @@ TEST(GuiaPagina, BusquedaPorDeporteEquipoOVacia) {
   EXPECT_EQ(guia::buscar(l, "colo colo"), (V{1}));
 }
 
-// The keys over a panel of 7 cards (grid lines of 3, 3 and 1) in row 1 of a 3-entry list.
+// A page as its stops stand: the refresh button; two day tabs (the second chosen) and the
+// search box; two chips (the first chosen); then the list: the earlier-events button, a row
+// with channels, bell and an open panel of 7 cards (lines of 3, 3 and 1), a row with a bell
+// only, a row with folded channels, the more button.
+std::vector<guia::Puesto> pagina() {
+  using P = guia::Parada;
+  std::vector<guia::Puesto> v;
+  const auto poner = [&](P que, std::size_t linea, bool elegido = false) -> guia::Puesto& {
+    v.push_back({que, linea, elegido});
+    return v.back();
+  };
+  const auto en_lista = [&](P que, std::size_t linea, std::size_t e) -> guia::Puesto& {
+    auto& p = poner(que, linea);
+    p.lista = true;
+    p.entrada = e;
+    return p;
+  };
+  poner(P::boton, 0);                                   // 0 refresh
+  poner(P::boton, 1);                                   // 1 a day
+  poner(P::boton, 1, true);                             // 2 the chosen day
+  poner(P::caja, 1);                                    // 3 the search box
+  poner(P::boton, 2, true);                             // 4 the chosen chip
+  poner(P::boton, 2);                                   // 5 a chip
+  en_lista(P::boton, 3, 0);                             // 6 earlier events
+  auto& f1 = en_lista(P::fila, 4, 1);                   // 7 an open row
+  f1.con_panel = f1.abierto = true;
+  en_lista(P::canales, 4, 1);                           // 8
+  en_lista(P::campana, 4, 1);                           // 9
+  for (std::size_t c = 0; c < 7; ++c) en_lista(P::tarjeta, 5 + c / 3, 1).tarjeta = c;  // 10..16
+  en_lista(P::fila, 8, 2);                              // 17 a row without channels
+  en_lista(P::campana, 8, 2);                           // 18
+  en_lista(P::fila, 9, 3).con_panel = true;             // 19 a folded row
+  en_lista(P::canales, 9, 3);                           // 20
+  en_lista(P::boton, 10, 4);                            // 21 more
+  return v;
+}
+
+struct CasoTecla {
+  std::size_t desde;
+  Q k;
+  Movimiento m;
+};
+
+Movimiento a(std::size_t i) { return {Accion::enfocar, i, 0}; }
+
+void probar(const std::vector<guia::Puesto>& ps, const std::vector<CasoTecla>& casos) {
+  for (const auto& c : casos)
+    EXPECT_EQ(guia::tecla(c.k, ps, c.desde), c.m)
+        << "from " << c.desde << " key " << static_cast<int>(c.k) << ": " << static_cast<int>(guia::tecla(c.k, ps, c.desde).a)
+        << " " << guia::tecla(c.k, ps, c.desde).i;
+}
+
+// The keys over a panel of 7 cards (grid lines of 3, 3 and 1) under its row.
 TEST(GuiaTeclado, SieteTarjetas) {
-  const auto e = [](std::size_t c, std::size_t f = 1, std::size_t n = 3) {
-    guia::EstadoTeclado s;
-    s.n = n;
-    s.kb = true;
-    s.f = f;
-    s.c = c;
-    s.abierto = true;
-    s.tiene_panel = true;
-    s.tarjetas = 7;
-    return s;
-  };
-  const auto tarjeta = [](std::size_t c) { return Movimiento{Accion::enfocar, 1, c, 0}; };
-  const Movimiento fila{Accion::enfocar, 1, std::nullopt, 0};
-  const Movimiento siguiente{Accion::enfocar, 2, std::nullopt, 0};
-  struct Caso {
-    Q k;
-    std::size_t c;
-    Movimiento m;
-  };
-  const Caso casos[] = {
-      {Q::izquierda, 0, fila},          {Q::izquierda, 4, tarjeta(3)},  {Q::izquierda, 6, fila},       {Q::derecha, 2, tarjeta(3)},
-      {Q::derecha, 6, tarjeta(6)},   {Q::arriba, 4, tarjeta(1)},    {Q::arriba, 1, fila},         {Q::abajo, 3, tarjeta(6)},
-      {Q::abajo, 4, siguiente},     {Q::abajo, 6, siguiente},   {Q::pagina_arriba, 5, fila},      {Q::ultimo, 5, fila},
-      {Q::aceptar, 5, {Accion::ver, 1, 5, 0}},                {Q::aceptar, 0, {Accion::ver, 1, 0, 0}},
-  };
-  for (const auto& c : casos) EXPECT_EQ(guia::tecla(c.k, e(c.c)), c.m) << static_cast<int>(c.k) << " " << c.c;
-  EXPECT_EQ(guia::tecla(Q::abajo, e(4, 2)), Movimiento{}) << "the last entry keeps the focus";
+  const Movimiento nada{};
+  probar(pagina(), {
+                       {10, Q::izquierda, a(7)},  {11, Q::izquierda, a(10)}, {13, Q::izquierda, a(7)},
+                       {16, Q::izquierda, a(7)},  {12, Q::derecha, a(13)},  {16, Q::derecha, nada},
+                       {14, Q::arriba, a(11)},    {11, Q::arriba, a(7)},    {13, Q::abajo, a(16)},
+                       {14, Q::abajo, a(16)},     {12, Q::abajo, a(15)},    {16, Q::abajo, a(17)},
+                       {17, Q::arriba, a(16)},    {7, Q::abajo, a(10)},     {9, Q::abajo, a(10)},
+                       {15, Q::pagina_arriba, a(7)}, {15, Q::ultimo, a(7)},  {12, Q::primero, a(7)},
+                       {15, Q::aceptar, {Accion::ver, 15, 0}}, {10, Q::pulsar, {Accion::ver, 10, 0}},
+                   });
 }
 
 TEST(GuiaTeclado, FilasYBotones) {
-  guia::EstadoTeclado apagado;
-  apagado.n = 5;
-  apagado.primero = 1;
-  EXPECT_EQ(guia::tecla(Q::abajo, apagado), (Movimiento{Accion::enfocar, 1, std::nullopt, 0}));
-  EXPECT_EQ(guia::tecla(Q::pagina_abajo, apagado), (Movimiento{Accion::pagina, 0, std::nullopt, 1}));
-  EXPECT_EQ(guia::tecla(Q::abajo, guia::EstadoTeclado{}), Movimiento{}) << "an empty list";
+  const auto ps = pagina();
+  const Movimiento nada{};
+  probar(ps, {
+                 {6, Q::abajo, a(7)},       {17, Q::abajo, a(19)},     {19, Q::abajo, a(21)},
+                 {21, Q::abajo, nada},      {21, Q::arriba, a(19)},    {19, Q::arriba, a(17)},
+                 {7, Q::pagina_abajo, a(21)}, {21, Q::pagina_arriba, a(6)}, {19, Q::primero, a(6)},
+                 {7, Q::ultimo, a(21)},     {7, Q::izquierda, {Accion::plegar, 7, 0}},
+                 {19, Q::izquierda, nada},  {7, Q::aceptar, {Accion::abrir, 7, 0}},
+                 {19, Q::pulsar, {Accion::abrir, 19, 0}}, {17, Q::aceptar, nada},
+                 {6, Q::aceptar, {Accion::pulsar, 6, 0}}, {21, Q::pulsar, {Accion::pulsar, 21, 0}},
+             });
+  // With no ring the first key rings the first event row; Page Up and Page Down scroll.
+  EXPECT_EQ(guia::tecla(Q::abajo, ps, std::nullopt), a(7));
+  EXPECT_EQ(guia::tecla(Q::izquierda, ps, 99), a(7)) << "a ring past the stops counts as none";
+  EXPECT_EQ(guia::tecla(Q::pagina_abajo, ps, std::nullopt), (Movimiento{Accion::pagina, 0, 1}));
+  EXPECT_EQ(guia::tecla(Q::pagina_arriba, ps, std::nullopt), (Movimiento{Accion::pagina, 0, -1}));
+  EXPECT_EQ(guia::tecla(Q::abajo, {}, std::nullopt), Movimiento{}) << "a page without stops";
+  // Without event rows, the first list entry; without a list, the first stop.
+  std::vector<guia::Puesto> botones(ps.begin(), ps.begin() + 7);
+  EXPECT_EQ(guia::tecla(Q::arriba, botones, std::nullopt), a(6));
+  std::vector<guia::Puesto> cabecera(ps.begin(), ps.begin() + 6);
+  EXPECT_EQ(guia::tecla(Q::abajo, cabecera, std::nullopt), a(0));
+  EXPECT_EQ(guia::tecla(Q::primero, cabecera, 2), nada) << "no list to go to";
+}
 
-  guia::EstadoTeclado s;
-  s.n = 5;
-  s.kb = true;
-  s.f = 2;
-  s.tiene_panel = true;
-  const auto en = [](std::size_t f) { return Movimiento{Accion::enfocar, f, std::nullopt, 0}; };
-  EXPECT_EQ(guia::tecla(Q::pagina_abajo, s), en(4));
-  EXPECT_EQ(guia::tecla(Q::pagina_arriba, s), en(0));
-  EXPECT_EQ(guia::tecla(Q::primero, s), en(0));
-  EXPECT_EQ(guia::tecla(Q::ultimo, s), en(4));
-  EXPECT_EQ(guia::tecla(Q::derecha, s), (Movimiento{Accion::abrir, 2, 0, 0}));
-  EXPECT_EQ(guia::tecla(Q::izquierda, s), Movimiento{}) << "folded";
-  s.abierto = true;
-  EXPECT_EQ(guia::tecla(Q::izquierda, s), (Movimiento{Accion::plegar, 2, std::nullopt, 0}));
-  EXPECT_EQ(guia::tecla(Q::abajo, s), en(3)) << "an open panel is not entered by down";
-  s.tiene_panel = false;
-  s.abierto = false;
-  EXPECT_EQ(guia::tecla(Q::aceptar, s), Movimiento{}) << "a row without channels";
-  s.es_boton = true;
-  EXPECT_EQ(guia::tecla(Q::aceptar, s), (Movimiento{Accion::boton, 2, std::nullopt, 0}));
-  EXPECT_EQ(guia::tecla(Q::derecha, s), Movimiento{});
-  s.f = 9;  // past the registry: starts again at the first row
-  EXPECT_EQ(guia::tecla(Q::arriba, s), en(0));
+// The controls above the list and a row's parts: Left and Right along a line, Up and Down
+// between lines landing on the chosen day or sport, Tab through everything and out at the ends.
+TEST(GuiaTeclado, CabeceraYPartesDeLaFila) {
+  const auto ps = pagina();
+  const Movimiento nada{};
+  probar(ps, {
+                 {0, Q::derecha, nada},     {1, Q::derecha, a(2)},     {2, Q::derecha, a(3)},
+                 {3, Q::derecha, nada},     {4, Q::derecha, a(5)},     {2, Q::izquierda, a(1)},
+                 {1, Q::izquierda, nada},   {0, Q::arriba, nada},      {3, Q::arriba, a(0)},
+                 {1, Q::arriba, a(0)},      {0, Q::abajo, a(2)},       {3, Q::abajo, a(4)},
+                 {5, Q::arriba, a(2)},      {5, Q::abajo, a(6)},       {6, Q::arriba, a(4)},
+                 {7, Q::derecha, a(8)},     {8, Q::derecha, a(9)},     {9, Q::derecha, nada},
+                 {9, Q::izquierda, a(8)},   {8, Q::izquierda, a(7)},   {9, Q::arriba, a(6)},
+                 {18, Q::abajo, a(19)},     {20, Q::izquierda, a(19)}, {2, Q::pagina_abajo, a(6)},
+                 {2, Q::pagina_arriba, nada}, {0, Q::primero, a(6)},
+                 {0, Q::zona_siguiente, a(1)}, {9, Q::zona_siguiente, a(10)}, {10, Q::zona_anterior, a(9)},
+                 {21, Q::zona_siguiente, {Accion::salir, 21, 1}}, {0, Q::zona_anterior, {Accion::salir, 0, -1}},
+                 {0, Q::aceptar, {Accion::pulsar, 0, 0}}, {3, Q::aceptar, {Accion::pulsar, 3, 0}},
+                 {8, Q::pulsar, {Accion::pulsar, 8, 0}}, {9, Q::aceptar, {Accion::pulsar, 9, 0}},
+             });
+  EXPECT_EQ(guia::tecla(Q::zona_siguiente, ps, std::nullopt), a(0)) << "Tab into the page: the first stop";
+  EXPECT_EQ(guia::tecla(Q::zona_anterior, ps, std::nullopt), a(21)) << "Shift+Tab into it: the last";
 }
 
 TEST(GuiaScroll, ElObjetivoDejaMargenYLaAnimacionTermina) {

@@ -2,10 +2,12 @@
 // crest server: opened from the rail, a league's table drawn with crests, the live table while
 // a game is in play and the fetched one after, a team panel opened from a row and from a
 // search, two groups, basketball, a ranking, racing, a cup with and without groups, the arrow
-// keys over the rows, the left column by keys typed through the X server, and a starred team
-// that survives a restart.
+// keys over the rows, the left column by keys typed through the X server, every control of the
+// page by Tab and the arrows with one ring at a time, and a starred team that survives a
+// restart.
 #include "app/entorno_nucleo.h"
 
+#include "anillos.h"
 #include "app/ventana/app.h"
 #include "catalogo/ventana/navegacion.h"
 #include "deportes/estadisticas.h"
@@ -370,8 +372,9 @@ TEST_F(Estadisticas, CadaDeporteMuestraSuPrimeraCompeticion) {
 }
 
 // The left column by the keyboard alone, keys typed through the X server. Tab comes to it after
-// the top bar, its ring on the open competition; Up and Down walk the search entry, the sport
-// chips and the competitions, scrolling the list to the ringed one; Space or Return picks; a
+// the top bar, on its search entry, and goes on through each sport chip to the competitions,
+// its ring on the open one; Up and Down walk the search entry, the sport chips and the
+// competitions, scrolling the list to the ringed one; Space or Return picks; a
 // competition opens with the keyboard in its table, whose Left comes back to the column and
 // Escape leaves it again; a team typed in the entry is picked from the results by Down and
 // Return.
@@ -404,7 +407,15 @@ TEST_F(Estadisticas, LaColumnaDeDeportesYCompeticionesSeRecorreConElTeclado) {
 
   for (int i = 0; i < 6 && c.zona() != teclado::Zona::columna; ++i) pulsar({teclado_x::tab().c_str()});
   ASSERT_EQ(c.zona(), teclado::Zona::columna) << "Tab reaches the column";
-  EXPECT_EQ(s().columna_cursor(), lugar("Primera División · Chile")) << "the ring starts on the open competition";
+  const std::string entrada = s().izquierda().substr(0, s().izquierda().rfind('.')) + ".e";
+  EXPECT_EQ(s().columna_cursor(), entrada) << "the ring starts on the search entry";
+  EXPECT_EQ(tk::llamar({"focus"}).str(), entrada);
+  for (const char* chip : {"Fútbol", "Tenis", "Básquetbol", "Fórmula 1", "Fútbol americano"}) {
+    pulsar({teclado_x::tab().c_str()});
+    EXPECT_EQ(s().columna_cursor(), lugar(chip)) << "Tab stops at each chip";
+  }
+  pulsar({teclado_x::tab().c_str()});
+  EXPECT_EQ(s().columna_cursor(), lugar("Primera División · Chile")) << "then on the open competition";
   EXPECT_TRUE(anillo(s().columna_cursor()));
 
   // The last competition of a long list comes into view.
@@ -413,8 +424,7 @@ TEST_F(Estadisticas, LaColumnaDeDeportesYCompeticionesSeRecorreConElTeclado) {
   pulsar({"End"});
   EXPECT_GT(tk::llamar({ligas_cv, "yview"}).elementos()[0].real(), 0.0) << "the list scrolled to the last one";
   pulsar({"Home"});
-  EXPECT_EQ(tk::llamar({"focus"}).str(), s().izquierda().substr(0, s().izquierda().rfind('.')) + ".e")
-      << "the search entry takes the keyboard";
+  EXPECT_EQ(tk::llamar({"focus"}).str(), entrada) << "the search entry takes the keyboard";
 
   // A chip by Space: its sport's competitions come, the ring stays on the chip.
   pulsar({"Down"});
@@ -495,6 +505,122 @@ TEST_F(Estadisticas, UnCambioDePerfilDuranteUnaCargaCargaLaLigaNueva) {
       << st().liga.id << " " << st().cargando;
   EXPECT_FALSE(dibuja("Cargando la tabla…"));
   EXPECT_TRUE(dibuja("Celtics  ★"));
+}
+
+// Tab walks every control of the page in screen order with one ring at a time: the column's
+// search box, each sport chip and the competitions (the open one ringed), the table (the ring
+// on a row at once), and the chosen team's buttons; Shift+Tab walks them back. The arrows and
+// Return and Space act where the ring is, and the ring never shows in two places.
+TEST_F(Estadisticas, ConElTecladoTabYLasFlechasRecorrenCadaControlConUnAnillo) {
+  using teclado_x::teclear;
+  using Q = teclas::Que;
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  a->cfg()->set("bienvenida_ok", true);
+  ASSERT_NO_FATAL_FAILURE(abrir_pagina());
+  ASSERT_TRUE(bombear_hasta([&] { return cargada("chi.1") && st().vivos == 1; }, 30000)) << st().error;
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado("."); })) << teclado_x::donde_teclado();
+  const std::string entrada = tk::llamar({"winfo", "parent", s().izquierda()}).str() + ".e";
+  const std::string& eb = a->esqueleto()->barra().e_buscar();
+  // What wears a ring, named for the user: the zones of the window, the column's places by
+  // their text, its search box, the table's row by its team, the panel's buttons by their text.
+  const auto anillos = [&] {
+    std::vector<std::string> r;
+    for (const auto& w : anillos::bajo(".")) {
+      const auto bajo = [&](const std::string& raiz) { return w == raiz || w.rfind(raiz + ".", 0) == 0; };
+      if (bajo(a->esqueleto()->rail().marco())) r.push_back("rail");
+      else if (bajo(eb.substr(0, eb.rfind(".buscar")))) r.push_back("barra");
+      else if (w == entrada) r.push_back("entrada");
+      else if (tk::llamar({"winfo", "class", w}).str() == "Label") r.push_back(tk::llamar({w, "cget", "-text"}).str());
+      else r.push_back(w);
+    }
+    if (tk::llamar({"focus"}).str() == eb) r.push_back("buscar");
+    // A row of the table wears the ring as a rectangle's outline in a colour that stands out.
+    const std::string cv = s().lienzo();
+    const std::string fondo = tk::llamar({cv, "cget", "-background"}).str();
+    for (const auto& i : tk::llamar({cv, "find", "all"}).elementos()) {
+      if (tk::llamar({cv, "type", i}).str() != "polygon" && tk::llamar({cv, "type", i}).str() != "rectangle") continue;
+      const std::string borde = tk::llamar({cv, "itemcget", i, "-outline"}).str();
+      if (borde.empty() || tk::llamar({cv, "itemcget", i, "-width"}).real() < 2 || anillos::distancia(borde, fondo) < 60)
+        continue;
+      for (const auto& t : tk::llamar({cv, "gettags", i}).elementos())
+        if (t.str().starts_with("fila_")) r.push_back("tabla " + t.str().substr(5, t.str().rfind('_') - 5));
+    }
+    std::string t;
+    for (const auto& n : r) t += (t.empty() ? "" : "+") + n;
+    return t.empty() ? std::string("-") : t;
+  };
+  const auto paso = [&](const std::string& k, const std::string& esperado) -> testing::AssertionResult {
+    teclear({k.c_str()});
+    std::string visto;
+    if (bombear_hasta([&] { return (visto = anillos()) == esperado; }, 10000)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << k << ": the ring is on '" << visto << "', not on '" << esperado << "'; "
+                                       << teclado_x::donde_teclado();
+  };
+  for (int i = 0; i < 20 && anillos() != "rail"; ++i) {
+    const std::string antes = anillos();
+    teclear({teclado_x::tab().c_str()});
+    ASSERT_TRUE(bombear_hasta([&] { return anillos() != antes; }, 10000)) << "Tab left the ring on " << antes;
+  }
+  ASSERT_EQ(anillos(), "rail");
+  const std::string primera = est::filas(st().tabla.get()).front().id;
+  const std::vector<std::string> orden = {"rail", "buscar", "barra", "entrada", "Fútbol", "Tenis", "Básquetbol",
+                                          "Fórmula 1", "Fútbol americano", "Primera División · Chile",
+                                          "tabla " + primera, "rail"};
+  for (std::size_t i = 1; i < orden.size(); ++i) ASSERT_TRUE(paso(teclado_x::tab(), orden[i])) << "step " << i;
+  EXPECT_FALSE(st().equipo) << "the ring alone chooses no team";
+  ASSERT_TRUE(paso(teclado_x::tab_atras(), "tabla " + primera));
+  // The page's own view of its ring, which the tests of every page read, says the same.
+  EXPECT_EQ(PaginaEstadisticasPorDentro(s()).anillo(), s().lienzo());
+  EXPECT_EQ(PaginaEstadisticasPorDentro(s()).fila_anillo(), primera);
+  ASSERT_TRUE(paso(teclado_x::tab(), "rail"));
+  EXPECT_EQ(PaginaEstadisticasPorDentro(s()).anillo(), "");
+  for (std::size_t i = orden.size() - 1; i-- > 0;) ASSERT_TRUE(paso(teclado_x::tab_atras(), orden[i])) << "back to " << i;
+
+  // From the column to the table and into the chosen team's panel.
+  const auto fs = est::filas(st().tabla.get());
+  ASSERT_GE(fs.size(), 3u);
+  const auto zona = [](Q q) { return teclado_x::nombre_x(teclas::Donde::zonas, q); };
+  const std::string espacio = teclado_x::nombre_x(teclas::Donde::boton, Q::pulsar);
+  ASSERT_TRUE(paso(teclado_x::tab(), "buscar"));
+  ASSERT_TRUE(paso(teclado_x::tab(), "barra"));
+  ASSERT_TRUE(paso(teclado_x::tab(), "entrada"));
+  EXPECT_EQ(tk::llamar({"focus"}).str(), entrada) << "typing goes into the box";
+  ASSERT_TRUE(paso(zona(Q::abajo), "Fútbol")) << "Down leaves the box for the place under it";
+  ASSERT_TRUE(paso(zona(Q::derecha), "tabla " + primera));
+  EXPECT_FALSE(st().equipo);
+  // With no team chosen the first key chooses the ringed first row; the next moves on.
+  teclear({zona(Q::abajo).c_str()});
+  ASSERT_TRUE(bombear_hasta([&] { return st().equipo && st().equipo->id == primera; }));
+  EXPECT_EQ(anillos(), "tabla " + primera);
+  ASSERT_TRUE(paso(zona(Q::abajo), "tabla " + fs[1].id));
+  ASSERT_TRUE(bombear_hasta([&] { return st().equipo && st().equipo->id == fs[1].id; }));
+  ASSERT_TRUE(bombear_hasta([&] { return !widget_con(s().panel(), "☆  Marcar como tu equipo").empty(); }));
+  ASSERT_TRUE(paso(zona(Q::derecha), "☆  Marcar como tu equipo"));
+  ASSERT_TRUE(paso(zona(Q::abajo), "Ver sus partidos en la Guía"));
+  ASSERT_TRUE(paso(zona(Q::arriba), "☆  Marcar como tu equipo"));
+  ASSERT_TRUE(paso(zona(Q::izquierda), "tabla " + fs[1].id));
+  ASSERT_TRUE(paso(zona(Q::izquierda), "Primera División · Chile"));
+  ASSERT_TRUE(paso(zona(Q::derecha), "tabla " + fs[1].id));
+  ASSERT_TRUE(paso(teclado_x::tab(), "☆  Marcar como tu equipo"));
+  ASSERT_TRUE(paso(teclado_x::tab(), "Ver sus partidos en la Guía"));
+  ASSERT_TRUE(paso(teclado_x::tab(), "rail"));
+  ASSERT_TRUE(paso(teclado_x::tab_atras(), "Ver sus partidos en la Guía"));
+  ASSERT_TRUE(paso(teclado_x::tab_atras(), "☆  Marcar como tu equipo"));
+  // Space on the star marks the team; the ring stays on it.
+  teclear({espacio.c_str()});
+  ASSERT_TRUE(bombear_hasta([&] { return a->cfg()->get("stats_fav").value("id", "") == fs[1].id; }));
+  ASSERT_TRUE(bombear_hasta([&] { return anillos() == "★  Es tu equipo"; }, 10000)) << anillos();
+  // A chip by Return from the column: the ring stays on it.
+  ASSERT_TRUE(paso(teclado_x::tab_atras(), "tabla " + fs[1].id));
+  ASSERT_TRUE(paso(teclado_x::tab_atras(), "★ Primera División · Chile")) << "the starred team's league";
+  ASSERT_TRUE(paso(teclado_x::tab_atras(), "★  " + fs[1].nombre)) << "the starred team's shortcut";
+  ASSERT_TRUE(paso(teclado_x::tab_atras(), "Fútbol americano"));
+  ASSERT_TRUE(paso(teclado_x::tab_atras(), "Fórmula 1"));
+  ASSERT_TRUE(paso(teclado_x::tab_atras(), "Básquetbol"));
+  teclear({zona(Q::aceptar).c_str()});
+  ASSERT_TRUE(bombear_hasta([&] { return st().deporte == "Básquetbol" && st().liga.deporte == "Básquetbol" && !st().cargando; }, 20000));
+  ASSERT_TRUE(bombear_hasta([&] { return anillos() == "Básquetbol"; }, 10000)) << anillos();
 }
 
 }  // namespace

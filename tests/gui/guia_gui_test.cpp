@@ -5,6 +5,8 @@
 // syntax shown as plain text.
 #include "app/entorno_nucleo.h"
 
+#include "anillos.h"
+#include "app/config.h"
 #include "app/ventana/app.h"
 #include "catalogo/ventana/navegacion.h"
 #include "deportes/hora_chile.h"
@@ -13,11 +15,19 @@
 #include "gui/captura.h"
 #include "gui/gestos.h"
 #include "gui/guia_por_dentro.h"
+#include "gui/pagina_guia_por_dentro.h"
 #include "gui/reloj_de_mediodia.h"
 #include "gui/sesion_por_dentro.h"
+#include "perfiles/ventana/recordatorios.h"
+#include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/reproductor.h"
+#include "teclado_x.h"
+#include "tecla_tabla.h"
 #include "tk/tk.h"
+#include "ui/barra_superior.h"
 #include "ui/esqueleto.h"
+#include "ui/lista.h"
+#include "ui/pagina_browse.h"
 #include "ui/rail.h"
 #include "ventana_medios.h"
 
@@ -140,6 +150,74 @@ class Guia : public VentanaMedios {
         << tk::llamar({"winfo", "children", a->esqueleto()->arbol().pg_guia() + ".c"}).str();
   }
 
+  // --- the keyboard, as a user types it
+  // The guide with the keyboard in the main window, no ring shown yet.
+  void abrir_con_teclado() {
+    ASSERT_NO_FATAL_FAILURE(abrir_guia());
+    tk::llamar({"focus", "-force", "."});
+    ASSERT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado("."); })) << teclado_x::donde_teclado();
+  }
+  static std::string tecla(teclas::Donde d, teclas::Que q) { return teclado_x::nombre_x(d, q); }
+  static std::string zona(teclas::Que q) { return tecla(teclas::Donde::zonas, q); }
+  // What wears a ring, named for the user: the rail, the top bar, the window's search box, the
+  // lists of the live page, and on the guide a button by its text, a row by its event, a row's
+  // parts and channel cards with their event, the guide's own search box.
+  std::string nombre(const std::string& w) {
+    for (const auto& e : GuiaPorDentro::registro(g())) {
+      if (!e->es_ev) continue;
+      if (w == e->fila) return "fila " + e->evento;
+      if (w == e->fila + ".can") return "canales · " + e->evento;
+      if (w == e->fila + ".rec") return "campana · " + e->evento;
+      if (e->pn && *e->pn)
+        for (std::size_t i = 0; i < (*e->pn)->cards.size(); ++i)
+          if (w == (*e->pn)->cards[i]) return "tarjeta " + std::to_string(i) + " · " + e->evento;
+    }
+    const auto bajo = [&](const std::string& raiz) { return w == raiz || w.rfind(raiz + ".", 0) == 0; };
+    if (bajo(a->esqueleto()->rail().marco())) return "rail";
+    const std::string& eb = a->esqueleto()->barra().e_buscar();
+    if (bajo(eb.substr(0, eb.rfind(".buscar")))) return "barra";
+    if (!g().buscador().empty() && w == g().buscador()) return "caja";
+    return texto_de_etiqueta(w).empty() ? w : texto_de_etiqueta(w);
+  }
+  // Every ring on screen now, named; "-" for none, "a+b" for two.
+  std::string anillos() {
+    std::vector<std::string> r;
+    for (const auto& w : anillos::bajo(".")) r.push_back(nombre(w));
+    if (tk::llamar({"focus"}).str() == a->esqueleto()->barra().e_buscar()) r.push_back("buscar");
+    const PaginaBrowse& b = a->esqueleto()->browse();
+    if (tk::mapeado(b.col_cat()) && b.lista_cat()->teclado() && b.lista_cat()->seleccion() >= 0) r.push_back("categorias");
+    if (b.lista_items()->teclado() && b.lista_items()->seleccion() >= 0 && tk::mapeado(b.pagina()))
+      r.push_back("canales " + std::to_string(b.lista_items()->seleccion()));
+    std::string t;
+    for (const auto& n : r) t += (t.empty() ? "" : "+") + n;
+    return t.empty() ? std::string("-") : t;
+  }
+  // One key typed; then the one ring is `esperado`.
+  testing::AssertionResult paso(const std::string& k, const std::string& esperado) {
+    teclado_x::teclear({k.c_str()});
+    std::string visto;
+    if (bombear_hasta([&] { return (visto = anillos()) == esperado; }, 10000)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << k << ": the ring is on '" << visto << "', not on '" << esperado << "'; "
+                                       << teclado_x::donde_teclado();
+  }
+  // Tab until the keyboard is in the rail, each Tab waited for until the ring moves.
+  void al_riel() {
+    for (int i = 0; i < 40 && anillos() != "rail"; ++i) {
+      const std::string antes = anillos();
+      teclado_x::teclear({teclado_x::tab().c_str()});
+      ASSERT_TRUE(bombear_hasta([&] { return anillos() != antes; }, 10000)) << "Tab left the ring on " << antes;
+    }
+    ASSERT_EQ(anillos(), "rail");
+  }
+  // The label of the day tab that is not today's.
+  std::string otro_dia() {
+    const std::string barra = g().buscador().substr(0, g().buscador().rfind(".buscar"));
+    for (const auto& h : tk::llamar({"winfo", "children", barra}).elementos())
+      if (!texto_de_etiqueta(h.str()).empty() && !texto_de_etiqueta(h.str()).starts_with("Hoy")) return texto_de_etiqueta(h.str());
+    return {};
+  }
+  std::string hoy() { return "Hoy  " + std::to_string(unsigned(hora_chile::hoy().day())); }
+
   fakes::ApiDeportesFalsa api;
   fs::path marca;
   std::string bueno, otro;
@@ -232,8 +310,8 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   ASSERT_TRUE(bombear_hasta([&] { return distintos(antes, pixeles(video())) > antes.size() / 100; }, 15000))
       << "the picture moves";
 
-  // Back to the guide with the keyboard: the first key marks the first row, Right unfolds its
-  // channels (the failed one now last), Return plays the focused card.
+  // Back to the guide with the keyboard: the first key marks the first row, Return unfolds its
+  // channels (the failed one now last) on the first card, Return again plays that card.
   r().detener();
   a->navegacion()->ir(Seccion::guia);
   ASSERT_TRUE(bombear_hasta([&] { return filas().size() == 3; }));
@@ -241,7 +319,7 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   ASSERT_TRUE(bombear_hasta([&] { return a->guia()->con_teclado() && a->guia()->fila_teclado() == 0; }));
   ASSERT_TRUE(fila(ev));
   EXPECT_EQ(tk::llamar({fila(ev)->fila, "cget", "-highlightthickness"}).entero(), 2);
-  ASSERT_TRUE(nucleo::tecla(".", "<Right>"));
+  ASSERT_TRUE(nucleo::tecla(".", "<Return>"));
   ASSERT_TRUE(bombear_hasta([&] { return a->guia()->tarjeta_teclado() == 0; }));
   ASSERT_TRUE(fila(ev));
   const auto& pn2 = *fila(ev)->pn;
@@ -252,6 +330,216 @@ TEST_F(Guia, UnCanalCaidoDaPasoAlSiguienteYElTecladoLlegaAUnaFila) {
   ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == bueno && r().reproduciendo(); }, 60000))
       << estado();
   EXPECT_FALSE(a->guia()->con_teclado());
+}
+
+// Tab walks every control of the guide in screen order, one ring at a time: the refresh button,
+// the day tabs, the guide's own search box, the sport chips, and each row with its channels and
+// its bell; Shift+Tab walks them back. The window's zones come before and after.
+TEST_F(Guia, ConElTecladoTabRecorreCadaControlConUnAnillo) {
+  ASSERT_NO_FATAL_FAILURE(abrir_con_teclado());
+  ASSERT_NO_FATAL_FAILURE(al_riel());
+  const std::string cc = "Colo Colo vs. Audax Italiano", lk = "Lakers vs. Celtics";
+  const std::string raro = "[exec touch " + marca.string() + "] vs. {";
+  const std::vector<std::string> orden = {
+      "rail", "buscar", "barra", "⟳  Actualizar", hoy(), otro_dia(), "caja", "Todos  3", "⚽ Fútbol  2",
+      "🏀 Básquetbol  1", "fila " + cc, "canales · " + cc, "campana · " + cc, "fila " + lk, "canales · " + lk,
+      "campana · " + lk, "fila " + raro, "campana · " + raro, "rail"};
+  for (std::size_t i = 1; i < orden.size(); ++i) {
+    ASSERT_TRUE(paso(teclado_x::tab(), orden[i])) << "step " << i;
+    // The page's own view of its ring, which the tests of every page read, says the same.
+    const std::string visto = PaginaGuiaPorDentro(g()).anillo();
+    EXPECT_EQ(visto.empty() ? std::string("-") : nombre(visto), i < 3 || i + 1 == orden.size() ? "-" : orden[i]);
+    // Through the search box and out of it nothing was typed: the list is not filled again
+    // (which would fold an open row under the ring).
+    if (i > 0 && orden[i - 1] == "caja") {
+      EXPECT_FALSE(PaginaGuiaPorDentro(g()).relleno_pendiente());
+    }
+  }
+  std::vector<std::string> paradas;
+  for (const auto& w : PaginaGuiaPorDentro(g()).paradas()) paradas.push_back(nombre(w));
+  EXPECT_EQ(paradas, std::vector<std::string>(orden.begin() + 3, orden.end() - 1));
+  for (std::size_t i = orden.size() - 1; i-- > 0;) ASSERT_TRUE(paso(teclado_x::tab_atras(), orden[i])) << "back to " << i;
+}
+
+// The arrows move the one ring as the controls stand on screen: Up and Down between the lines
+// (landing on the chosen day or sport), Left and Right along a line and through a row's parts,
+// into and out of an open row's channel cards; Home and End go to the ends of the list.
+TEST_F(Guia, ConElTecladoLasFlechasVanComoEstanEnPantalla) {
+  ASSERT_NO_FATAL_FAILURE(abrir_con_teclado());
+  ASSERT_NO_FATAL_FAILURE(al_riel());
+  for (const char* n : {"buscar", "barra", "⟳  Actualizar"}) ASSERT_TRUE(paso(teclado_x::tab(), n));
+  using Q = teclas::Que;
+  const std::string cc = "Colo Colo vs. Audax Italiano", lk = "Lakers vs. Celtics";
+  const std::string raro = "[exec touch " + marca.string() + "] vs. {";
+  const std::string tab = teclado_x::tab();
+  struct Paso {
+    std::string k, anillo;
+  };
+  const std::vector<Paso> pasos = {
+      {zona(Q::arriba), "⟳  Actualizar"},  // the top stays
+      {zona(Q::abajo), hoy()},
+      {zona(Q::derecha), otro_dia()},
+      {zona(Q::izquierda), hoy()},
+      {zona(Q::abajo), "Todos  3"},
+      {zona(Q::derecha), "⚽ Fútbol  2"},
+      {zona(Q::derecha), "🏀 Básquetbol  1"},
+      {zona(Q::derecha), "🏀 Básquetbol  1"},  // the end of the line stays
+      {zona(Q::arriba), hoy()},                  // the chosen day
+      {zona(Q::abajo), "Todos  3"},              // the chosen sport
+      {zona(Q::abajo), "fila " + cc},
+      {zona(Q::derecha), "canales · " + cc},
+      {zona(Q::derecha), "campana · " + cc},
+      {zona(Q::izquierda), "canales · " + cc},
+      {zona(Q::izquierda), "fila " + cc},
+      {zona(Q::abajo), "fila " + lk},
+      {zona(Q::derecha), "canales · " + lk},
+      {zona(Q::abajo), "fila " + raro},
+      {zona(Q::abajo), "fila " + raro},  // the last row stays
+      {zona(Q::primero), "fila " + cc},
+      {zona(Q::ultimo), "fila " + raro},
+      {zona(Q::arriba), "fila " + lk},
+      {zona(Q::arriba), "fila " + cc},
+      {zona(Q::arriba), "Todos  3"},
+      {zona(Q::abajo), "fila " + cc},
+      // Return on a row opens its channels on the first card; the cards by the arrows.
+      {zona(Q::aceptar), "tarjeta 0 · " + cc},
+      {zona(Q::derecha), "tarjeta 1 · " + cc},
+      {zona(Q::derecha), "tarjeta 1 · " + cc},
+      {zona(Q::izquierda), "tarjeta 0 · " + cc},
+      {zona(Q::izquierda), "fila " + cc},
+      {zona(Q::abajo), "tarjeta 0 · " + cc},  // the open panel lies below its row
+      {zona(Q::abajo), "fila " + lk},
+      {zona(Q::arriba), "tarjeta 0 · " + cc},
+      {zona(Q::arriba), "fila " + cc},
+      {tab, "canales · " + cc},
+      {tab, "campana · " + cc},
+      {tab, "tarjeta 0 · " + cc},
+      {tab, "tarjeta 1 · " + cc},
+      {tab, "fila " + lk},
+      {teclado_x::tab_atras(), "tarjeta 1 · " + cc},
+      {tecla(teclas::Donde::ventana, Q::escape), "fila " + cc},  // back to the row
+  };
+  for (std::size_t i = 0; i < pasos.size(); ++i) ASSERT_TRUE(paso(pasos[i].k, pasos[i].anillo)) << "step " << i;
+}
+
+// Space and Return press what the ring is on, and the ring stays on it when the page is drawn
+// again: a sport chip narrows the list, a day tab changes the day, the channels of a row fold
+// and unfold, the refresh button asks for the listings again; typed into the guide's own box, a
+// search narrows the list and Down goes to its first row.
+TEST_F(Guia, ConElTecladoEspacioYEnterPulsanCadaControl) {
+  ASSERT_NO_FATAL_FAILURE(abrir_con_teclado());
+  ASSERT_NO_FATAL_FAILURE(al_riel());
+  using Q = teclas::Que;
+  const std::string tab = teclado_x::tab(), espacio = tecla(teclas::Donde::boton, Q::pulsar);
+  const std::string intro = zona(Q::aceptar);
+  const std::string cc = "Colo Colo vs. Audax Italiano", lk = "Lakers vs. Celtics";
+  for (const char* n : {"buscar", "barra", "⟳  Actualizar"}) ASSERT_TRUE(paso(tab, n));
+
+  // The refresh button: the listings are asked for again, the ring comes back on it.
+  const auto pedidos = api.pedidos("/cartelera.html");
+  ASSERT_TRUE(paso(intro, "⟳  Actualizar"));
+  ASSERT_TRUE(bombear_hasta([&] { return api.pedidos("/cartelera.html") > pedidos && !g().pidiendo(); }, 30000));
+  ASSERT_TRUE(bombear_hasta([&] { return anillos() == "⟳  Actualizar" && filas().size() == 3; }, 10000)) << anillos();
+
+  // A sport chip by Space, "Todos" by Return.
+  for (const std::string& n : {hoy(), otro_dia(), std::string("caja"), std::string("Todos  3"),
+                               std::string("⚽ Fútbol  2"), std::string("🏀 Básquetbol  1")})
+    ASSERT_TRUE(paso(tab, n));
+  teclado_x::teclear({espacio.c_str()});
+  ASSERT_TRUE(bombear_hasta([&] { return filas() == std::vector<std::string>{lk}; }));
+  ASSERT_TRUE(bombear_hasta([&] { return anillos() == "🏀 Básquetbol  1"; }, 10000)) << anillos();
+  ASSERT_TRUE(paso(zona(Q::izquierda), "⚽ Fútbol  2"));
+  ASSERT_TRUE(paso(zona(Q::izquierda), "Todos  3"));
+  teclado_x::teclear({intro.c_str()});
+  ASSERT_TRUE(bombear_hasta([&] { return filas().size() == 3; }));
+  ASSERT_TRUE(bombear_hasta([&] { return anillos() == "Todos  3"; }, 10000)) << anillos();
+
+  // A row's channels by Return on them: they unfold and fold, the ring stays.
+  ASSERT_TRUE(paso(zona(Q::abajo), "fila " + cc));
+  ASSERT_TRUE(paso(zona(Q::derecha), "canales · " + cc));
+  teclado_x::teclear({intro.c_str()});
+  ASSERT_TRUE(bombear_hasta([&] { return fila(cc) && *fila(cc)->pn && tk::mapeado((*fila(cc)->pn)->w); }))
+      << anillos() << "; " << teclado_x::donde_teclado() << "; pidiendo=" << g().pidiendo();
+  EXPECT_EQ(texto_de_etiqueta(fila(cc)->fila + ".can"), "📺  2 canales  ▴");
+  EXPECT_EQ(anillos(), "canales · " + cc);
+  teclado_x::teclear({espacio.c_str()});
+  ASSERT_TRUE(bombear_hasta([&] { return !tk::mapeado((*fila(cc)->pn)->w); }));
+  EXPECT_EQ(anillos(), "canales · " + cc);
+
+  // Tomorrow's tab by Space: the day changes, the ring stays on its tab.
+  ASSERT_TRUE(paso(zona(Q::arriba), "Todos  3"));
+  ASSERT_TRUE(paso(zona(Q::arriba), hoy()));
+  const std::string manana_tab = otro_dia();
+  ASSERT_TRUE(paso(zona(Q::derecha), manana_tab));
+  teclado_x::teclear({espacio.c_str()});
+  ASSERT_TRUE(bombear_hasta([&] { return g().dia() == manana && filas() == std::vector<std::string>{"Cobreloa vs. Palestino"}; }));
+  ASSERT_TRUE(bombear_hasta([&] { return anillos() == manana_tab; }, 10000)) << anillos();
+  ASSERT_TRUE(paso(zona(Q::izquierda), hoy()));
+  teclado_x::teclear({intro.c_str()});
+  ASSERT_TRUE(bombear_hasta([&] { return g().dia() == hora_chile::hoy() && filas().size() == 3; }));
+  ASSERT_TRUE(bombear_hasta([&] { return anillos() == hoy(); }, 10000)) << anillos();
+
+  // The guide's own box: typed into, the list narrows; Down goes to its first row.
+  ASSERT_TRUE(paso(tab, manana_tab));
+  ASSERT_TRUE(paso(tab, "caja"));
+  EXPECT_EQ(tk::llamar({"focus"}).str(), g().buscador()) << "typing goes into the box";
+  procesos::xdotool({"type", "--delay", "40", "lakers"});
+  ASSERT_TRUE(bombear_hasta([&] { return filas() == std::vector<std::string>{lk}; }, 10000));
+  EXPECT_EQ(anillos(), "caja");
+  ASSERT_TRUE(paso(zona(Q::abajo), "fila " + lk));
+  EXPECT_EQ(tk::llamar({"focus"}).str(), ".");
+}
+
+// A reminder set with keys alone: the ring walks to a row's bell, Return marks the match (the
+// bell says so and the profile keeps it), Space takes the mark away again.
+TEST_F(Guia, ConElTecladoSePoneUnRecordatorio) {
+  ASSERT_NO_FATAL_FAILURE(abrir_con_teclado());
+  using Q = teclas::Que;
+  const std::string lk = "Lakers vs. Celtics";
+  const auto marcas = [&] {
+    std::vector<std::string> r;
+    for (const auto& m : a->cfg()->get("recordatorios", nlohmann::json::array())) r.push_back(m.value("ev", ""));
+    return r;
+  };
+  ASSERT_TRUE(marcas().empty());
+  ASSERT_TRUE(paso(zona(Q::abajo), "fila Colo Colo vs. Audax Italiano"));
+  ASSERT_TRUE(paso(zona(Q::abajo), "fila " + lk));
+  ASSERT_TRUE(paso(zona(Q::derecha), "canales · " + lk));
+  ASSERT_TRUE(paso(zona(Q::derecha), "campana · " + lk));
+  const std::string campana = fila(lk)->fila + ".rec";
+  EXPECT_EQ(texto_de_etiqueta(campana), "🔔 Recordarme");
+  teclado_x::teclear({zona(Q::aceptar).c_str()});
+  ASSERT_TRUE(bombear_hasta([&] { return marcas() == std::vector<std::string>{lk}; }));
+  EXPECT_EQ(texto_de_etiqueta(campana), "🔔 Te aviso");
+  EXPECT_NE(estado().find("Te aviso 10 min antes"), std::string::npos) << estado();
+  EXPECT_EQ(anillos(), "campana · " + lk);
+  teclado_x::teclear({tecla(teclas::Donde::boton, Q::pulsar).c_str()});
+  ASSERT_TRUE(bombear_hasta([&] { return marcas().empty(); }));
+  EXPECT_EQ(texto_de_etiqueta(campana), "🔔 Recordarme");
+  EXPECT_EQ(anillos(), "campana · " + lk);
+}
+
+// Return on a channel card plays it on the live page, where the ring shows at once on the row
+// of the channel that plays: the keyboard is there, and its next key acts there.
+TEST_F(Guia, ConElTecladoUnCanalDeLaGuiaDejaElAnilloEnSuFila) {
+  ASSERT_NO_FATAL_FAILURE(abrir_con_teclado());
+  using Q = teclas::Que;
+  const std::string lk = "Lakers vs. Celtics";
+  ASSERT_TRUE(paso(zona(Q::abajo), "fila Colo Colo vs. Audax Italiano"));
+  ASSERT_TRUE(paso(zona(Q::abajo), "fila " + lk));
+  ASSERT_TRUE(paso(zona(Q::aceptar), "tarjeta 0 · " + lk));
+  teclado_x::teclear({zona(Q::aceptar).c_str()});
+  ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->id() == otro && r().reproduciendo(); }, 60000))
+      << estado();
+  ASSERT_EQ(a->navegacion()->seccion(), Seccion::vivo);
+  const long fila_canal = a->navegacion()->fila_sonando();
+  ASSERT_GE(fila_canal, 0) << "the channel is in the list shown";
+  ASSERT_TRUE(bombear_hasta([&] { return anillos() == "canales " + std::to_string(fila_canal); }, 10000)) << anillos();
+  EXPECT_TRUE(teclado_x::con_teclado(".")) << teclado_x::donde_teclado();
+  // The next key moves that ring.
+  teclado_x::teclear({zona(fila_canal > 0 ? Q::arriba : Q::abajo).c_str()});
+  ASSERT_TRUE(bombear_hasta([&] { return anillos() != "canales " + std::to_string(fila_canal); }, 10000));
+  EXPECT_TRUE(anillos().starts_with("canales ")) << anillos();
 }
 
 }  // namespace

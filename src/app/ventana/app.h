@@ -34,7 +34,7 @@
 //   Superficie: video frame, volume, aspect, full screen, the mask.
 //     -> controles, emergentes, esqueleto, navegacion, pip, reproductor, senal, sesion
 //   PaginaGuia: the sports guide page, its rows and signal queue, its keyboard cursor.
-//     -> esqueleto, navegacion, recordatorios, reproductor
+//     -> controles, esqueleto, navegacion, recordatorios, reproductor
 //   PaginaEstadisticas: the statistics page, its league, live table, team panel and searches.
 //     -> controles, esqueleto, navegacion
 //   Navegacion: sections, lists, search, poster wall.

@@ -145,8 +145,9 @@ void PaginaEstadisticas::crear_pagina_stats() {
               "-background", C["bg"], "-anchor", "w"});
   tk::llamar({"pack", Obj(st_sub_), "-fill", "x", "-pady", Obj::lista({0, 8})});
   st_cv_ = centro + ".cv";
-  tk::llamar({"canvas", Obj(st_cv_), "-background", C["bg"], "-highlightthickness", 0, "-borderwidth", 0,
-              "-yscrollincrement", dp(46)});
+  // It keeps the room of the keyboard's ring, which it wears while it shows only matches or a line.
+  tk::llamar({"canvas", Obj(st_cv_), "-background", C["bg"], "-highlightthickness", 2, "-highlightbackground", C["bg"],
+              "-highlightcolor", C["bg"], "-borderwidth", 0, "-yscrollincrement", dp(46)});
   tk::llamar({"pack", Obj(st_cv_), "-fill", "both", "-expand", 1});
   d_pagina_->enlazar(st_cv_, "<Configure>", [this](const tk::Evento& e) { _stats_tabla_resize(e.w); }, false);
   d_pagina_->enlazar_rueda(st_cv_, [this](const tk::Evento& e) {
@@ -164,25 +165,33 @@ void PaginaEstadisticas::crear_pagina_stats() {
   st_q_ = "::kuvo_stats_q";
   if (primera) tk::llamar({"set", Obj(st_q_), ""});
   st_entrada_ = izq + ".e";
+  // Its ring is Tk's own, drawn while the keyboard is in it.
   tk::llamar({"entry", Obj(st_entrada_), "-textvariable", Obj(st_q_), "-font", F["ui"], "-background", C["bg3"],
-              "-foreground", C["blanco"], "-insertbackground", C["blanco"], "-relief", "flat"});
+              "-foreground", C["blanco"], "-insertbackground", C["blanco"], "-relief", "flat", "-highlightthickness", 2,
+              "-highlightbackground", C["rail"]});
+  ui::poner_anillo(st_entrada_);
   tk::llamar({"pack", Obj(st_entrada_), "-fill", "x", "-padx", 20, "-ipady", 7});
   // Above the box: the results open right under it.
   ui::Tip::crear(st_entrada_, "Buscar equipo o liga", true);
-  // Keys leave the entry for the column under it, or by Tab for the zones beside it.
-  for (const char* k : {"<Down>", "<Return>", "<KP_Enter>"})
-    d_pagina_->enlazar(st_entrada_, k, [this](const tk::Evento& e) {
-      e.cortar = true;
-      _entrada_a_columna();
-    });
-  for (const char* k : {"<Tab>", "<ISO_Left_Tab>", "<Shift-Tab>"}) {
-    try {
-      d_pagina_->enlazar(st_entrada_, k, [this, atras = std::string_view(k) != "<Tab>"](const tk::Evento& e) {
-        e.cortar = true;
-        if (app_.controles()) app_.controles()->ciclo_desde(teclado::Zona::columna, atras ? -1 : 1);
-      });
-    } catch (const tk::Error&) {  // the box went with a rebuild of the page
-    }
+  // The entry's own keys, from the key table: Down and Return leave it for the place under it,
+  // Tab goes on through the column (it is the column's first stop however the keyboard came).
+  if (app_.controles()) {
+    using Q = teclas::Que;
+    using D = teclas::Donde;
+    const auto ciclo = [this](int d) {
+      return [this, d] {
+        columna_kb_ = true;
+        cursor_i_ = 0;
+        if (!puestos_.empty()) cursor_clave_ = puestos_.front().clave;
+        app_.controles()->ciclo_desde(teclado::Zona::columna, d);
+      };
+    };
+    const auto bajar = [this] { _entrada_a_columna(); };
+    app_.controles()->teclas_caja(st_entrada_, *d_pagina_,
+                                  {{D::zonas, Q::zona_siguiente, ciclo(1)},
+                                   {D::zonas, Q::zona_anterior, ciclo(-1)},
+                                   {D::zonas, Q::abajo, bajar},
+                                   {D::zonas, Q::aceptar, bajar}});
   }
   const Obj traza = d_pagina_->script_args([this](const std::vector<Obj>&) {
     _stats_izq();
@@ -344,6 +353,7 @@ void PaginaEstadisticas::_stats_vivo(const est::LigaEstadisticas& l) {
   if (st_.liga.id != l.id || !pag::con_vivo(l) || !st_.oficial) return;
   const auto armar = [this, l](pag::Vivo v) {
     st_vivo_ms_ = pag::espera_vivo_ms(v);
+    // Not the keyboard: the next refresh of the live table.
     *st_vivo_job_ = d_largo_->despues(st_vivo_ms_, [this, l] { _stats_vivo(l); });
   };
   if (!app_.navegacion() || app_.navegacion()->seccion() != Seccion::estadisticas) {
@@ -381,6 +391,7 @@ void PaginaEstadisticas::_stats_equipo(const est::FilaPosiciones& f) {
   const est::LigaEstadisticas l = st_.liga;
   if (l.ranking || l.ruta.starts_with("racing")) return;
   st_cal_job_->cancelar();
+  // Not the keyboard: the team's calendar is asked for once the choice rests.
   *st_cal_job_ = d_largo_->despues(300, [this, l, id = f.id] {
     ++cuentas_.calendarios;
     app_.ejecutar([d = _datos(), l, id] { return d->calendario(l, id); },
@@ -440,24 +451,132 @@ void PaginaEstadisticas::_stats_buscar(const std::string& nombre) {
 bool PaginaEstadisticas::stats_tecla(teclas::Que k) {
   using Q = teclas::Que;
   if (!construida()) return false;
+  const auto ls = _lugares();
+  const int i = _lugar_actual(ls);
+  const bool pulsar = k == Q::aceptar || k == Q::pulsar;
+  const bool flecha = k == Q::arriba || k == Q::abajo || k == Q::izquierda || k == Q::derecha;
+  if (i >= 0 && ls[static_cast<std::size_t>(i)].clave != "centro") {
+    // A tab above the middle, or a button of the team.
+    const Lugar l = ls[static_cast<std::size_t>(i)];
+    const bool pestana = l.clave.starts_with("pestana:");
+    const auto vecino = [&](int d) -> const Lugar* {
+      const int j = i + d;
+      if (j < 0 || j >= static_cast<int>(ls.size())) return nullptr;
+      const Lugar& v = ls[static_cast<std::size_t>(j)];
+      return v.clave != "centro" && v.clave.starts_with("pestana:") == pestana ? &v : nullptr;
+    };
+    if (pulsar) {
+      // What it runs draws the page again: the ring comes back on it.
+      if (l.cmd) l.cmd();
+      _pintar_lugares();
+      return true;
+    }
+    const Lugar* v = nullptr;
+    if (pestana && (k == Q::izquierda || k == Q::derecha)) v = vecino(k == Q::izquierda ? -1 : 1);
+    if (!pestana && (k == Q::arriba || k == Q::abajo)) v = vecino(k == Q::arriba ? -1 : 1);
+    if (v) _lugar_a(v->clave);
+    else if ((pestana && k == Q::abajo) || (!pestana && k == Q::izquierda)) _lugar_a("centro");
+    else if (pestana && k == Q::izquierda) return false;  // to the column
+    return flecha;
+  }
+  // The middle.
+  if (k == Q::derecha) {
+    for (const Lugar& l : ls)
+      if (l.clave == "estrella" || l.clave == "guia") {
+        _lugar_a(l.clave);
+        return true;
+      }
+    return false;
+  }
+  if (pulsar && reintentar_ && tk::existe(reintentar_->ruta())) {
+    const auto cmd = reintentar_->command;
+    if (cmd) cmd();
+    return true;
+  }
   const bool lista_copa = st_.liga.copa && !st_.grupos;
   const auto fs = est::filas(st_.tabla.get());
   const std::optional<std::string> eq = st_.equipo ? std::optional<std::string>(st_.equipo->id) : std::nullopt;
-  const pag::Tecla t = pag::tecla(k, lista_copa, fs, eq);
+  const pag::Tecla t = pag::tecla(pulsar ? Q::aceptar : k, lista_copa, fs, eq);
+  if (t.accion == pag::Tecla::Accion::ninguna) return false;
+  contenido_kb_ = true;
+  lugar_clave_ = "centro";
   switch (t.accion) {
     case pag::Tecla::Accion::ninguna:
       return false;
     case pag::Tecla::Accion::desplazar:
       tk::llamar({Obj(st_cv_), "yview", "scroll", t.unidades, "units"});
+      _pintar_lugares();
       return true;
     case pag::Tecla::Accion::panel:
       _stats_panel();
+      _pintar_lugares();
       return true;
     case pag::Tecla::Accion::elegir:
       break;
   }
-  const bool entrar = k == Q::aceptar;
   _stats_equipo(fs[t.pos]);
-  if (!entrar) tk::llamar({Obj(st_cv_), "yview", "moveto", t.fraccion});
+  if (!pulsar) tk::llamar({Obj(st_cv_), "yview", "moveto", t.fraccion});
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The content by keyboard
+
+std::vector<PaginaEstadisticas::Lugar> PaginaEstadisticas::_lugares() const {
+  std::vector<Lugar> r;
+  const auto vivo = [](const std::shared_ptr<ui::Btn>& b) { return b && tk::existe(b->ruta()); };
+  for (std::size_t n = 0; n < pestanas_.size(); ++n)
+    if (vivo(pestanas_[n])) r.push_back({"pestana:" + std::to_string(n), pestanas_[n]->ruta(), pestanas_[n]->command});
+  if (vivo(reintentar_)) r.push_back({"centro", reintentar_->ruta(), reintentar_->command});
+  else r.push_back({"centro", st_cv_, nullptr});
+  if (vivo(estrella_)) r.push_back({"estrella", estrella_->ruta(), estrella_->command});
+  if (vivo(a_guia_)) r.push_back({"guia", a_guia_->ruta(), a_guia_->command});
+  return r;
+}
+
+int PaginaEstadisticas::_lugar_actual(const std::vector<Lugar>& ls) const {
+  if (!contenido_kb_) return -1;
+  int centro = -1;
+  for (std::size_t n = 0; n < ls.size(); ++n) {
+    if (ls[n].clave == lugar_clave_) return static_cast<int>(n);
+    if (ls[n].clave == "centro") centro = static_cast<int>(n);
+  }
+  return centro;
+}
+
+std::optional<std::string> PaginaEstadisticas::_fila_anillo() const {
+  if (st_.equipo) return st_.equipo->id;
+  if (!filas_dibujadas_.empty()) return filas_dibujadas_.front().first;
+  return std::nullopt;
+}
+
+void PaginaEstadisticas::_lugar_a(const std::string& clave) {
+  contenido_kb_ = true;
+  lugar_clave_ = clave;
+  _pintar_lugares();
+}
+
+void PaginaEstadisticas::contenido_foco() {
+  if (!construida()) return;
+  _lugar_a("centro");
+}
+
+void PaginaEstadisticas::contenido_sin_foco() {
+  if (!contenido_kb_) return;
+  contenido_kb_ = false;
+  _pintar_lugares();
+}
+
+bool PaginaEstadisticas::contenido_ciclo(int d) {
+  const auto ls = _lugares();
+  const int j = _lugar_actual(ls) + d;
+  if (_lugar_actual(ls) < 0 || j < 0 || j >= static_cast<int>(ls.size())) return false;
+  _lugar_a(ls[static_cast<std::size_t>(j)].clave);
+  return true;
+}
+
+void PaginaEstadisticas::contenido_entrar(int d) {
+  if (!construida()) return;
+  const auto ls = _lugares();
+  _lugar_a(d > 0 ? ls.front().clave : ls.back().clave);
 }

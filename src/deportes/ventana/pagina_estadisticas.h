@@ -2,7 +2,9 @@
 // table, a ranking or a cup's phases with "Partidos"/"Grupos" tabs; while games are in play a
 // soccer table becomes the provisional live table; a team panel with figures, the last five
 // results and the next match; a left column of sport chips, competitions by region and a
-// local plus remote search; the profile's starred team (settings "stats_fav").
+// local plus remote search; the profile's starred team (settings "stats_fav"); the keyboard's
+// ring over the column's places and over the content's (a cup's tabs, the table's rows, the
+// team's buttons), one at a time.
 //
 // The widgets are made once in the tree's page frame (again only when the tree was rebuilt);
 // the left column, the canvas and the team panel are rebuilt whole on every change. Network
@@ -31,6 +33,10 @@ class Foto;
 class Temporizador;
 struct Evento;
 }  // namespace tk
+
+namespace ui {
+class Btn;
+}
 
 class PaginaEstadisticas {
  public:
@@ -69,11 +75,31 @@ class PaginaEstadisticas {
   void stats_liga(const estadisticas::LigaEstadisticas& l);
 
   // --- search hand-off and keys
-  // A key while the page is on view; true when the page used it.
+  // A move of the key table's zones, or the ringed button's press, while the content holds the
+  // keyboard; true when the page used it. Its places, in screen order: a cup's "Partidos" and
+  // "Grupos" tabs, the middle (the table's rows, where Up and Down choose the team, the first
+  // key with none chosen the first; a cup's matches, which they scroll; or "Reintentar"), then
+  // the chosen team's buttons. Left from the middle or the first tab is not used (the keyboard
+  // goes to the column); Right from the table goes to the team's buttons.
   bool stats_tecla(teclas::Que k);
+  // The ring shows in the content (till a click, another zone or a new section).
+  bool con_teclado() const { return contenido_kb_; }
+  // The content takes the keyboard: the ring on its middle (on the table, the chosen team's
+  // row, else the first); or leaves it.
+  void contenido_foco();
+  void contenido_sin_foco();
+  // Tab (d 1) or Shift+Tab (-1) with the ring in the content, or in the column: false when it
+  // leaves them.
+  bool contenido_ciclo(int d);
+  bool columna_ciclo(int d);
+  // Into the content or the column by Tab: the ring on its first place, by Shift+Tab on its last.
+  void contenido_entrar(int d);
+  void columna_entrar(int d);
 
   // --- the left column by keyboard: a cursor over its search entry, the sport chips, the
-  // starred team's shortcut and the competitions (or the search results), in that order
+  // starred team's shortcut and the competitions (or the search results), in that order; Tab
+  // stops at the entry, each chip, the shortcut, and once in the competitions (on the open one)
+  // or the results
   // A move of the key table's zones (arriba, abajo, primero, ultimo, aceptar, pulsar) while
   // the column holds the keyboard; true when used. Return or Space is the place's click; one that opens
   // a competition or a team gives the keyboard to the table.
@@ -148,6 +174,7 @@ class PaginaEstadisticas {
     std::string clave;
     std::function<void()> cmd;
     bool a_tabla = false;  // it opens a competition or a team
+    std::string parada;    // the places Tab stops at once: one for the competitions, one for the results
   };
   std::vector<Puesto> puestos_;
   bool columna_kb_ = false;
@@ -157,6 +184,28 @@ class PaginaEstadisticas {
   void _pintar_cursor();
   // From the search entry to the place under it (the first chip, or the first result).
   void _entrada_a_columna();
+  // Where Tab lands in the column's stop `parada`: the open competition, else its first place.
+  int _llegada(const std::string& parada) const;
+
+  // The content's places for the keyboard, in screen order, and its ring, kept by what the
+  // place is ("centro" for the middle) so that a redraw finds it again.
+  struct Lugar {
+    std::string clave;
+    std::string w;  // what wears the ring: a button, or the canvas
+    std::function<void()> cmd;  // a button's press
+  };
+  std::vector<Lugar> _lugares() const;
+  int _lugar_actual(const std::vector<Lugar>& ls) const;
+  void _lugar_a(const std::string& clave);
+  void _pintar_lugares();
+  // The table's row under the ring: the chosen team's, else the first.
+  std::optional<std::string> _fila_anillo() const;
+  bool contenido_kb_ = false;
+  std::string lugar_clave_ = "centro";
+  std::vector<std::shared_ptr<ui::Btn>> pestanas_;  // a cup's tabs, of the table's drawing
+  std::shared_ptr<ui::Btn> reintentar_;             // of the table's drawing
+  std::shared_ptr<ui::Btn> estrella_, a_guia_;      // of the panel's drawing
+  std::vector<std::pair<std::string, int>> filas_dibujadas_;  // each row's team and its rectangle
 
   // Timers and pending requests.
   std::optional<std::string> st_pedido_;

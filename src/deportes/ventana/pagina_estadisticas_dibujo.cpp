@@ -59,6 +59,27 @@ int crear(const std::string& cv, std::vector<Obj> args) {
   return tk::llamar(v).entero();
 }
 
+// The room a button keeps for the keyboard's ring, in its ground's colour: nothing moves when
+// the ring comes.
+std::vector<Obj> hueco_anillo(const std::string& suelo) {
+  return {"-highlightthickness", 2, "-highlightbackground", Obj(suelo), "-highlightcolor", Obj(suelo)};
+}
+
+// The keyboard's ring on `w`, in a colour that stands out from it and from its ground, with
+// `grueso` its width; or its room in the ground's colour (or none, with `grueso_sin` 0).
+void anillo_en(const std::string& w, bool si, int grueso_sin = 2) {
+  if (!tk::existe(w)) return;
+  if (si) {
+    ui::poner_anillo(w);
+    const std::string c = tk::llamar({Obj(w), "cget", "-highlightcolor"}).str();
+    tk::llamar({Obj(w), "configure", "-highlightthickness", 2, "-highlightbackground", Obj(c)});
+    return;
+  }
+  const std::string suelo = tk::llamar({Obj(tk::llamar({"winfo", "parent", Obj(w)}).str()), "cget", "-background"}).str();
+  tk::llamar({Obj(w), "configure", "-highlightthickness", grueso_sin, "-highlightbackground", Obj(suelo),
+              "-highlightcolor", Obj(suelo)});
+}
+
 }  // namespace
 
 void PaginaEstadisticas::_escudo_en(const std::string& w, int item, const std::string& url, int lado, bool de_panel) {
@@ -112,9 +133,9 @@ void PaginaEstadisticas::_stats_izq() {
   puestos_.clear();
   puestos_.push_back({st_entrada_, "buscar", [this] {
     if (tk::existe(st_entrada_)) tk::llamar({"focus", Obj(st_entrada_)});
-  }});
+  }, false, "buscar"});
   st_ligas_cv_.clear();
-  const auto resultado = [&](const std::string& texto, std::function<void()> cmd, bool sel) {
+  const auto resultado = [&](const std::string& texto, std::function<void()> cmd, bool sel, const std::string& parada) {
     const std::string fuente = sel ? F["bold"] : F["ui"];
     const std::string corto = app::recortar(texto, fuente, A);
     auto b = ui::Btn::crear(st_izq_, corto,
@@ -123,7 +144,7 @@ void PaginaEstadisticas::_stats_izq() {
                              .mas = {"-anchor", "w"}});
     tk::llamar({"pack", Obj(b->ruta()), "-fill", "x", "-pady", 2});
     if (corto != texto) ui::Tip::crear(b->ruta(), texto);
-    puestos_.push_back({b->ruta(), "r:" + texto, std::move(cmd), true});
+    puestos_.push_back({b->ruta(), parada == "fav" ? parada : "r:" + texto, std::move(cmd), true, parada});
   };
   const auto etiqueta = [&](const std::string& texto, const std::string& fuente, const std::string& color,
                             std::optional<std::pair<int, int>> pady, const std::string& padre) {
@@ -142,20 +163,21 @@ void PaginaEstadisticas::_stats_izq() {
       resultado(l->nombre, [this, var, l] {
         tk::llamar({"set", Obj(var), ""});
         stats_liga(*l);
-      }, false);
+      }, false, "resultados");
     for (const est::FilaPosiciones* r : b.equipos)
       resultado(r->pos + "º  " + r->nombre, [this, var, fila = *r] {
         tk::llamar({"set", Obj(var), ""});
         _stats_equipo(fila);
-      }, false);
+      }, false, "resultados");
     for (const est::EquipoEncontrado& g : b.globales)
       resultado(g.nombre + "  ·  " + g.liga->nombre, [this, var, g] {
         tk::llamar({"set", Obj(var), ""});
         _stats_ir_equipo(g);
-      }, false);
+      }, false, "resultados");
     if (!b.guia.empty()) etiqueta(b.guia, F["ui"], C["t3"], std::nullopt, st_izq_);
     if (b.remota) {
       st_busca_job_->cancelar();
+      // Not the keyboard: the other leagues are searched once the typing rests.
       *st_busca_job_ = d_largo_->despues(450, [this, q] { _buscar_remota(q); });
     }
     _pintar_cursor();
@@ -178,7 +200,7 @@ void PaginaEstadisticas::_stats_izq() {
                              .font = F["small_b"], .fg = sel ? C["sobre"] : C["blanco"], .bg = sel ? C["rojo"] : C["bg2"],
                              .hover = sel ? C["rojo_h"] : C["bg3"], .padx = 10, .pady = 5});
     chip_w.push_back(b->ruta());
-    puestos_.push_back({b->ruta(), "chip:" + d, [this, d] { _elegir_deporte(d); }});
+    puestos_.push_back({b->ruta(), "chip:" + d, [this, d] { _elegir_deporte(d); }, false, "chip:" + d});
     tk::llamar({"grid", Obj(b->ruta()), "-row", static_cast<int>(i / 2), "-column", static_cast<int>(i % 2), "-padx",
                 Obj::lista({0, 6}), "-pady", 3, "-sticky", "w"});
   }
@@ -206,7 +228,7 @@ void PaginaEstadisticas::_stats_izq() {
     const est::LigaEstadisticas* l = est::liga(app::texto_miembro(f, "liga"));
     resultado("★  " + app::texto_miembro(f, "nombre"), [this, l] {
       if (l) stats_liga(*l);
-    }, l && l->id == st_.liga.id);
+    }, l && l->id == st_.liga.id, "fav");
   }
   etiqueta("COMPETICIONES", F["small_b"], C["rojo_h"], std::pair{10, 2}, st_izq_);
 
@@ -246,7 +268,7 @@ void PaginaEstadisticas::_stats_izq() {
                              .hover = C["bg3"], .padx = 12, .pady = 6, .mas = {"-anchor", "w"}});
     tk::llamar({"pack", Obj(b->ruta()), "-fill", "x", "-pady", 2});
     rueda.push_back(b->ruta());
-    puestos_.push_back({b->ruta(), "liga:" + l.id, [this, l] { stats_liga(l); }, true});
+    puestos_.push_back({b->ruta(), "liga:" + l.id, [this, l] { stats_liga(l); }, true, "ligas"});
   }
   for (const auto& w : rueda)
     d_izq_->enlazar_rueda(w, [cv](const tk::Evento& e) {
@@ -285,7 +307,37 @@ void PaginaEstadisticas::_cursor_a(int i) {
   if (puestos_.empty()) return;
   cursor_i_ = std::clamp(i, 0, static_cast<int>(puestos_.size()) - 1);
   cursor_clave_ = puestos_[static_cast<std::size_t>(cursor_i_)].clave;
+  // Typing goes into the entry while the ring is on it, and nowhere else.
+  if (cursor_i_ != 0 && tk::existe(st_entrada_) && tk::llamar({"focus"}).str() == st_entrada_) tk::llamar({"focus", "."});
   _pintar_cursor();
+}
+
+int PaginaEstadisticas::_llegada(const std::string& parada) const {
+  int primero = -1;
+  for (std::size_t n = 0; n < puestos_.size(); ++n) {
+    if (puestos_[n].parada != parada) continue;
+    if (parada == "ligas" && puestos_[n].clave == "liga:" + st_.liga.id) return static_cast<int>(n);
+    if (primero < 0) primero = static_cast<int>(n);
+  }
+  return primero;
+}
+
+bool PaginaEstadisticas::columna_ciclo(int d) {
+  if (!construida() || !columna_kb_ || puestos_.empty()) return false;
+  const int n = static_cast<int>(puestos_.size());
+  const int i = std::clamp(cursor_i_, 0, n - 1);
+  const std::string& aqui = puestos_[static_cast<std::size_t>(i)].parada;
+  int j = i;
+  while (j >= 0 && j < n && puestos_[static_cast<std::size_t>(j)].parada == aqui) j += d;
+  if (j < 0 || j >= n) return false;
+  _cursor_a(_llegada(puestos_[static_cast<std::size_t>(j)].parada));
+  return true;
+}
+
+void PaginaEstadisticas::columna_entrar(int d) {
+  if (!construida() || puestos_.empty()) return;
+  columna_kb_ = true;
+  _cursor_a(d > 0 ? 0 : _llegada(puestos_.back().parada));
 }
 
 void PaginaEstadisticas::_pintar_cursor() {
@@ -304,10 +356,11 @@ void PaginaEstadisticas::_pintar_cursor() {
   }
   for (std::size_t n = 0; n < puestos_.size(); ++n) {
     const Puesto& p = puestos_[n];
-    if (n == 0 || !tk::existe(p.w)) continue;  // the entry shows its own insertion cursor
-    const bool anillo = static_cast<int>(n) == cursor_i_;
-    tk::llamar_si_vive({Obj(p.w), "configure", "-highlightthickness", anillo ? 2 : 0, "-highlightbackground",
-                        C["rojo"], "-highlightcolor", C["rojo"]});
+    if (n == 0 || !tk::existe(p.w)) continue;  // the entry draws its own ring while it has the keyboard
+    try {
+      anillo_en(p.w, static_cast<int>(n) == cursor_i_, 0);
+    } catch (const tk::Error&) {  // a place that went with a rebuild of the column
+    }
   }
   if (cursor_i_ < 0) return;
   const Puesto& p = puestos_[static_cast<std::size_t>(cursor_i_)];
@@ -349,9 +402,7 @@ bool PaginaEstadisticas::columna_tecla(teclas::Que k) {
   const int n = static_cast<int>(puestos_.size());
   const int i = std::max(0, cursor_i_);
   if (k == Q::arriba || k == Q::abajo || k == Q::primero || k == Q::ultimo) {
-    const int j = k == Q::arriba ? i - 1 : k == Q::abajo ? i + 1 : k == Q::primero ? 0 : n - 1;
-    if (i == 0 && j != 0) tk::llamar({"focus", "."});
-    _cursor_a(j);
+    _cursor_a(k == Q::arriba ? i - 1 : k == Q::abajo ? i + 1 : k == Q::primero ? 0 : n - 1);
     return true;
   }
   if (k != Q::aceptar && k != Q::pulsar) return false;
@@ -388,6 +439,9 @@ void PaginaEstadisticas::_stats_tabla() {
   d_tabla_ = std::make_unique<tk::Dueno>();
   esperas_tabla_.clear();
   fotos_tabla_.clear();
+  pestanas_.clear();
+  reintentar_.reset();
+  filas_dibujadas_.clear();
   tk::llamar({Obj(cv), "delete", "all"});
   tk::destruir_hijos(cv);
   const est::LigaEstadisticas& liga = st_.liga;
@@ -400,17 +454,21 @@ void PaginaEstadisticas::_stats_tabla() {
   if (st_.cargando) {
     crear(cv, {"text", dp(10), dp(20), "-text", "Cargando la tabla…", "-anchor", "w", "-fill", C["t2"], "-font",
                F["medio"]});
+    _pintar_lugares();
     return;
   }
   if (liga.copa && !st_.error && !(st_.grupos && t)) {
     _stats_copa(W);
+    _pintar_lugares();
     return;
   }
   if (st_.error || !t) {
     crear(cv, {"text", dp(10), dp(20), "-text", "No pudimos traer esta tabla ahora.", "-anchor", "w", "-fill", C["t2"],
                "-font", F["medio"]});
-    auto b = ui::Btn::crear(cv, "Reintentar", {.command = [this, l = liga] { stats_liga(l); }, .font = F["bold"], .padx = 16});
-    crear(cv, {"window", 10, 60, "-window", Obj(b->ruta()), "-anchor", "w"});
+    reintentar_ = ui::Btn::crear(cv, "Reintentar", {.command = [this, l = liga] { stats_liga(l); }, .font = F["bold"],
+                                                    .padx = 16, .mas = hueco_anillo(C["bg"])});
+    crear(cv, {"window", 10, 60, "-window", Obj(reintentar_->ruta()), "-anchor", "w"});
+    _pintar_lugares();
     return;
   }
 
@@ -446,9 +504,11 @@ void PaginaEstadisticas::_stats_tabla() {
       const std::string tag = "fila_" + r.id + "_" + std::to_string(y);
       const bool tuyo = fav_liga == liga.id && !fav_id.empty() && fav_id == r.id;
       const bool sel = st_.equipo && st_.equipo->id == r.id;
-      app::rrect(cv, dp(4), y, W - dp(6), y + dp(40), dp(9),
-                 {"-fill", sel ? C["azul_sel"] : tuyo ? C["bg3"] : C["bg2"], "-outline", sel ? C["rojo"] : "",
-                  "-width", 2, "-tags", Obj(tag)});
+      // The keyboard's ring is this rectangle's outline (_pintar_lugares).
+      const int caja = app::rrect(cv, dp(4), y, W - dp(6), y + dp(40), dp(9),
+                                  {"-fill", sel ? C["azul_sel"] : tuyo ? C["bg3"] : C["bg2"], "-outline", "",
+                                   "-width", 2, "-tags", Obj(tag)});
+      filas_dibujadas_.emplace_back(r.id, caja);
       if (!r.color.empty())
         crear(cv, {"rectangle", dp(4), y + dp(4), dp(9), y + dp(36), "-fill", Obj(r.color), "-outline", "", "-tags",
                    Obj(tag)});
@@ -498,6 +558,25 @@ void PaginaEstadisticas::_stats_tabla() {
     _stats_tabs(4);
     tk::llamar({Obj(cv), "configure", "-scrollregion", Obj::lista({0, 0, W, y + 64})});
   }
+  _pintar_lugares();
+}
+
+void PaginaEstadisticas::_pintar_lugares() {
+  if (!tk::existe(st_cv_)) return;
+  const auto ls = _lugares();
+  const int i = _lugar_actual(ls);
+  const std::string en = i >= 0 ? ls[static_cast<std::size_t>(i)].clave : std::string();
+  try {
+    for (const Lugar& l : ls) {
+      // The canvas wears the ring for a middle without rows to ring (a cup's matches, a line).
+      const bool si = l.clave == en && (l.w != st_cv_ || filas_dibujadas_.empty());
+      anillo_en(l.w, si);
+    }
+    const std::optional<std::string> fila = en == "centro" ? _fila_anillo() : std::nullopt;
+    for (const auto& [id, caja] : filas_dibujadas_)
+      tk::llamar({Obj(st_cv_), "itemconfigure", caja, "-outline", fila && *fila == id ? C["rojo"] : ""});
+  } catch (const tk::Error&) {  // a place that went with a redraw: the next draw paints the rest
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -515,7 +594,8 @@ void PaginaEstadisticas::_stats_tabs(int y) {
                                    _stats_tabla();
                                  },
                              .font = F["bold"], .fg = sel ? C["sobre"] : C["blanco"], .bg = sel ? C["rojo"] : C["bg2"],
-                             .hover = sel ? C["rojo_h"] : C["bg3"], .padx = 14, .pady = 4});
+                             .hover = sel ? C["rojo_h"] : C["bg3"], .padx = 14, .pady = 4, .mas = hueco_anillo(C["bg"])});
+    pestanas_.push_back(b);
     crear(cv, {"window", x, y + 16, "-window", Obj(b->ruta()), "-anchor", "w"});
     x += medir(F["bold"], etq) + dp(44);
   }
@@ -575,8 +655,13 @@ void PaginaEstadisticas::_stats_panel() {
   d_panel_ = std::make_unique<tk::Dueno>();
   esperas_panel_.clear();
   fotos_panel_.clear();
+  estrella_.reset();
+  a_guia_.reset();
   tk::destruir_hijos(st_panel_);
-  if (!st_.equipo || !st_.tabla) return;
+  if (!st_.equipo || !st_.tabla) {
+    _pintar_lugares();
+    return;
+  }
   const est::FilaPosiciones& e = *st_.equipo;
   const bool comp = app::ESC > 1.01;
   const std::string caja = st_panel_ + ".caja";
@@ -640,13 +725,16 @@ void PaginaEstadisticas::_stats_panel() {
   tk::llamar({"frame", Obj(abajo), "-background", C["bg2"]});
   tk::llamar({"pack", Obj(abajo), "-side", "bottom", "-fill", "x"});
   const bool tuyo = !app::texto_miembro(_fav(), "id").empty() && app::texto_miembro(_fav(), "id") == e.id;
-  auto estrella = ui::Btn::crear(abajo, tuyo ? "★  Es tu equipo" : "☆  Marcar como tu equipo",
-                                 {.command = [this, e] { _stats_fav(e); }, .font = F["bold"], .pady = 8});
-  tk::llamar({"pack", Obj(estrella->ruta()), "-fill", "x", "-pady", Obj::lista({6, 0})});
+  estrella_ = ui::Btn::crear(abajo, tuyo ? "★  Es tu equipo" : "☆  Marcar como tu equipo",
+                             {.command = [this, e] { _stats_fav(e); }, .font = F["bold"], .pady = 8,
+                              .mas = hueco_anillo(C["bg2"])});
+  tk::llamar({"pack", Obj(estrella_->ruta()), "-fill", "x", "-pady", Obj::lista({6, 0})});
   if (!st_.liga.ranking && !st_.liga.ruta.starts_with("racing")) {
-    auto buscar = ui::Btn::crear(abajo, "Ver sus partidos en la Guía",
-                                 {.command = [this, nombre = e.nombre] { _stats_buscar(nombre); }, .font = F["bold"],
-                                  .fg = C["sobre"], .bg = C["rojo"], .hover = C["rojo_h"], .pady = 8});
-    tk::llamar({"pack", Obj(buscar->ruta()), "-fill", "x", "-pady", Obj::lista({6, 0})});
+    a_guia_ = ui::Btn::crear(abajo, "Ver sus partidos en la Guía",
+                             {.command = [this, nombre = e.nombre] { _stats_buscar(nombre); }, .font = F["bold"],
+                              .fg = C["sobre"], .bg = C["rojo"], .hover = C["rojo_h"], .pady = 8,
+                              .mas = hueco_anillo(C["bg2"])});
+    tk::llamar({"pack", Obj(a_guia_->ruta()), "-fill", "x", "-pady", Obj::lista({6, 0})});
   }
+  _pintar_lugares();
 }

@@ -31,6 +31,7 @@
 #include "ui/esqueleto.h"
 #include "ui/estilo.h"
 #include "ui/rueda.h"
+#include "ui/tip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,41 @@ std::vector<std::string> hijos(const std::string& w) {
 std::string env_o(const char* nombre, std::string defecto) {
   if (const char* e = std::getenv(nombre); e && *e) return e;
   return defecto;
+}
+
+std::string clave_dia(guia::Fecha f) {
+  return std::to_string(int(f.year())) + "-" + std::to_string(unsigned(f.month())) + "-" + std::to_string(unsigned(f.day()));
+}
+
+// The room a control keeps for the keyboard's ring, in its ground's colour: nothing moves when
+// the ring comes.
+std::vector<Obj> sitio_anillo(const std::string& suelo) {
+  return {"-highlightthickness", 2, "-highlightbackground", Obj(suelo), "-highlightcolor", Obj(suelo)};
+}
+
+// The ring of a button or a label, in a colour that stands out from it and from its ground; or
+// its room again.
+void anillo_control(const std::string& w, bool si) {
+  if (!tk::existe(w)) return;
+  if (si) {
+    ui::poner_anillo(w);
+    const std::string c = tk::llamar({Obj(w), "cget", "-highlightcolor"}).str();
+    tk::llamar({Obj(w), "configure", "-highlightthickness", 2, "-highlightbackground", Obj(c)});
+    return;
+  }
+  const std::string suelo = tk::llamar({Obj(tk::llamar({"winfo", "parent", Obj(w)}).str()), "cget", "-background"}).str();
+  tk::llamar({Obj(w), "configure", "-highlightthickness", 2, "-highlightbackground", Obj(suelo), "-highlightcolor",
+              Obj(suelo)});
+}
+
+// The ring's stop while the content took the keyboard and no key moved it since: the first
+// event row, whichever it is as answers fill the list (the first stop till there is one).
+constexpr std::string_view PRIMERA_FILA = "primera fila";
+
+std::vector<guia::Puesto> puestos(const auto& ps) {
+  std::vector<guia::Puesto> r;
+  for (const auto& p : ps) r.push_back(p.p);
+  return r;
 }
 
 }  // namespace
@@ -128,7 +164,8 @@ PaginaGuia::ItemPtr PaginaGuia::alternativa_guia() {
   return i ? r.cola()[*i] : nullptr;
 }
 
-void PaginaGuia::_ver_desde_guia(ItemPtr it, const ColaItems& canales, std::optional<deportes::EntradaGuia> em) {
+void PaginaGuia::_ver_desde_guia(ItemPtr it, const ColaItems& canales, std::optional<deportes::EntradaGuia> em,
+                                 bool por_teclado) {
   if (!it) return;
   ev_actual_ = std::move(em);
   cola_guia_.clear();
@@ -137,6 +174,7 @@ void PaginaGuia::_ver_desde_guia(ItemPtr it, const ColaItems& canales, std::opti
   app_.navegacion()->ir(Seccion::vivo);
   const ColaItems cola = canales;
   app_.reproductor()->reproducir(std::move(it), &cola);
+  if (por_teclado) app_.controles()->teclado_en_lo_que_suena();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -265,11 +303,15 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
   d_pagina_ = std::make_unique<tk::Dueno>();
   d_lista_ = std::make_unique<tk::Dueno>();
   tk::destruir_hijos(pg);
-  // The registry named widgets of the old build: it goes with them.
+  // The registry named widgets of the old build: it goes with them; the ring comes back once
+  // the page stands again.
   guia_reg_.clear();
+  restaurar_ = restaurar_ || guia_kb_;
   guia_kb_ = false;
   guia_f_.reset();
   guia_c_.reset();
+  cabecera_.clear();
+  chips_.clear();
   guia_sy_job_->cancelar();
   guia_lista_.clear();
   guia_buscar_.clear();
@@ -309,11 +351,13 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
     tk::llamar({"label", Obj(cab + ".tit.s"), "-text", Obj(SUB), "-font", F["small"], "-fg", C["t2"], "-bg", C["bg"]});
     tk::llamar({"pack", Obj(cab + ".tit.s"), "-anchor", "w", "-pady", Obj::lista({2, 0})});
   }
+  const auto actualizar = [this] { mostrar_guia(true); };
   auto act = ui::Btn::crear(cab, "⟳  Actualizar",
-                            {.command = [this] { mostrar_guia(true); }, .font = F["small_b"], .fg = C["blanco"],
-                             .bg = C["bg2"], .hover = C["bg3"], .padx = 14, .pady = 6});
+                            {.command = actualizar, .font = F["small_b"], .fg = C["blanco"], .bg = C["bg2"],
+                             .hover = C["bg3"], .padx = 14, .pady = 6, .mas = sitio_anillo(C["bg"])});
   const auto primero = tk::llamar({"pack", "slaves", Obj(cab)}).elementos();
   tk::llamar({"pack", Obj(act->ruta()), "-side", "right", "-before", primero.front()});
+  cabecera_.push_back({guia::Parada::boton, act->ruta(), "actualizar", 0, false, actualizar});
 
   if (!guia_datos_ || guia_datos_->empty()) {
     const bool cargando = estado == "cargando";
@@ -323,6 +367,7 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
                                             : std::string("No se pudo cargar la cartelera.\nRevisa tu conexión e intenta con «Actualizar».")),
                 "-justify", "center", "-font", F["ui"], "-fg", cargando ? C["t2"] : C["error"], "-bg", C["bg"]});
     tk::llamar({"pack", Obj(cont + ".msg"), "-pady", 60});
+    if (restaurar_) _restaurar_anillo();
     return;
   }
 
@@ -337,21 +382,23 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
   tk::llamar({"pack", Obj(barra), "-fill", "x", "-pady", Obj::lista({0, 8})});
   for (const guia::Fecha f : fechas) {
     const bool sel = f == *guia_dia_;
+    const auto elegir = [this, f] {
+      guia_dia_ = f;
+      guia_limite_ = guia::LIMITE;
+      guia_ver_ant_ = false;
+      _dibujar_guia();
+    };
     auto b = ui::Btn::crear(barra, guia::etiqueta_dia(f, hoy),
-                            {.command =
-                                 [this, f] {
-                                   guia_dia_ = f;
-                                   guia_limite_ = guia::LIMITE;
-                                   guia_ver_ant_ = false;
-                                   _dibujar_guia();
-                                 },
+                            {.command = elegir,
                              .font = F["small_b"],
                              .fg = sel ? C["sobre"] : C["t2"],
                              .bg = sel ? C["rojo"] : C["bg2"],
                              .hover = sel ? C["rojo_h"] : C["bg3"],
                              .padx = 16,
-                             .pady = 7});
+                             .pady = 7,
+                             .mas = sitio_anillo(C["bg"])});
     tk::llamar({"pack", Obj(b->ruta()), "-side", "left", "-padx", Obj::lista({0, 6})});
+    cabecera_.push_back({guia::Parada::boton, b->ruta(), "dia:" + clave_dia(f), 1, sel, elegir});
   }
   const std::string caja = barra + ".buscar";
   tk::llamar({"frame", Obj(caja), "-bg", C["bg2"], "-highlightthickness", 1, "-highlightbackground", C["line"],
@@ -361,32 +408,42 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
               C["bg2"]});
   tk::llamar({"pack", Obj(caja + ".ic"), "-side", "left", "-padx", Obj::lista({10, 4})});
   guia_buscar_ = caja + ".e";
+  // Its ring is Tk's own, drawn while the keyboard is in it.
   tk::llamar({"entry", Obj(guia_buscar_), "-bg", C["bg2"], "-fg", C["blanco"], "-insertbackground", C["blanco"],
-              "-relief", "flat", "-font", F["ui"], "-width", 28, "-highlightthickness", 0});
+              "-relief", "flat", "-font", F["ui"], "-width", 28, "-highlightthickness", 2, "-highlightbackground",
+              C["bg2"]});
+  ui::poner_anillo(guia_buscar_);
   tk::llamar({"pack", Obj(guia_buscar_), "-side", "left", "-ipady", 6, "-padx", Obj::lista({0, 10})});
   tk::llamar({Obj(guia_buscar_), "insert", 0, Obj(guia_q_)});
+  cabecera_.push_back({guia::Parada::caja, guia_buscar_, "buscar", 1, false, nullptr});
   const auto al_escribir = [this] {
     if (!tk::existe(guia_buscar_)) return;
-    guia_q_ = tk::llamar({Obj(guia_buscar_), "get"}).str();
+    // A key that typed nothing (an arrow, the release of the Tab that came in) changes no list.
+    std::string q = tk::llamar({Obj(guia_buscar_), "get"}).str();
+    if (q == guia_q_) return;
+    guia_q_ = std::move(q);
     guia_limite_ = guia::LIMITE;
     guia_job_->cancelar();
+    // Not the keyboard: the list is filled again once the typing pauses.
     *guia_job_ = d_largo_->despues(250, [this] { _llenar_guia(); });
   };
   d_pagina_->enlazar(guia_buscar_, "<KeyRelease>", [al_escribir](const tk::Evento&) { al_escribir(); });
-  d_pagina_->enlazar(guia_buscar_, "<Escape>", [this, al_escribir](const tk::Evento& e) {
-    tk::llamar({Obj(guia_buscar_), "delete", 0, "end"});
-    al_escribir();
-    tk::llamar({"focus", "."});
-    app_.eventos().busqueda_dejada.avisar();
-    e.cortar = true;
-  });
-  for (const char* k : {"<Down>", "<Return>"})
-    d_pagina_->enlazar(guia_buscar_, k, [this](const tk::Evento& e) {
-      app_.eventos().busqueda_dejada.avisar();
-      tk::llamar({"focus", "."});
-      contenido_foco();
-      e.cortar = true;
-    });
+  // The box's own keys, from the key table: Tab and Up move the ring on through the page, Down
+  // and Return go to the list, Escape empties the box and goes there too.
+  using Q = teclas::Que;
+  using D = teclas::Donde;
+  const auto mover = [this](Q q) { return [this, q] { _desde_caja(q); }; };
+  app_.controles()->teclas_caja(guia_buscar_, *d_pagina_,
+                                {{D::zonas, Q::zona_siguiente, mover(Q::zona_siguiente)},
+                                 {D::zonas, Q::zona_anterior, mover(Q::zona_anterior)},
+                                 {D::zonas, Q::arriba, mover(Q::arriba)},
+                                 {D::zonas, Q::abajo, mover(Q::abajo)},
+                                 {D::zonas, Q::aceptar, mover(Q::abajo)},
+                                 {D::ventana, Q::escape, [this, al_escribir] {
+                                    tk::llamar({Obj(guia_buscar_), "delete", 0, "end"});
+                                    al_escribir();
+                                    _desde_caja(Q::abajo);
+                                  }}});
   tk::llamar({"label", Obj(cont + ".pista"), "-text", "Buscar: equipo, liga o deporte", "-font", F["small"], "-fg",
               C["t3"], "-bg", C["bg"]});
   tk::llamar({"pack", Obj(cont + ".pista"), "-anchor", "e"});
@@ -433,8 +490,8 @@ bool PaginaGuia::rueda(const tk::Evento& e) {
 
 void PaginaGuia::_llenar_guia() {
   if (!tk::existe(guia_lista_) || !guia_dia_) return;
-  const bool kb_antes = guia_kb_;
-  const std::optional<int> f_antes = guia_f_;
+  // The ring comes back on what it was on, once the list stands again.
+  const bool kb_antes = guia_kb_ || restaurar_;
   guia_reg_.clear();
   guia_f_.reset();
   guia_c_.reset();
@@ -446,6 +503,7 @@ void PaginaGuia::_llenar_guia() {
   campanas_.clear();
   tk::destruir_hijos(guia_lista_);
   tk::destruir_hijos(guia_chips_);
+  chips_.clear();
 
   const guia::Fecha f = *guia_dia_;
   const bool es_hoy = f == hora_chile::hoy();
@@ -459,20 +517,22 @@ void PaginaGuia::_llenar_guia() {
   std::vector<std::string> chips;
   const auto chip = [&](const std::string& texto, std::optional<std::string> dep) {
     const bool sel = dep == guia_dep_;
+    const auto elegir = [this, dep] {
+      guia_dep_ = dep;
+      guia_limite_ = guia::LIMITE;
+      _llenar_guia();
+    };
     auto b = ui::Btn::crear(guia_chips_, texto,
-                            {.command =
-                                 [this, dep] {
-                                   guia_dep_ = dep;
-                                   guia_limite_ = guia::LIMITE;
-                                   _llenar_guia();
-                                 },
+                            {.command = elegir,
                              .font = F["small_b"],
                              .fg = sel ? "#FFFFFF" : C["t2"],
                              .bg = sel ? C["azul"] : C["bg2"],
                              .hover = sel ? C["azul_sel"] : C["bg3"],
                              .padx = 12,
-                             .pady = 5});
+                             .pady = 5,
+                             .mas = sitio_anillo(C["bg"])});
     chips.push_back(b->ruta());
+    chips_.push_back({guia::Parada::boton, b->ruta(), "chip:" + dep.value_or("*"), 2, sel, elegir});
   };
   chip("Todos  " + std::to_string(pos.size()), std::nullopt);
   for (const auto& d : deportes::DEPORTES())
@@ -518,6 +578,7 @@ void PaginaGuia::_llenar_guia() {
                 filtro ? "No hay eventos para este filtro." : "No hay eventos informados para este día.", "-font",
                 F["ui"], "-fg", C["t2"], "-bg", C["bg"]});
     tk::llamar({"pack", Obj(guia_lista_ + ".vacio"), "-pady", 40});
+    if (kb_antes) _restaurar_anillo();
     return;
   }
   _indice_guia();
@@ -529,19 +590,20 @@ void PaginaGuia::_llenar_guia() {
   for (const auto* e : entradas) (deportes::es_vigente(horario(*e), es_hoy, ahora_min) ? vigentes : anteriores).push_back(e);
   const bool ver_ant = guia_ver_ant_;
   const std::size_t limite = guia_limite_;
-  const auto boton = [&](const std::string& texto, std::function<void()> cmd, const std::string& fg, int padx,
-                         int pady) {
+  const auto boton = [&](const std::string& clave, const std::string& texto, std::function<void()> cmd,
+                         const std::string& fg, int padx, int pady) {
     auto b = ui::Btn::crear(guia_lista_, texto,
                             {.command = std::move(cmd), .font = F["small_b"], .fg = fg, .bg = C["bg2"],
-                             .hover = C["bg3"], .padx = padx, .pady = pady});
+                             .hover = C["bg3"], .padx = padx, .pady = pady, .mas = sitio_anillo(C["bg"])});
     auto r = std::make_shared<Registro>();
     r->es_ev = false;
     r->w = b;
+    r->clave = clave;
     guia_reg_.push_back(r);
     return b;
   };
   if (!anteriores.empty()) {
-    auto b = boton(guia::texto_anteriores(anteriores.size(), ver_ant),
+    auto b = boton("anteriores", guia::texto_anteriores(anteriores.size(), ver_ant),
                    [this, ver_ant] {
                      guia_ver_ant_ = !ver_ant;
                      _llenar_guia();
@@ -576,7 +638,7 @@ void PaginaGuia::_llenar_guia() {
     _fila_guia(bloque, e, canales, ce.etq, vig, juego);
   }
   if (mostrar.size() > limite) {
-    auto b = boton(guia::texto_mas(mostrar.size() - limite),
+    auto b = boton("mas", guia::texto_mas(mostrar.size() - limite),
                    [this, limite] {
                      guia_limite_ = limite + guia::LIMITE;
                      _llenar_guia();
@@ -585,8 +647,9 @@ void PaginaGuia::_llenar_guia() {
     tk::llamar({"pack", Obj(b->ruta()), "-pady", Obj::lista({4, 10})});
   }
   tk::llamar({Obj(guia_cv_), "yview", "moveto", 0});
-  if (guia_foco_ent_) d_lista_->despues(80, [this] { _guia_abrir_foco(); });
-  if (kb_antes && f_antes && !guia_reg_.empty()) _guia_enfocar(static_cast<std::size_t>(*f_antes));
+  // A reminder's row opens and comes into view once the list is laid out, when its place is known.
+  if (guia_foco_ent_) d_lista_->en_reposo([this] { _guia_abrir_foco(); });
+  if (kb_antes) _restaurar_anillo();
 }
 
 void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGuia& em, const ColaItems& canales,
@@ -598,6 +661,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
   auto reg = std::make_shared<Registro>();
   reg->fila = fila;
   reg->evento = em.evento;
+  reg->clave = em.hora + "|" + em.evento;
   guia_reg_.push_back(reg);
   if (guia_foco_ && guia_dia_ && std::get<0>(*guia_foco_) == *guia_dia_ && std::get<1>(*guia_foco_) == em.hora &&
       std::get<2>(*guia_foco_) == em.evento && plataforma::segundos_epoca() - std::get<3>(*guia_foco_) < 120) {
@@ -625,12 +689,19 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
       tk::llamar({Obj(rec), "configure", "-text", si ? "🔔 Te aviso" : "🔔 Recordarme", "-fg",
                   si ? C["rojo_h"] : C["t2"]});
     };
-    tk::llamar({"label", Obj(rec), "-font", F["small_b"], "-bg", C["bg2"], "-padx", 8, "-cursor", "hand2"});
+    std::vector<Obj> etiqueta{"label", Obj(rec), "-font", F["small_b"], "-bg", C["bg2"], "-padx", 8, "-cursor", "hand2"};
+    for (auto& o : sitio_anillo(C["bg2"])) etiqueta.push_back(std::move(o));
+    tk::llamar(etiqueta);
     pintar();
     campanas_.push_back(pintar);
-    d_lista_->enlazar(rec, "<Button-1>", [this, clave, ev = em.evento, pintar](const tk::Evento& e) {
+    const auto marcar = [this, clave, ev = em.evento, pintar] {
       app_.recordatorios()->rec_alternar(clave, ev);
       pintar();
+    };
+    reg->campana = rec;
+    reg->marcar = marcar;
+    d_lista_->enlazar(rec, "<Button-1>", [marcar](const tk::Evento& e) {
+      marcar();
       e.cortar = true;
     }, false);
     tk::llamar({"pack", Obj(rec), "-side", "right", "-padx", Obj::lista({12, 0})});
@@ -640,8 +711,11 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
   for (const auto& c : canales) posibles = posibles && etq.contains(c->id());
   if (!canales.empty()) {
     flecha = fila + ".can";
-    tk::llamar({"label", Obj(flecha), "-text", Obj(guia::texto_canales(canales.size(), posibles, false)), "-font",
-                F["small_b"], "-fg", C["rojo"], "-bg", C["bg2"]});
+    std::vector<Obj> etiqueta{"label", Obj(flecha), "-text", Obj(guia::texto_canales(canales.size(), posibles, false)),
+                              "-font", F["small_b"], "-fg", C["rojo"], "-bg", C["bg2"]};
+    for (auto& o : sitio_anillo(C["bg2"])) etiqueta.push_back(std::move(o));
+    tk::llamar(etiqueta);
+    reg->canales = flecha;
     tk::llamar({"pack", Obj(flecha), "-side", "right", "-padx", Obj::lista({12, 0})});
   }
   const std::string mid = fila + ".mid";
@@ -849,106 +923,229 @@ void PaginaGuia::cambio_de_perfil() {
 
 bool PaginaGuia::_panel_abierto(const Registro& r) const { return r.pn && *r.pn && tk::mapeado((*r.pn)->w); }
 
-std::size_t PaginaGuia::_guia_primero() const {
-  for (std::size_t i = 0; i < guia_reg_.size(); ++i)
-    if (guia_reg_[i]->es_ev) return i;
-  return 0;
-}
-
 void PaginaGuia::_guia_pintar(Registro& r, std::optional<bool> foco) {
   if (!r.es_ev || !tk::existe(r.fila)) return;
-  if (!foco) {
-    const auto& f = guia_f_;
-    foco = guia_kb_ && !guia_c_ && f && static_cast<std::size_t>(*f) < guia_reg_.size() &&
-           guia_reg_[static_cast<std::size_t>(*f)].get() == &r;
-  }
+  if (!foco)
+    foco = guia_kb_ && (anillo_clave_ == "fila:" + r.clave ||
+                        (anillo_clave_ == PRIMERA_FILA && !guia_c_ && guia_f_ &&
+                         static_cast<std::size_t>(*guia_f_) < guia_reg_.size() && guia_reg_[static_cast<std::size_t>(*guia_f_)].get() == &r));
   const bool abierto = _panel_abierto(r);
   const std::string c = *foco || abierto ? C["rojo"] : C["line"];
   tk::llamar({Obj(r.fila), "configure", "-highlightthickness", *foco ? 2 : 1, "-highlightbackground", Obj(c),
               "-highlightcolor", Obj(c)});
 }
 
-void PaginaGuia::guia_quitar_foco() {
-  const auto& f = guia_f_;
-  if (guia_kb_ && f && static_cast<std::size_t>(*f) < guia_reg_.size()) {
-    try {
-      Registro& r = *guia_reg_[static_cast<std::size_t>(*f)];
-      if (!r.es_ev) {
-        if (tk::existe(r.w->ruta())) tk::llamar({Obj(r.w->ruta()), "configure", "-highlightthickness", 0});
-      } else {
-        _guia_pintar(r, false);
-        if (r.pn && *r.pn)
-          for (std::size_t i = 0; i < (*r.pn)->cards.size(); ++i) {
-            (*r.pn)->foco[i] = false;
-            const auto& card = (*r.pn)->cards[i];
-            if (tk::existe(card))
-              tk::llamar({Obj(card), "configure", "-highlightthickness", 1, "-highlightbackground", C["line"],
-                          "-highlightcolor", C["line"]});
-          }
-      }
-    } catch (const tk::Error&) {
-      // A card went with a repaint: the next paint marks the rest.
+std::vector<PaginaGuia::Parada> PaginaGuia::_paradas() const {
+  std::vector<Parada> r;
+  for (const auto* grupo : {&cabecera_, &chips_})
+    for (const Control& c : *grupo) {
+      if (!tk::existe(c.w)) continue;
+      Parada p;
+      p.p.que = c.que;
+      p.p.linea = c.linea;
+      p.p.elegido = c.elegido;
+      p.w = c.w;
+      p.clave = c.clave;
+      p.pulsar = c.pulsar;
+      r.push_back(std::move(p));
     }
+  std::size_t linea = 3;
+  for (std::size_t e = 0; e < guia_reg_.size(); ++e) {
+    Registro& g = *guia_reg_[e];
+    const auto poner = [&](guia::Parada que, const std::string& w, const std::string& clave, std::function<void()> f) {
+      Parada p;
+      p.p.que = que;
+      p.p.linea = linea;
+      p.p.lista = true;
+      p.p.entrada = e;
+      p.w = w;
+      p.clave = clave;
+      p.pulsar = std::move(f);
+      p.reg = &g;
+      r.push_back(std::move(p));
+    };
+    if (!g.es_ev) {
+      if (g.w) poner(guia::Parada::boton, g.w->ruta(), g.clave, g.w->command);
+      ++linea;
+      continue;
+    }
+    const bool abierto = _panel_abierto(g);
+    poner(guia::Parada::fila, g.fila, "fila:" + g.clave, nullptr);
+    r.back().p.con_panel = static_cast<bool>(g.alt);
+    r.back().p.abierto = abierto;
+    if (!g.canales.empty()) poner(guia::Parada::canales, g.canales, "canales:" + g.clave, g.alt);
+    if (!g.campana.empty()) poner(guia::Parada::campana, g.campana, "campana:" + g.clave, g.marcar);
+    ++linea;
+    if (!abierto) continue;
+    const Panel& pn = **g.pn;
+    for (std::size_t c = 0; c < pn.cards.size(); ++c) {
+      poner(guia::Parada::tarjeta, pn.cards[c], "tarjeta:" + g.clave + ":" + std::to_string(c), nullptr);
+      r.back().p.linea = linea + c / 3;
+      r.back().p.tarjeta = c;
+    }
+    linea += (pn.cards.size() + 2) / 3;
   }
-  guia_kb_ = false;
+  return r;
 }
 
-void PaginaGuia::_guia_enfocar(std::size_t f, std::optional<std::size_t> c) {
-  if (guia_reg_.empty()) return;
-  f = std::min(f, guia_reg_.size() - 1);
-  guia_quitar_foco();
-  guia_f_ = static_cast<int>(f);
-  guia_c_ = c ? std::optional<int>(static_cast<int>(*c)) : std::nullopt;
-  guia_kb_ = true;
+std::optional<std::size_t> PaginaGuia::_con_anillo(const std::vector<Parada>& ps) const {
+  if (!guia_kb_ || ps.empty()) return std::nullopt;
+  if (anillo_clave_ == PRIMERA_FILA) return guia::tecla(teclas::Que::abajo, puestos(ps), std::nullopt).i;
+  for (std::size_t i = 0; i < ps.size(); ++i)
+    if (ps[i].clave == anillo_clave_) return i;
+  return std::min(anillo_i_, ps.size() - 1);
+}
+
+void PaginaGuia::_pintar_parada(const Parada& s, bool si) {
   try {
-    Registro& r = *guia_reg_[f];
-    std::string destino;
-    if (!r.es_ev) {
-      tk::llamar({Obj(r.w->ruta()), "configure", "-highlightthickness", 2, "-highlightbackground", C["rojo"],
-                  "-highlightcolor", C["rojo"]});
-      destino = r.w->ruta();
-    } else if (!c || !r.pn || !*r.pn) {
-      _guia_pintar(r, true);
-      destino = r.fila;
-    } else {
-      Panel& p = **r.pn;
-      for (std::size_t i = 0; i < p.cards.size(); ++i) {
-        const bool si = i == *c;
-        p.foco[i] = si;
-        tk::llamar({Obj(p.cards[i]), "configure", "-highlightthickness", si ? 2 : 1, "-highlightbackground",
+    switch (s.p.que) {
+      case guia::Parada::fila:
+        if (s.reg) _guia_pintar(*s.reg, si);
+        break;
+      case guia::Parada::tarjeta:
+        if (!tk::existe(s.w)) break;
+        tk::llamar({Obj(s.w), "configure", "-highlightthickness", si ? 2 : 1, "-highlightbackground",
                     si ? C["rojo"] : C["line"], "-highlightcolor", si ? C["rojo"] : C["line"]});
-      }
-      _guia_pintar(r, false);
-      destino = *c < p.cards.size() ? p.cards[*c] : r.fila;
+        if (s.reg && s.reg->pn && *s.reg->pn && s.p.tarjeta < (*s.reg->pn)->foco.size())
+          (*s.reg->pn)->foco[s.p.tarjeta] = si;
+        break;
+      case guia::Parada::caja:
+        break;  // Tk draws its ring while the keyboard is in it
+      case guia::Parada::boton:
+      case guia::Parada::canales:
+      case guia::Parada::campana:
+        anillo_control(s.w, si);
+        break;
     }
-    _guia_ver(destino);
+  } catch (const tk::Error&) {
+    // The widget went with a repaint: the next paint marks the rest.
+  }
+}
+
+void PaginaGuia::_anillo_en(const std::vector<Parada>& ps, std::size_t i) {
+  if (i >= ps.size()) return;
+  if (const auto antes = _con_anillo(ps); antes && *antes != i) _pintar_parada(ps[*antes], false);
+  const Parada& p = ps[i];
+  guia_kb_ = true;
+  anillo_clave_ = p.clave;
+  anillo_i_ = i;
+  guia_f_ = p.p.lista ? std::optional<int>(static_cast<int>(p.p.entrada)) : std::nullopt;
+  guia_c_ = p.p.que == guia::Parada::tarjeta ? std::optional<int>(static_cast<int>(p.p.tarjeta)) : std::nullopt;
+  _pintar_parada(p, true);
+  try {
+    // Typing goes into the search box while the ring is on it, and nowhere else.
+    const std::string foco = tk::llamar({"focus"}).str();
+    if (p.p.que == guia::Parada::caja) {
+      if (foco != p.w && tk::existe(p.w)) tk::llamar({"focus", Obj(p.w)});
+    } else if (!guia_buscar_.empty() && foco == guia_buscar_) {
+      tk::llamar({"focus", "."});
+    }
+    if (p.p.lista) _guia_ver(p.w);
   } catch (const tk::Error&) {
     // The guide went with a repaint: the next key finds the new one.
   }
 }
 
+void PaginaGuia::_restaurar_anillo() {
+  restaurar_ = false;
+  guia_kb_ = false;
+  const auto ps = _paradas();
+  // What kept its widgets (the controls above the list) may still wear it.
+  for (const Parada& p : ps)
+    if (!p.p.lista) _pintar_parada(p, false);
+  if (anillo_clave_ == PRIMERA_FILA) {
+    contenido_foco();
+    return;
+  }
+  // What it was on; else, for a part of a row or a card, its row, for a sport chip gone the
+  // "Todos" chip; else the first event row. The ring never lands on the search box by itself,
+  // so that no fill takes the keyboard into it.
+  const auto otra = [&]() -> std::string {
+    if (anillo_clave_.starts_with("chip:")) return "chip:*";
+    for (const char* k : {"canales:", "campana:", "tarjeta:"})
+      if (anillo_clave_.starts_with(k)) {
+        std::string r = anillo_clave_.substr(std::string_view(k).size());
+        if (*k == 't') r = r.substr(0, r.rfind(':'));
+        return "fila:" + r;
+      }
+    return {};
+  }();
+  for (const std::string& k : {anillo_clave_, otra})
+    for (std::size_t j = 0; j < ps.size(); ++j)
+      if (!k.empty() && ps[j].clave == k) {
+        _anillo_en(ps, j);
+        return;
+      }
+  contenido_foco();
+}
+
+void PaginaGuia::guia_quitar_foco() {
+  if (guia_kb_) {
+    const auto ps = _paradas();
+    if (const auto i = _con_anillo(ps)) _pintar_parada(ps[*i], false);
+  }
+  guia_kb_ = false;
+}
+
+void PaginaGuia::_guia_enfocar(std::size_t f, std::optional<std::size_t> c) {
+  const auto ps = _paradas();
+  for (std::size_t i = 0; i < ps.size(); ++i) {
+    const guia::Puesto& p = ps[i].p;
+    if (!p.lista || p.entrada != f) continue;
+    if (c ? p.que == guia::Parada::tarjeta && p.tarjeta == *c : p.que != guia::Parada::tarjeta) {
+      _anillo_en(ps, i);
+      return;
+    }
+  }
+}
+
+void PaginaGuia::contenido_foco() {
+  const auto ps = _paradas();
+  const auto m = guia::tecla(teclas::Que::abajo, puestos(ps), std::nullopt);
+  if (m.a != guia::Accion::enfocar) return;
+  _anillo_en(ps, m.i);
+  // Till a key moves it, it stays on the first row as answers fill the list.
+  anillo_clave_ = PRIMERA_FILA;
+}
+
+void PaginaGuia::entrar(int d) {
+  const auto ps = _paradas();
+  if (!ps.empty()) _anillo_en(ps, d > 0 ? 0 : ps.size() - 1);
+}
+
+bool PaginaGuia::ciclo(int d) { return guia_tecla(d > 0 ? teclas::Que::zona_siguiente : teclas::Que::zona_anterior); }
+
+void PaginaGuia::_desde_caja(teclas::Que k) {
+  using Q = teclas::Que;
+  // The keyboard leaves the window's search zone for the page's content.
+  app_.eventos().busqueda_dejada.avisar();
+  const auto ps = _paradas();
+  std::optional<std::size_t> caja;
+  for (std::size_t i = 0; i < ps.size() && !caja; ++i)
+    if (ps[i].p.que == guia::Parada::caja) caja = i;
+  if (!caja) return;
+  guia_kb_ = true;
+  anillo_clave_ = ps[*caja].clave;
+  anillo_i_ = *caja;
+  if (k == Q::abajo) {
+    contenido_foco();
+    return;
+  }
+  const auto m = guia::tecla(k, puestos(ps), *caja);
+  if (m.a == guia::Accion::enfocar) _anillo_en(ps, m.i);
+}
+
 bool PaginaGuia::guia_tecla(teclas::Que k) {
   // A registry whose widgets are gone (the page was drawn without a list since) is empty.
   if (!guia_reg_.empty() && !tk::existe(guia_lista_)) guia_reg_.clear();
-  guia::EstadoTeclado e;
-  e.n = guia_reg_.size();
-  e.kb = guia_kb_;
-  if (guia_f_ && *guia_f_ >= 0) e.f = static_cast<std::size_t>(*guia_f_);
-  if (guia_c_ && *guia_c_ >= 0) e.c = static_cast<std::size_t>(*guia_c_);
-  e.primero = _guia_primero();
-  Registro* r = e.f && *e.f < guia_reg_.size() ? guia_reg_[*e.f].get() : nullptr;
-  if (r) {
-    e.es_boton = !r->es_ev;
-    e.abierto = r->es_ev && _panel_abierto(*r);
-    e.tiene_panel = static_cast<bool>(r->alt);
-    e.tarjetas = r->pn && *r->pn ? (*r->pn)->cards.size() : 0;
-  }
-  const auto m = guia::tecla(k, e);
+  const auto ps = _paradas();
+  const auto m = guia::tecla(k, puestos(ps), _con_anillo(ps));
+  Registro* r = m.i < ps.size() ? ps[m.i].reg : nullptr;
   switch (m.a) {
     case guia::Accion::nada: break;
-    case guia::Accion::enfocar: _guia_enfocar(m.f, m.c); break;
+    case guia::Accion::enfocar: _anillo_en(ps, m.i); break;
     case guia::Accion::pagina:
-      if (tk::existe(guia_cv_)) tk::llamar({Obj(guia_cv_), "yview", "scroll", m.paginas, "pages"});
+      if (tk::existe(guia_cv_)) tk::llamar({Obj(guia_cv_), "yview", "scroll", m.paso, "pages"});
       break;
     case guia::Accion::plegar:
       if (r && r->alt) r->alt();
@@ -957,34 +1154,32 @@ bool PaginaGuia::guia_tecla(teclas::Que k) {
       if (r && r->alt) {
         if (!_panel_abierto(*r)) r->alt();
         tk::actualizar(true);
-        _guia_enfocar(m.f, 0);
+        _guia_enfocar(ps[m.i].p.entrada, 0);
       }
       break;
-    case guia::Accion::boton:
-      if (r && r->w && r->w->command) {
-        auto cmd = r->w->command;
-        cmd();
-      }
+    case guia::Accion::pulsar:
+      // What it runs may draw the page again: the ring then comes back on it.
+      if (auto f = ps[m.i].pulsar) f();
       break;
     case guia::Accion::ver:
-      if (r && r->pn && *r->pn && m.c && *m.c < (*r->pn)->orden.size()) {
+      if (r && r->pn && *r->pn && ps[m.i].p.tarjeta < (*r->pn)->orden.size()) {
         const Panel p = **r->pn;
-        _ver_desde_guia(p.orden[*m.c], p.orden, p.em);
+        _ver_desde_guia(p.orden[ps[m.i].p.tarjeta], p.orden, p.em, true);
       }
       break;
+    case guia::Accion::salir: return false;
   }
   return true;
 }
 
 void PaginaGuia::guia_esc() {
-  const auto& f = guia_f_;
-  if (!f || static_cast<std::size_t>(*f) >= guia_reg_.size() || !tk::existe(guia_lista_)) return;
-  Registro& r = *guia_reg_[static_cast<std::size_t>(*f)];
-  if (guia_c_) {
-    _guia_enfocar(static_cast<std::size_t>(*f));
-    return;
-  }
-  if (r.es_ev && _panel_abierto(r) && r.alt) r.alt();
+  if (!tk::existe(guia_lista_)) return;
+  const auto ps = _paradas();
+  const auto i = _con_anillo(ps);
+  if (!i) return;
+  const Parada& p = ps[*i];
+  if (p.p.que == guia::Parada::tarjeta) _guia_enfocar(p.p.entrada);
+  else if (p.p.que == guia::Parada::fila && p.p.abierto && p.reg && p.reg->alt) p.reg->alt();
 }
 
 void PaginaGuia::_guia_ver(const std::string& w) {
@@ -1016,6 +1211,7 @@ void PaginaGuia::_guia_sy_paso() {
       guia_sy_job_->cancelar();
       return;
     }
+    // Not the keyboard: the next step of the list's scroll.
     *guia_sy_job_ = d_largo_->despues(14, [this] { _guia_sy_paso(); });
   } catch (const tk::Error&) {
     guia_sy_job_->cancelar();

@@ -1,8 +1,9 @@
 // The "Guía Deportiva" page: the day's matches from the listings page, the sports API and
 // (today) the account's event channels; day tabs, a debounced search, sport chips and paging;
 // one row per event with crests, the reminder bell and a lazily built panel of channel cards;
-// playing a card with the event's other channels as the fallback queue; and a keyboard mark
-// that walks rows, list buttons and cards with an animated scroll.
+// playing a card with the event's other channels as the fallback queue; and a keyboard ring
+// that walks every control of the page in screen order (the rules are guia::tecla's), the list
+// scrolling to it with an animation.
 //
 // The page is built whole at every draw and its list at every fill: no widget path, binding
 // or registry entry survives the next one (each build and fill has its own callback owner).
@@ -93,11 +94,18 @@ class PaginaGuia {
   void cambio_de_perfil();
 
   // --- keyboard
+  // A move of the key table's zones, or the ringed button's press; true when used (always,
+  // but for Tab leaving the page).
   bool guia_tecla(teclas::Que k);
   void guia_esc();
   void guia_quitar_foco();
-  void contenido_foco() { _guia_enfocar(_guia_primero()); }
-  // The keyboard cursor is on the guide's list (till a click, another zone or a new section).
+  // The ring on the first event row, as the content takes the keyboard.
+  void contenido_foco();
+  // Tab (d 1) or Shift+Tab (-1) with the ring on the page: false when it leaves the page.
+  bool ciclo(int d);
+  // Into the page by Tab: the ring on its first stop; by Shift+Tab on its last.
+  void entrar(int d);
+  // The keyboard's ring is on the page (till a click, another zone or a new section).
   bool con_teclado() const { return guia_kb_; }
   // The wheel over the list scrolls it; false when the pointer is elsewhere.
   bool rueda(const tk::Evento& e);
@@ -112,17 +120,19 @@ class PaginaGuia {
   const std::optional<std::tuple<guia::Fecha, std::string, std::string, double>>& foco() const { return guia_foco_; }
   // The listings or a day of the sports API are on their way: the list is drawn again then.
   bool pidiendo() const { return guia_pidiendo_ || espn_pidiendo_ > 0; }
-  // The keyboard cursor's row and, inside an open panel, its channel card.
+  // The keyboard cursor's list entry (its row, for a row's part or card) and, inside an open
+  // panel, its channel card; none while the ring is above the list.
   std::optional<int> fila_teclado() const { return guia_f_; }
   std::optional<int> tarjeta_teclado() const { return guia_c_; }
 
  private:
   friend struct PaginaGuiaPorDentro;  // the tests reach its own steps
-  void _ver_desde_guia(ItemPtr it, const ColaItems& canales, std::optional<deportes::EntradaGuia> em);
+  // por_teclado: the keyboard chose it, and its ring goes with it to the live list.
+  void _ver_desde_guia(ItemPtr it, const ColaItems& canales, std::optional<deportes::EntradaGuia> em,
+                       bool por_teclado = false);
   void _dibujar_guia(const std::string& estado = "");
   void _llenar_guia();
   void _guia_enfocar(std::size_t f, std::optional<std::size_t> c = std::nullopt);
-  std::size_t _guia_primero() const;
   friend struct GuiaPorDentro;  // the window tests read the rows and their channel panels
   // The channel cards of an unfolded row, in the order they play.
   struct Panel {
@@ -140,7 +150,32 @@ class PaginaGuia {
     std::shared_ptr<std::optional<Panel>> pn;  // empty without channels
     std::shared_ptr<ui::Btn> w;             // list buttons
     std::string evento;
+    std::string clave;                      // what it is, found again by it after a fill
+    std::string canales, campana;           // event rows: the channels label and the bell, "" when none
+    std::function<void()> marcar;           // the bell's press
   };
+  // A stop of the keyboard's ring, as _paradas lists them in screen order.
+  struct Parada {
+    guia::Puesto p;
+    std::string w;      // the widget that wears the ring
+    std::string clave;  // what it is, found again by it after a rebuild
+    std::function<void()> pulsar;
+    Registro* reg = nullptr;  // the list entry of a list stop
+  };
+  // A control above the list: the refresh button, a day tab, the search box, a sport chip.
+  struct Control {
+    guia::Parada que;
+    std::string w, clave;
+    std::size_t linea;
+    bool elegido;
+    std::function<void()> pulsar;
+  };
+  std::vector<Parada> _paradas() const;
+  std::optional<std::size_t> _con_anillo(const std::vector<Parada>& ps) const;
+  void _anillo_en(const std::vector<Parada>& ps, std::size_t i);
+  void _pintar_parada(const Parada& s, bool si);
+  void _restaurar_anillo();
+  void _desde_caja(teclas::Que k);
   void _indice_guia();
   bool _panel_abierto(const Registro& r) const;
   void _guia_pintar(Registro& r, std::optional<bool> foco = std::nullopt);
@@ -179,10 +214,14 @@ class PaginaGuia {
   std::set<std::string> guia_probados_;
   std::optional<deportes::EntradaGuia> ev_actual_;
 
-  // The keyboard cursor: its row, its card in the row's panel, and whether it shows.
+  // The keyboard's ring: whether it shows, the stop it is on (by what it is, and by its place
+  // when that has gone), and that stop's list entry and card.
+  bool guia_kb_ = false;
+  std::string anillo_clave_;
+  std::size_t anillo_i_ = 0;
+  bool restaurar_ = false;  // a rebuild of the page took the ring away: its fill puts it back
   std::optional<int> guia_f_;
   std::optional<int> guia_c_;
-  bool guia_kb_ = false;
 
   // Page state that outlives a build.
   std::optional<guia::Fecha> guia_dia_;
@@ -198,6 +237,7 @@ class PaginaGuia {
   std::unique_ptr<tk::Dueno> d_lista_;
   std::unique_ptr<tk::Dueno> d_largo_;  // timers of the page object (debounce, animation)
   std::string guia_buscar_, guia_chips_, guia_info_, guia_cv_, guia_lista_;
+  std::vector<Control> cabecera_, chips_;  // the controls above the list, of the build and of the fill
   std::vector<std::shared_ptr<Registro>> guia_reg_;
   std::shared_ptr<Registro> guia_foco_ent_;
   std::function<void()> guia_foco_alt_;

@@ -143,6 +143,17 @@ class Controles {
   // A page's own fields take the keyboard (the sign-in page's): no zone keeps its ring.
   void zona_pagina();
   void bind_zonas(const std::string& entry, tk::Dueno& d);
+  // A text box's own keys, read from the key table: every row of `que` in `donde` runs `hacer`
+  // and goes no further. The top bar's search box and the pages' boxes take theirs this way.
+  struct AccionCaja {
+    teclas::Donde donde;
+    teclas::Que que;
+    std::function<void()> hacer;
+  };
+  void teclas_caja(const std::string& entry, tk::Dueno& d, const std::vector<AccionCaja>& acciones);
+  // The keyboard, with its ring, on the channel list's row of what plays (the list's first row
+  // when it does not hold it): where a channel started from a page by keys leaves it.
+  void teclado_en_lo_que_suena();
   void quitar_flash();
   // The control bar's button ringed by the keyboard, empty when none.
   std::string boton_teclado() const;

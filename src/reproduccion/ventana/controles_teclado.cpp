@@ -169,6 +169,12 @@ bool Controles::_tecla(const tk::Evento& e) {
   if (zona_ == Zona::columna && pulsar && app_.navegacion()->seccion() == Seccion::estadisticas)
     return app_.stats()->columna_tecla(Q::pulsar);
   if (zona_ == Zona::controles && pulsar && ctrl_i_ >= 0 && _nav_activa()) return _tecla_barra(Q::pulsar);
+  // Space on what a page's ring is on, as Return.
+  if (zona_ == Zona::contenido && pulsar && !zona_player_ && _nav_activa()) {
+    const Seccion s = app_.navegacion()->seccion();
+    if (s == Seccion::guia && app_.guia()->con_teclado()) return app_.guia()->guia_tecla(Q::pulsar);
+    if (s == Seccion::estadisticas && app_.stats()->con_teclado()) return app_.stats()->stats_tecla(Q::pulsar);
+  }
   // Space on a ringed button of the detail card is its press, as Return is.
   if (zona_ == Zona::contenido && zona_lista_ == ZonaLista::detalle && pulsar && app_.detalle()->cursor_teclado() >= 0 &&
       _detalle_abierto())
@@ -322,6 +328,7 @@ void Controles::_click_global(const tk::Evento& e) {
     app_.esqueleto()->barra().marcar_teclado(-1);
   }
   app_.stats()->columna_foco(false);
+  app_.stats()->contenido_sin_foco();
   if (app_.guia()->con_teclado()) app_.guia()->guia_quitar_foco();
 }
 
@@ -423,12 +430,13 @@ bool Controles::_nav_tecla(Q q, const tk::Evento& e) {
   if (zona_ == Zona::search || zona_ == Zona::columna) zona_ = Zona::contenido;
   if (s == Seccion::inicio) return app_.inicio() && app_.inicio()->tecla(q, e);
   if (s == Seccion::estadisticas) {
+    if (app_.stats()->stats_tecla(q)) return true;
     // Left from the table goes to the column, as from the items to the categories.
     if (q == Q::izquierda) {
       zona_ir(Zona::columna);
       return true;
     }
-    return app_.stats()->stats_tecla(q);
+    return false;
   }
   if (s == Seccion::guia) return app_.guia()->guia_tecla(q);
   return _nav_browse(q);
@@ -444,6 +452,15 @@ void Controles::_hint_flechas() {
 }
 
 void Controles::_zona_ciclo(int d) {
+  // Tab walks a page's own stops before it leaves the page's zone.
+  const Seccion s = app_.navegacion()->seccion();
+  if (!zona_player_) {
+    if (zona_ == Zona::columna && s == Seccion::estadisticas && app_.stats()->columna_ciclo(d)) return;
+    if (zona_ == Zona::contenido && s == Seccion::estadisticas && app_.stats()->con_teclado() &&
+        app_.stats()->contenido_ciclo(d))
+      return;
+    if (zona_ == Zona::contenido && s == Seccion::guia && app_.guia()->con_teclado() && app_.guia()->ciclo(d)) return;
+  }
   // From a list that shows the keyboard, Tab goes on to the content's next list first.
   const auto lista = _lista_de(zona_lista_);
   const bool con_cat = _con_categorias();
@@ -460,6 +477,10 @@ void Controles::_zona_ciclo(int d) {
   const bool con_controles = app_.reproductor()->actual() && !_paradas_barra().empty();
   const Zona destino = teclado::zona_ciclo(zona_, d, con_rail, con_columna, con_controles);
   zona_ir(destino);
+  // Into a page's zone by Tab, the ring on its first stop, by Shift+Tab on its last.
+  if (destino == Zona::columna && s == Seccion::estadisticas) app_.stats()->columna_entrar(d);
+  if (destino == Zona::contenido && s == Seccion::estadisticas) app_.stats()->contenido_entrar(d);
+  if (destino == Zona::contenido && s == Seccion::guia) app_.guia()->entrar(d);
   // Back into the content by Shift+Tab, the keyboard lands on its last list.
   if (destino == Zona::contenido && d < 0 && zona_lista_ == ZonaLista::cat) {
     if (const auto cat = _lista_de(ZonaLista::cat); cat && cat->teclado()) {
@@ -535,11 +556,11 @@ void Controles::zona_pagina() {
   app_.stats()->columna_foco(false);
 }
 
-void Controles::bind_zonas(const std::string& entry, tk::Dueno& d) {
-  const auto ligar = [&](Q q, const std::function<void()>& f) {
-    for (const std::string& s : teclas::patrones(Donde::zonas, q)) {
+void Controles::teclas_caja(const std::string& entry, tk::Dueno& d, const std::vector<AccionCaja>& acciones) {
+  for (const AccionCaja& a : acciones)
+    for (const std::string& s : teclas::patrones(a.donde, a.que)) {
       try {
-        d.enlazar(entry, s, [f](const tk::Evento& e) {
+        d.enlazar(entry, s, [f = a.hacer](const tk::Evento& e) {
           f();
           e.cortar = true;
         });
@@ -547,20 +568,39 @@ void Controles::bind_zonas(const std::string& entry, tk::Dueno& d) {
         // The box went with a rebuild: nothing to bind.
       }
     }
+}
+
+void Controles::bind_zonas(const std::string& entry, tk::Dueno& d) {
+  const auto bajar = [this] {
+    zona_ = Zona::search;
+    zona_ir(Zona::contenido);
   };
-  ligar(Q::zona_siguiente, [this] {
-    zona_ = Zona::search;
-    _zona_ciclo(1);
-  });
-  ligar(Q::zona_anterior, [this] {
-    zona_ = Zona::search;
-    _zona_ciclo(-1);
-  });
-  for (const Q q : {Q::abajo, Q::aceptar})
-    ligar(q, [this] {
-      zona_ = Zona::search;
-      zona_ir(Zona::contenido);
-    });
+  teclas_caja(entry, d,
+              {{Donde::zonas, Q::zona_siguiente,
+                [this] {
+                  zona_ = Zona::search;
+                  _zona_ciclo(1);
+                }},
+               {Donde::zonas, Q::zona_anterior,
+                [this] {
+                  zona_ = Zona::search;
+                  _zona_ciclo(-1);
+                }},
+               {Donde::zonas, Q::abajo, bajar},
+               {Donde::zonas, Q::aceptar, bajar}});
+}
+
+void Controles::teclado_en_lo_que_suena() {
+  zona_ = Zona::contenido;
+  zona_player_ = false;
+  ctrl_i_ = -1;
+  _pintar_barra();
+  if (!app_.esqueleto()->construido()) return;
+  tk::llamar_si_vive({"focus", "."});
+  app_.esqueleto()->rail().rail_bordes();
+  app_.esqueleto()->barra().marcar_teclado(-1);
+  set_zona_lista(ZonaLista::items);
+  if (auto l = _lista_de(ZonaLista::items)) l->sel_a(std::max(0L, app_.navegacion()->fila_sonando()));
 }
 
 void Controles::_tab_global(const tk::Evento& e, bool atras) {
@@ -676,6 +716,7 @@ void Controles::set_zona_lista(ZonaLista z, bool kb) {
 
 void Controles::_contenido_sin_foco() {
   if (app_.inicio()) app_.inicio()->sin_teclado();
+  app_.stats()->contenido_sin_foco();
   app_.detalle()->sin_teclado();
   for (const ZonaLista nombre : {ZonaLista::cat, ZonaLista::items, ZonaLista::eps}) {
     auto l = _lista_de(nombre);
@@ -693,7 +734,11 @@ void Controles::_contenido_foco() {
     app_.guia()->contenido_foco();
     return;
   }
-  if (s == Seccion::estadisticas || s == Seccion::conexion) return;
+  if (s == Seccion::estadisticas) {
+    app_.stats()->contenido_foco();
+    return;
+  }
+  if (s == Seccion::conexion) return;
   if (!app_.esqueleto()->construido()) return;
   const PaginaBrowse& b = app_.esqueleto()->browse();
   if (_detalle_abierto()) set_zona_lista(_lista_eps_viva() ? ZonaLista::eps : ZonaLista::detalle);
