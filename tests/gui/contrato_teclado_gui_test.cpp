@@ -983,6 +983,13 @@ TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
   aj = ajustes_en("Familia");
   comprobar({"PIN", [&] { a->perfiles()->cambiar_pin(); }, [&] { return a->perfiles()->dialogo_pin(); },
              "Escape", ajustes, {}, ""});
+  // A question whose yes cannot be undone opens on the answer that keeps things: Return there
+  // leaves what was watched.
+  a->cfg()->set("progreso", nlohmann::json{{"1", 60000}});
+  Fila borrar{"BORRAR HISTORIAL", [&] { return_en(aj, "Borrar…"); }, modal, "Return", ajustes,
+              [&] { return a->cfg()->get("progreso").contains("1"); }, ""};
+  borrar.primero_texto = "Cancelar";
+  comprobar(borrar);
   comprobar({"CUÁNDO APARECE EL KUVO", [&] { a->mascota()->elegir_cuando(); },
              [&] {
                auto& r = em.emergente();
