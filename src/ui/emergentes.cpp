@@ -315,7 +315,7 @@ void Emergentes::_seguir_principal() {
   }
 }
 
-void Emergentes::traer(const std::string& top) {
+void Emergentes::traer(const std::string& top, const std::string& primero) {
   if (!_existe(top)) return;
   try {
     if (!winfo("viewable", ".")) {
@@ -331,7 +331,7 @@ void Emergentes::traer(const std::string& top) {
   } catch (const tk::Error&) {
     // The popup went before it could be shown.
   }
-  dar_teclado(top);
+  dar_teclado(top, primero);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -194,14 +194,9 @@ std::string Emergentes::elegir_canal_ventana(std::string_view titulo, const std:
   });
   selector_ = s;
   _filtrar(s);
-  traer(top);
-  tk::llamar_si_vive({"focus", "-force", Obj(s->entrada)});
-  // The focus goes into the entry after each raise too.
-  for (int ms : {121, 401})
-    s->d->despues(ms, [debil] {
-      auto s = debil.lock();
-      if (s && tk::existe(s->entrada)) tk::llamar_si_vive({"focus", "-force", Obj(s->entrada)});
-    });
+  // In front, the search box with the keyboard once the window is on screen, and again when
+  // it is shown or given the keyboard anew.
+  traer(top, s->entrada);
   return top;
 }
 

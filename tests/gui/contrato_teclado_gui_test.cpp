@@ -1043,7 +1043,8 @@ TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
              "Escape", principal, {}, ""});
   auto elegido = std::make_shared<int>(0);
   comprobar({"ELEGIR CANAL", [&, elegido] { em.elegir_canal_ventana("Segundo canal", {}, [elegido](Emergentes::ItemPtr) { ++*elegido; }); },
-             [] { return ventana_que_empieza(".canal"); }, "Escape", principal, [elegido] { return *elegido == 0; }, ""});
+             [] { return ventana_que_empieza(".canal"); }, "Escape", principal, [elegido] { return *elegido == 0; },
+             ".b.e"});
 
   // The update's notice ("Más tarde" by Escape) and its window, whose download cannot start.
   actualizador::InfoActualizacion info;
