@@ -73,7 +73,7 @@
 //   Pip: the corner box with a second live channel, its player, place and keyboard mode.
 //     -> envio_tv, esqueleto, reproductor, senal, sesion, superficie
 //   Multivista: the 2-4 channel window, its cells and players.
-//     -> emergentes, envio_tv, pip, reproductor, senal, sesion, superficie
+//     -> controles, emergentes, envio_tv, pip, reproductor, senal, sesion, superficie
 //   Perfiles: the profile in use (which the others ask of it), the profiles window, the switch, the parental
 //     PIN, the welcome.
 //     -> emergentes, esqueleto, memoria, sesion

@@ -532,6 +532,18 @@ void Controles::zona_pagina() {
   app_.stats()->columna_foco(false);
 }
 
+void Controles::a_la_fila_sonando() {
+  if (!app_.esqueleto()->construido() || es_pagina(app_.navegacion()->seccion())) return;
+  zona_ = Zona::contenido;
+  zona_player_ = false;
+  ctrl_i_ = -1;
+  _pintar_barra();
+  app_.esqueleto()->rail().rail_bordes();
+  app_.esqueleto()->barra().marcar_teclado(-1);
+  set_zona_lista(ZonaLista::items);
+  if (auto l = _lista_de(ZonaLista::items)) l->sel_a(std::max(0L, app_.navegacion()->fila_sonando()));
+}
+
 void Controles::bind_zonas(const std::string& entry, tk::Dueno& d) {
   const auto ligar = [&](Q q, const std::function<void()>& f) {
     for (const std::string& s : teclas::patrones(Donde::zonas, q)) {
