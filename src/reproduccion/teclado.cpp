@@ -107,8 +107,9 @@ Zona zona_ciclo(Zona zona, int d, bool con_rail, bool con_columna, bool con_cont
   orden.push_back(Zona::search);
   orden.push_back(Zona::barra);
   if (con_columna) orden.push_back(Zona::columna);
-  if (con_controles) orden.push_back(Zona::controles);
   orden.push_back(Zona::contenido);
+  // The control bar lies under the picture, below the content.
+  if (con_controles) orden.push_back(Zona::controles);
   const int n = static_cast<int>(orden.size());
   int pos = n - 1;
   for (int i = 0; i < n; ++i)

@@ -125,8 +125,9 @@ struct EstadoNav {
 bool nav_activa(const EstadoNav& e, bool tab);
 
 // The zone `d` steps (+1, -1) from `zona` in the cycle rail, search, barra, columna (while
-// the statistics page shows), controles (while something plays), contenido, wrapping; a zone
-// not on screen is left out, and counts as the last when the cycle starts from it.
+// the statistics page shows), contenido, controles (while something plays), wrapping, as the
+// window reads; a zone not on screen is left out, and counts as the last when the cycle starts
+// from it.
 Zona zona_ciclo(Zona zona, int d, bool con_rail, bool con_columna = false, bool con_controles = false);
 // Within the content the lists are stops of the cycle too, the categories (when shown) before
 // the items: the list `d` steps from `desde`, or none when the step leaves the content.

@@ -438,9 +438,15 @@ void Ajustes::_armar() {
   };
   try {
     const std::string boton = mismo_boton(foco);
-    if (!foco_rail.empty()) tk::llamar({"focus", Obj(foco_rail)});
-    else if (!boton.empty()) tk::llamar({"focus", Obj(boton)});
-    else if (foco_perdido) tk::llamar({"focus", Obj(ab->entrada)});
+    const std::string destino = !foco_rail.empty() ? foco_rail : boton;
+    if (!destino.empty()) {
+      tk::llamar({"focus", Obj(destino)});
+      // The widget made again is the window's place for the keyboard: the bare window's own
+      // focus, which Tk gives it when the old widget dies, comes back here, not to the search box.
+      if (foco_perdido) app_.emergentes()->dar_teclado(ab->top, destino);
+    } else if (foco_perdido) {
+      tk::llamar({"focus", Obj(ab->entrada)});
+    }
     if (!abridor.empty())
       if (const std::string nuevo = mismo_boton(vuelta); !nuevo.empty()) {
         // Laid out now: the window above may close before the next idle moment.

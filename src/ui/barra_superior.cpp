@@ -136,8 +136,17 @@ BarraSuperior::BarraSuperior(App& app, const std::string& top, tk::Dueno& d) : a
   tk::llamar({"pack", Obj(e_buscar_), "-side", "left", "-fill", "y", "-ipady", 4});
   for (const std::string& w : {fb, e_buscar_})
     d.enlazar(w, "<Enter>", [this](const tk::Evento&) { app_.navegacion()->anticipar_busqueda(); });
-  d.enlazar(e_buscar_, "<FocusIn>", [this](const tk::Evento&) { app_.navegacion()->ph_in(); });
-  d.enlazar(e_buscar_, "<FocusOut>", [this](const tk::Evento&) { app_.navegacion()->ph_out(); });
+  // The box's frame rings while the box has the keyboard; its text chosen for typing over is
+  // let go with the keyboard, so that it never reads as a second ring.
+  d.enlazar(e_buscar_, "<FocusIn>", [this, fb](const tk::Evento&) {
+    app_.navegacion()->ph_in();
+    tk::llamar_si_vive({Obj(fb), "configure", "-highlightbackground", C["rojo"], "-highlightcolor", C["rojo"]});
+  });
+  d.enlazar(e_buscar_, "<FocusOut>", [this, fb](const tk::Evento&) {
+    app_.navegacion()->ph_out();
+    tk::llamar_si_vive({Obj(fb), "configure", "-highlightbackground", C["line"], "-highlightcolor", C["line"]});
+    tk::llamar_si_vive({Obj(e_buscar_), "selection", "clear"});
+  });
   d.enlazar(e_buscar_, "<KeyRelease>", [this](const tk::Evento& e) { app_.navegacion()->buscar_cambio(e); });
   // The box's Escape is its own: it must not go on to the window's Escape as well (which
   // would also close an open card).

@@ -315,7 +315,7 @@ void Emergentes::_seguir_principal() {
   }
 }
 
-void Emergentes::traer(const std::string& top) {
+void Emergentes::traer(const std::string& top, const std::string& primero) {
   if (!_existe(top)) return;
   try {
     if (!winfo("viewable", ".")) {
@@ -331,7 +331,7 @@ void Emergentes::traer(const std::string& top) {
   } catch (const tk::Error&) {
     // The popup went before it could be shown.
   }
-  dar_teclado(top);
+  dar_teclado(top, primero);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -966,6 +966,14 @@ void Emergentes::menu_popup(const std::string& ancla, std::vector<std::optional<
   };
   auto filas_kb = std::make_shared<std::vector<FilaTeclado>>();
   auto cursor = std::make_shared<int>(-1);
+  // The pointer where it rests as the menu opens: a row that comes under it has not been
+  // pointed at, and leaves the keyboard's row alone.
+  Xy quieto{-1, -1};
+  try {
+    quieto = {winfo("pointerx", "."), winfo("pointery", ".")};
+  } catch (const tk::Error&) {
+    // No pointer on this screen: every row entered is pointed at.
+  }
   for (std::size_t k = 0; k < opciones.size(); ++k) {
     const std::string fila = caja_w + ".f" + std::to_string(k);
     if (!opciones[k]) {
@@ -991,8 +999,15 @@ void Emergentes::menu_popup(const std::string& ancla, std::vector<std::optional<
       }
     };
     filas_kb->push_back({pintar, o.cmd});
+    // The row under the pointer is the keyboard's too: one row is lit at a time.
+    const int i = static_cast<int>(filas_kb->size()) - 1;
     for (const auto& w : ws) {
-      d.enlazar(w, "<Enter>", [pintar](const tk::Evento&) { pintar("bg3"); });
+      d.enlazar(w, "<Enter>", [filas_kb, cursor, i, quieto](const tk::Evento& e) {
+        if (Xy{e.X, e.Y} == quieto) return;
+        if (*cursor >= 0 && *cursor != i) (*filas_kb)[static_cast<std::size_t>(*cursor)].pintar("bg2");
+        *cursor = i;
+        (*filas_kb)[static_cast<std::size_t>(i)].pintar("bg3");
+      });
       d.enlazar(w, "<Leave>", [pintar](const tk::Evento&) { pintar("bg2"); });
       d.enlazar(w, "<Button-1>", [this, cerrar, cmd = o.cmd](const tk::Evento&) {
         cerrar();
@@ -1000,6 +1015,11 @@ void Emergentes::menu_popup(const std::string& ancla, std::vector<std::optional<
         if (cmd) dueno_->despues(10, cmd);
       });
     }
+  }
+  // It opens with its first row lit, as the option panel does: Return acts on what shows.
+  if (!filas_kb->empty()) {
+    *cursor = 0;
+    filas_kb->front().pintar("bg3");
   }
   tk::llamar({"update", "idletasks"});
   const int w = winfo("reqwidth", top), h = winfo("reqheight", top);

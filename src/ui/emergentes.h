@@ -94,9 +94,9 @@ class Emergentes {
   // Sizes `top` to at most the work area (with `tamano`) and centres it on the main window
   // (on the work area when the main window is not shown), inside the area; returns its corner.
   Xy centrar_en_app(const std::string& top, int w, int h, bool tamano = true, bool tercio = false);
-  // In front with the keyboard, now and again 120 ms and 400 ms later (a main window that was
-  // not on screen yet takes it back with it).
-  void traer(const std::string& top);
+  // In front with the keyboard, `primero` taking it (dar_teclado); a window opened before the
+  // main window is on screen comes with it.
+  void traer(const std::string& top, const std::string& primero = {});
 
   // --- the keyboard of the windows the program opens for the user
   // `top` takes the keyboard once it is on screen: no window manager gives it to a borderless

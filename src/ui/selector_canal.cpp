@@ -194,14 +194,9 @@ std::string Emergentes::elegir_canal_ventana(std::string_view titulo, const std:
   });
   selector_ = s;
   _filtrar(s);
-  traer(top);
-  tk::llamar_si_vive({"focus", "-force", Obj(s->entrada)});
-  // The focus goes into the entry after each raise too.
-  for (int ms : {121, 401})
-    s->d->despues(ms, [debil] {
-      auto s = debil.lock();
-      if (s && tk::existe(s->entrada)) tk::llamar_si_vive({"focus", "-force", Obj(s->entrada)});
-    });
+  // In front, the search box with the keyboard once the window is on screen, and again when
+  // it is shown or given the keyboard anew.
+  traer(top, s->entrada);
   return top;
 }
 
@@ -268,9 +263,10 @@ void Emergentes::_pintar(const std::shared_ptr<Selector>& s) {
     const int y = static_cast<int>(fila) * s->fila_px;
     const std::string tag = "f" + std::to_string(k);
     const bool elegida = k == s->sel;
+    // The row Return chooses is lit, as a menu's row is: the ring is the search box's, which
+    // holds the keyboard.
     app::rrect(cv, 2, y + 2, cw - 2, y + s->fila_px - 4, 8,
-               {"-fill", Obj(C[elegida ? "bg3" : "bg2"]), "-outline", Obj(C[elegida ? "rojo" : "line"]), "-tags",
-                Obj(tag)});
+               {"-fill", Obj(C[elegida ? "bg3" : "bg2"]), "-outline", Obj(C["line"]), "-tags", Obj(tag)});
     const std::string nombre = it ? std::string(it->nombre()) : std::string();
     std::string visible;
     if (cartelera::es_evento(nombre)) {

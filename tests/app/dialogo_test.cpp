@@ -38,6 +38,9 @@ class Dialogo : public nucleo::ConApp {
   // Opens the dialog and, once it is up, does each step in turn; the dialog's answer, or
   // nullopt when it was still open after the steps.
   std::optional<bool> responder(std::string_view tipo, const std::vector<std::function<void()>>& pasos) {
+    return responder(tipo_dialogo(tipo), pasos);
+  }
+  std::optional<bool> responder(TipoDialogo tipo, const std::vector<std::function<void()>>& pasos) {
     std::size_t i = 0;
     std::string visto;  // the dialog of this call, once it is up
     tk::Temporizador t;  // cancelled on return: the steps refer to this call's locals
@@ -58,7 +61,7 @@ class Dialogo : public nucleo::ConApp {
       }
     };
     t = app_->after(10, paso);
-    const bool r = app_->popup_modal("Título", "Mensaje", tipo_dialogo(tipo));
+    const bool r = app_->popup_modal("Título", "Mensaje", tipo);
     t.cancelar();
     if (i < pasos.size()) return std::nullopt;
     return r;
@@ -82,20 +85,24 @@ std::function<void()> pulsar(const char* texto) {
 TEST_F(Dialogo, Respuestas) {
   struct Caso {
     const char* nombre;
-    const char* tipo;
+    TipoDialogo tipo;
     std::vector<std::function<void()>> pasos;
     bool esperado;
   };
   const std::vector<Caso> casos = {
-      {"info: Return", "info", {tecla("Return")}, true},
-      {"info: Escape", "info", {tecla("Escape")}, false},
-      {"info: Aceptar", "info", {pulsar("Aceptar")}, true},
-      {"error: Return", "error", {tecla("Return")}, true},
-      {"otro tipo: Return", "aviso", {tecla("Return")}, true},
-      {"ask: el botón si", "ask", {pulsar("Reanudar")}, true},
-      {"ask: el botón no", "ask", {pulsar("Empezar de Cero")}, false},
-      {"ask: Return da el botón si", "ask", {tecla("Return")}, true},
-      {"ask: Escape da el no", "ask", {tecla("Escape")}, false},
+      {"info: Return", tipo_dialogo("info"), {tecla("Return")}, true},
+      {"info: Escape", tipo_dialogo("info"), {tecla("Escape")}, false},
+      {"info: Aceptar", tipo_dialogo("info"), {pulsar("Aceptar")}, true},
+      {"error: Return", tipo_dialogo("error"), {tecla("Return")}, true},
+      {"otro tipo: Return", tipo_dialogo("aviso"), {tecla("Return")}, true},
+      {"ask: el botón si", tipo_dialogo("ask"), {pulsar("Reanudar")}, true},
+      {"ask: el botón no", tipo_dialogo("ask"), {pulsar("Empezar de Cero")}, false},
+      {"ask: Return da el botón si", tipo_dialogo("ask"), {tecla("Return")}, true},
+      {"ask: Escape da el no", tipo_dialogo("ask"), {tecla("Escape")}, false},
+      // A yes that cannot be undone is never the default: Return keeps things.
+      {"sin vuelta: Return da el no", TipoDialogo::pregunta_sin_vuelta, {tecla("Return")}, false},
+      {"sin vuelta: el botón si", TipoDialogo::pregunta_sin_vuelta, {pulsar("Reanudar")}, true},
+      {"sin vuelta: Escape da el no", TipoDialogo::pregunta_sin_vuelta, {tecla("Escape")}, false},
   };
   for (const auto& c : casos) {
     AppPorDentro::respuesta_modal(*app_) = !c.esperado;

@@ -10,6 +10,7 @@
 #include "plataforma/reloj.h"
 #include "red/http.h"
 #include "servicio/actualizador.h"
+#include "servicio/ventana/acerca.h"
 #include "servicio/ventana/actualizacion.h"
 #include "tk/tk.h"
 #include "ui/esqueleto.h"
@@ -18,12 +19,17 @@
 #include "app/entorno_nucleo.h"
 #include "gui/app_por_dentro.h"
 #include "gui/actualizacion_por_dentro.h"
+#include "gui/teclado_x.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -262,6 +268,52 @@ TEST_F(VentanasActualizacion, VentanaReemplazadaDejaDeDescargar) {
   for (const auto& p : srv.peticiones())
     if (p.ruta == "/k.exe") enviados = p.enviados;
   EXPECT_LT(enviados, cuerpo.size());
+}
+
+// "Acerca de" offering an update goes round by Tab as it reads on screen: its line "Actualizar
+// ahora" first, then the text links side by side under it, then "Cerrar" under them.
+TEST_F(VentanasActualizacion, AcercaDeSeRecorrePorTabComoSeLee) {
+  // Seen today already: no notice comes first.
+  a->cfg()->set("aviso_act", "2.26.0|" + hoy());
+  ActualizacionPorDentro(act()).revisar_actualizacion(respuesta("2.26.0"));
+  ASSERT_TRUE(act().pendiente());
+  ASSERT_FALSE(abierta());
+  a->acerca()->acerca_de();
+  const auto foco = [] { return tk::llamar({"focus"}).str(); };
+  std::string w;
+  ASSERT_TRUE(bombear_hasta([&] {
+    for (const auto& h : tk::llamar({"winfo", "children", "."}).elementos())
+      if (h.str().starts_with(".dialogo_act") && tk::llamar({"winfo", "viewable", h}).booleano()) w = h.str();
+    return !w.empty() && teclado_x::con_teclado(w) && foco() != w;
+  })) << teclado_x::donde_teclado();
+  // The stops, by Tab from where the window opens until it comes round.
+  std::vector<std::string> vuelta = {foco()};
+  for (int i = 0; i < 10; ++i) {
+    teclado_x::teclear({"Tab"});
+    ASSERT_TRUE(bombear_hasta([&] { return foco() != vuelta.back(); }, 3000)) << teclado_x::donde_teclado();
+    if (foco() == vuelta.front()) break;
+    vuelta.push_back(foco());
+  }
+  ASSERT_GE(vuelta.size(), 4u) << "the update's line, the two links and \"Cerrar\"";
+  // The same stops as they read: down the window, and left to right along a row.
+  tk::actualizar(true);
+  const auto lugar = [](const std::string& x) {
+    const auto n = [&](const char* q) { return tk::llamar({"winfo", q, x}).entero(); };
+    return std::pair{n("rooty") + n("height") / 2, n("rootx")};
+  };
+  std::vector<std::string> leidas = vuelta;
+  std::sort(leidas.begin(), leidas.end(), [&](const std::string& x, const std::string& y) {
+    const auto [yx, xx] = lugar(x);
+    const auto [yy, xy] = lugar(y);
+    return std::abs(yx - yy) > 8 ? yx < yy : xx < xy;
+  });
+  std::rotate(vuelta.begin(), std::find(vuelta.begin(), vuelta.end(), leidas.front()), vuelta.end());
+  const auto textos = [](const std::vector<std::string>& v) {
+    std::vector<std::string> r;
+    for (const auto& x : v) r.push_back(tk::llamar({x, "cget", "-text"}).str());
+    return r;
+  };
+  EXPECT_EQ(textos(vuelta), textos(leidas));
 }
 
 }  // namespace

@@ -10,9 +10,13 @@
 #include "app/constantes.h"
 #include "ui/estilo.h"
 #include "ui/lista.h"
+#include "ui/pagina_browse.h"
 #include "ui/rail.h"
+#include "gui/teclado_x.h"
+#include "app/entorno_nucleo.h"
 
 #include <string>
+#include <vector>
 
 using con_demo::etiqueta_bajo;
 using gestos::clic;
@@ -73,6 +77,71 @@ TEST_F(BusquedaDemo, UnEquipoBuscadoConElRankingAbiertoYSusPartidosComoEscritos)
   EXPECT_EQ(tk::llamar({caja(), "get"}).str(), "Boca Juniors");
   nucleo::bombear_durante(300);
   EXPECT_EQ(a->navegacion()->lista_mostrada().entradas.size(), n);
+}
+
+// A film's card opened by keys from the search results has its buttons and its ✕ on screen from
+// its first frame, and they stay there while its pictures and its suggestions arrive.
+TEST_F(BusquedaDemo, UnaPeliculaDeLosResultadosMuestraSusBotonesDesdeElPrimerCuadro) {
+  ASSERT_TRUE(bombear_hasta([&] {
+    if (a->navegacion()->seccion() != Seccion::busqueda) clic(a->esqueleto()->rail().boton(Seccion::busqueda)->fila);
+    return a->navegacion()->seccion() == Seccion::busqueda;
+  }, 30000));
+  const auto& peli = demo_->panel().catalogo().entradas(fakes::Seccion::peliculas).at(0);
+  a->navegacion()->ph_in();
+  tk::llamar({caja(), "insert", "end", peli.nombre});
+  a->navegacion()->buscar_cambio();
+  long fila = -1;
+  ASSERT_TRUE(bombear_hasta([&] {
+    const auto& e = a->navegacion()->lista_mostrada().entradas;
+    for (std::size_t i = 0; i < e.size() && fila < 0; ++i)
+      if (e[i].it && e[i].it->tipo() == TipoItem::pelicula && e[i].it->id() == std::to_string(peli.id))
+        fila = static_cast<long>(i);
+    return fila >= 0;
+  }, 20000));
+  tk::llamar({"focus", "-force", "."});
+  ASSERT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado("."); })) << teclado_x::donde_teclado();
+  a->esqueleto()->browse().lista_items()->sel_a(fila);
+  // The card's buttons and its cross leaving the screen once shown.
+  const std::string cv = a->esqueleto()->browse().f_detalle() + ".cv";
+  int quitados = 0;
+  bool vistos = false;
+  std::string visto_que;
+  const auto suyos = [&](const std::string& w) {
+    return tk::existe(cv) && (w == cv + ".act" || tk::llamar({"winfo", "parent", w}).str() == cv);
+  };
+  tk::Dueno d;
+  d.enlazar("all", "<Unmap>", [&](const tk::Evento& e) {
+    if (vistos && tk::existe(e.W) && e.W != cv && suyos(e.W)) {
+      ++quitados;
+      visto_que = e.W;
+    }
+  });
+  teclado_x::teclear({"Return"});
+  // Its first frame: its title drawn, and what is drawn laid out on screen.
+  ASSERT_TRUE(bombear_hasta([&] { return tk::existe(cv) && !nucleo::textos(cv).empty(); }, 20000));
+  tk::actualizar();
+  const auto en_pantalla = [&] {
+    std::vector<std::string> faltan;
+    std::vector<std::string> ws = {cv + ".act"};
+    for (const auto& h : tk::llamar({"winfo", "children", cv + ".act"}).elementos()) ws.push_back(h.str());
+    for (const auto& h : tk::llamar({"winfo", "children", cv}).elementos())
+      if (h.str() != cv + ".act") ws.push_back(h.str());
+    for (const auto& w : ws)
+      if (!tk::llamar({"winfo", "viewable", w}).booleano()) faltan.push_back(w);
+    return faltan;
+  };
+  EXPECT_EQ(en_pantalla(), std::vector<std::string>{}) << "off the screen in the card's first frame";
+  vistos = true;
+  // Its pictures: its background and its poster drawn.
+  const auto fotos = [&] {
+    int n = 0;
+    for (const auto& i : tk::llamar({cv, "find", "all"}).elementos()) n += tk::llamar({cv, "type", i}).str() == "image";
+    return n;
+  };
+  ASSERT_TRUE(bombear_hasta([&] { return fotos() >= 2; }, 30000)) << fotos() << " pictures on the card";
+  nucleo::bombear_durante(500);
+  EXPECT_EQ(quitados, 0) << visto_que << " left the screen while the card filled in";
+  EXPECT_EQ(en_pantalla(), std::vector<std::string>{});
 }
 
 }  // namespace

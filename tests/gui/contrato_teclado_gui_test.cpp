@@ -146,6 +146,16 @@ std::string fila_marcada(const std::string& menu) {
   return {};
 }
 
+// Down through the menu `menu` until the keyboard lights its row `texto`; whether it did.
+bool bajar_hasta(const std::string& menu, const std::string& texto) {
+  for (int k = 0; k < 8 && fila_marcada(menu) != texto; ++k) {
+    const std::string antes = fila_marcada(menu);
+    teclado_x::teclear({"Down"});
+    bombear_hasta([&] { return fila_marcada(menu) != antes; }, 1000);
+  }
+  return fila_marcada(menu) == texto;
+}
+
 double distancia(const std::string& a, const std::string& b) {
   const auto x = tk::llamar({"winfo", "rgb", ".", a}).elementos();
   const auto y = tk::llamar({"winfo", "rgb", ".", b}).elementos();
@@ -173,6 +183,74 @@ bool anillo_en_barra(const std::string& w) {
   const std::string suelo = tk::llamar({tk::llamar({"winfo", "parent", w}), "cget", "-bg"}).str();
   return tk::llamar({w, "cget", "-highlightthickness"}).entero() > 0 &&
          distancia(tk::llamar({w, "cget", "-highlightbackground"}).str(), suelo) >= 60;
+}
+
+// Every mark of the keyboard the window `top` draws now, each named by where it lies: a widget
+// whose outline stands out from its ground (the colour it draws while it holds the keyboard,
+// else its resting one), as "path"; a canvas frame that is unfilled or wears the accent, as
+// "canvas #item"; the text of a field without the keyboard drawn selected, which reads as a ring
+// too, as "path (texto)".
+std::vector<std::string> anillos(const std::string& top) {
+  std::vector<std::string> r;
+  const std::string f = foco();
+  // The palette's line colour draws borders, never the keyboard's mark.
+  const auto destaca = [](const std::string& c, const std::string& suelo) {
+    return !c.empty() && !suelo.empty() && c != app::C["line"] && distancia(c, suelo) >= 60;
+  };
+  std::function<void(const std::string&)> ver = [&](const std::string& w) {
+    const std::string suelo = tk::llamar({w, "cget", "-bg"}).str();
+    for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) {
+      const std::string x = h.str();
+      if (tk::llamar({"winfo", "toplevel", x}).str() != top || !tk::llamar({"winfo", "viewable", x}).booleano()) continue;
+      const std::string clase = tk::llamar({"winfo", "class", x}).str();
+      try {
+        if (tk::llamar({x, "cget", "-highlightthickness"}).entero() > 0 &&
+            destaca(tk::llamar({x, "cget", x == f ? "-highlightcolor" : "-highlightbackground"}).str(), suelo))
+          r.push_back(x);
+      } catch (const tk::Error&) {
+        // A widget without a ring of its own.
+      }
+      if (clase == "Entry" && x != f && tk::llamar({x, "selection", "present"}).booleano() &&
+          destaca(tk::llamar({x, "cget", "-selectbackground"}).str(), tk::llamar({x, "cget", "-bg"}).str()))
+        r.push_back(x + " (texto)");
+      if (clase == "Canvas") {
+        const std::string fondo = tk::llamar({x, "cget", "-bg"}).str();
+        for (const auto& i : tk::llamar({x, "find", "all"}).elementos()) {
+          const std::string tipo = tk::llamar({x, "type", i}).str();
+          if (tipo != "polygon" && tipo != "rectangle") continue;
+          if (tk::llamar({x, "itemcget", i, "-state"}).str() == "hidden") continue;
+          const std::string borde = tk::llamar({x, "itemcget", i, "-outline"}).str();
+          if (borde == app::C["rojo"] || (tk::llamar({x, "itemcget", i, "-fill"}).str().empty() && destaca(borde, fondo)))
+            r.push_back(x + " #" + i.str());
+        }
+      }
+      ver(x);
+    }
+  };
+  if (tk::existe(top)) ver(top);
+  return r;
+}
+
+// The window `top` shows one mark of the keyboard, the one `es_el` names.
+testing::AssertionResult un_anillo(const std::string& top, const std::function<bool(const std::string&)>& es_el) {
+  const auto r = anillos(top);
+  if (r.size() == 1 && es_el && es_el(r.front())) return testing::AssertionSuccess();
+  testing::AssertionResult m = testing::AssertionFailure();
+  m << r.size() << " marks in " << top << ":";
+  for (const auto& x : r) {
+    m << " [" << x;
+    // What it looks like: a canvas item's outline, a widget's text.
+    try {
+      if (const auto p = x.find(" #"); p != std::string::npos)
+        m << " " << tk::llamar({x.substr(0, p), "itemcget", x.substr(p + 2), "-outline"}).str();
+      else if (x.find(' ') == std::string::npos)
+        m << " '" << tk::llamar({x, "cget", "-text"}).str() << "'";
+    } catch (const tk::Error&) {
+      // Nothing more to tell.
+    }
+    m << "]";
+  }
+  return m << " (" << donde_teclado() << ")";
 }
 
 // Steps run from the event loop's timers, so that they go on inside a dialog that waits for
@@ -564,10 +642,8 @@ TEST_F(ContratoTeclado, RecordarDatosYCerrarSesionPorTeclado) {
   tecla("Return");
   Emergentes& em = *a->emergentes();
   ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
-  for (const char* k : {"Down", "Down", "Down", "Return"}) {
-    tecla(k);
-    nucleo::bombear_durante(80);
-  }
+  ASSERT_TRUE(bajar_hasta(em.ultimo_menu(), "Cerrar sesión"));
+  tecla("Return");
   ASSERT_TRUE(bombear_hasta([&] { return !a->sesion()->conectado(); })) << "signed out";
   EXPECT_TRUE(bombear_hasta([&] {
     const std::string f = foco();
@@ -646,10 +722,8 @@ TEST_F(ContratoTeclado, TrasCerrarSesionElAnilloSigueAlTeclado) {
       {"por el menú de la cuenta", 0,
        {{"el menú con el teclado", [&] { return em->menu_abierto() && con_teclado(em->ultimo_menu()); }},
         {"Cerrar sesión", [&] {
-           for (const char* k : {"Down", "Down", "Down", "Return"}) {
-             tecla(k);
-             nucleo::bombear_durante(80);
-           }
+           if (!bajar_hasta(em->ultimo_menu(), "Cerrar sesión")) throw std::runtime_error("Down never lit it");
+           tecla("Return");
            return true;
          }}}},
   };
@@ -836,7 +910,8 @@ TEST_F(ContratoTeclado, ElPerfilElegidoPorTeclasAlEntrarDejaElAnilloEnElInicio) 
   Perfiles& pf = *a->perfiles();
   ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && con_teclado(pf.ventana()); }, 20000)) << donde_teclado();
   InicioPorDentro in(*a->inicio());
-  ASSERT_FALSE(in.kb);
+  tk::actualizar(true);
+  ASSERT_NE(tk::llamar({in.cv, "itemcget", in._aro, "-state"}).str(), "normal") << "the home's ring under the window";
   const std::string antes = pf.perfil_id();
   tecla("Right");
   tecla("Return");
@@ -928,6 +1003,72 @@ TEST_F(ContratoTeclado, UnPerfilInfantilPorTeclado) {
   })) << "the keyboard on one of the window's stops; " << donde_teclado();
 }
 
+// The ring shows where the keyboard is before any key looks for it: on the home's first button
+// once the sign-in typed by keys has shown it, and once the start's last window has gone; on
+// the first row of the account menu as it opens, as the video's menu lights its first row.
+TEST_F(ContratoTeclado, ElAnilloEstaDondeEstaElTecladoSinBuscarlo) {
+  struct Caso {
+    const char* nombre;
+    bool ventanas_de_inicio;  // the face chooser and the welcome come first
+    std::function<void()> despues;  // keys once the home shows its ring
+    std::function<std::string()> ventana;  // the window with the keyboard then
+    std::function<testing::AssertionResult(const std::string&)> muestra;
+  };
+  const auto en_el_inicio = [&](const std::string&) {
+    InicioPorDentro in(*a->inicio());
+    return un_anillo(".", [&](const std::string& x) { return x == in.cv + " #" + std::to_string(in._aro); });
+  };
+  const auto principal = [] { return std::string("."); };
+  const Caso casos[] = {
+      {"el inicio al entrar", false, {}, principal, en_el_inicio},
+      {"el inicio tras las ventanas del arranque", true, {}, principal, en_el_inicio},
+      {"el menú de la cuenta", false,
+       [&] {
+         tab_hasta(teclado::Zona::barra);
+         tecla("Return");
+       },
+       [&] { return a->emergentes()->menu_abierto() ? a->emergentes()->ultimo_menu() : std::string(); },
+       [&](const std::string& menu) -> testing::AssertionResult {
+         if (const std::string f = fila_marcada(menu); f != "Ajustes…")
+           return testing::AssertionFailure() << "the lit row is '" << f << "'";
+         if (const auto r = anillos("."); !r.empty())
+           return testing::AssertionFailure() << "the main window keeps a mark: " << r.front();
+         return testing::AssertionSuccess();
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    a.reset();
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    a->cfg()->set("bienvenida_ok", !c.ventanas_de_inicio);
+    a->cfg()->set("avatar_elegido", !c.ventanas_de_inicio);
+    ASSERT_NO_FATAL_FAILURE(escribir_la_cuenta());
+    tecla("Return");
+    ASSERT_TRUE(bombear_hasta([&] { return a->sesion()->conectado(); })) << "Return signed in";
+    if (c.ventanas_de_inicio) {
+      auto& elegir = a->esqueleto()->elegir();
+      ASSERT_TRUE(bombear_hasta([&] { return elegir.abierto() && con_teclado(elegir.ventana()); })) << donde_teclado();
+      tecla("Return");
+      Perfiles& pf = *a->perfiles();
+      ASSERT_TRUE(bombear_hasta([&] { return tk::existe(pf.bienvenida()) && con_teclado(pf.bienvenida()); }))
+          << donde_teclado();
+      tecla("Escape");
+    }
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == Seccion::inicio && con_teclado("."); }))
+        << donde_teclado();
+    if (c.despues) {
+      ASSERT_TRUE(bombear_hasta([&] { return en_el_inicio("."); }, 15000)) << en_el_inicio(".").message();
+      c.despues();
+    }
+    std::string w;
+    ASSERT_TRUE(bombear_hasta([&] { return !(w = c.ventana()).empty() && con_teclado(w); })) << donde_teclado();
+    EXPECT_TRUE(bombear_hasta([&] { return c.muestra(w); }, 15000)) << c.muestra(w).message();
+    // Still so once the page has settled.
+    nucleo::bombear_durante(800);
+    EXPECT_TRUE(c.muestra(w)) << c.muestra(w).message();
+  }
+}
+
 // Every window the program opens, on one panel: live channels that stream from the loopback
 // server, films whose card has a trailer, a fake TV paired with this PC and the stand-in browser.
 class ContratoTecladoVentanas : public ConContrato<VentanaMedios> {
@@ -983,6 +1124,13 @@ TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
   aj = ajustes_en("Familia");
   comprobar({"PIN", [&] { a->perfiles()->cambiar_pin(); }, [&] { return a->perfiles()->dialogo_pin(); },
              "Escape", ajustes, {}, ""});
+  // A question whose yes cannot be undone opens on the answer that keeps things: Return there
+  // leaves what was watched.
+  a->cfg()->set("progreso", nlohmann::json{{"1", 60000}});
+  Fila borrar{"BORRAR HISTORIAL", [&] { return_en(aj, "Borrar…"); }, modal, "Return", ajustes,
+              [&] { return a->cfg()->get("progreso").contains("1"); }, ""};
+  borrar.primero_texto = "Cancelar";
+  comprobar(borrar);
   comprobar({"CUÁNDO APARECE EL KUVO", [&] { a->mascota()->elegir_cuando(); },
              [&] {
                auto& r = em.emergente();
@@ -1036,7 +1184,8 @@ TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
              "Escape", principal, {}, ""});
   auto elegido = std::make_shared<int>(0);
   comprobar({"ELEGIR CANAL", [&, elegido] { em.elegir_canal_ventana("Segundo canal", {}, [elegido](Emergentes::ItemPtr) { ++*elegido; }); },
-             [] { return ventana_que_empieza(".canal"); }, "Escape", principal, [elegido] { return *elegido == 0; }, ""});
+             [] { return ventana_que_empieza(".canal"); }, "Escape", principal, [elegido] { return *elegido == 0; },
+             ".b.e"});
 
   // The update's notice ("Más tarde" by Escape) and its window, whose download cannot start.
   actualizador::InfoActualizacion info;
@@ -1058,9 +1207,9 @@ TEST_F(ContratoTecladoVentanas, CadaVentanaCumpleElContrato) {
   comprobar({"MI CUENTA",
              [&] {
                tecla("Return");
-               nucleo::bombear_durante(300);
-               tecla("Down");
-               tecla("Down");
+               if (!bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); }) ||
+                   !bajar_hasta(em.ultimo_menu(), "Mi cuenta"))
+                 throw std::runtime_error("no \"Mi cuenta\" lit in the account menu");
                tecla("Return");
              },
              modal, "Return", principal, [&] { return !em.menu_abierto(); }, ""});
@@ -1276,5 +1425,109 @@ TEST_F(ContratoTecladoVentanas, LoQueSeReproduceCumpleElContrato) {
              }, ""});
 }
 
+
+// One ring, where the keyboard is, in what follows a channel: the channel's row once the
+// multiview opened from the video's menu is left, the picture stopped; the search box of the
+// channel picker of a multiview's empty cell, its rows lit without a ring of their own; the
+// main search box taken by Tab from the rail over an open card, and the card's first button
+// taken by Right from the rail, the box's text no longer drawn selected.
+TEST_F(ContratoTecladoVentanas, UnSoloAnilloDondeEstaElTeclado) {
+  Multivista& mv = *a->multivista();
+  const auto lista = a->esqueleto()->browse().lista_items();
+  ASSERT_TRUE(lista);
+  const std::string caja = a->esqueleto()->barra().e_buscar();
+  const std::string marco_caja = tk::llamar({"winfo", "parent", caja}).str();
+  const auto picker = [] { return ventana_que_empieza(".canal"); };
+  const std::string tarjeta = a->esqueleto()->browse().f_detalle() + ".cv";
+  struct Caso {
+    const char* nombre;
+    std::function<void()> llegar;
+    std::function<std::string()> ventana;  // the window with the keyboard then
+    std::function<bool(const std::string&)> es_el;  // its one mark
+  };
+  const Caso casos[] = {
+      {"la fila del canal tras la multivista",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+         tk::llamar({"focus", "-force", "."});
+         ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+         // The video's menu by a right click on the picture, its row by keys.
+         tk::actualizar(true);
+         const std::string v = a->esqueleto()->browse().video();
+         const auto e = [&](const char* q) { return tk::llamar({"winfo", q, v}).entero(); };
+         procesos::xdotool({"mousemove", std::to_string(e("rootx") + e("width") / 2),
+                            std::to_string(e("rooty") + e("height") / 2), "click", "3"});
+         ASSERT_TRUE(bombear_hasta([&] { return a->emergentes()->menu_abierto() && con_teclado(a->emergentes()->ultimo_menu()); }))
+             << donde_teclado();
+         // Up from the first row goes round to the last; the one above it is the multiview's.
+         tecla("Up");
+         tecla("Up");
+         tecla("Return");
+         ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && con_teclado(mv.ventana()); }, 20000))
+             << donde_teclado();
+         tecla("Escape");
+         ASSERT_TRUE(bombear_hasta([&] { return mv.ventana().empty(); }));
+       },
+       [] { return std::string("."); }, [&](const std::string& x) { return x.starts_with(lista->ruta() + ".cv #"); }},
+      {"el buscador del selector de canal del cuadro 2",
+       [&] {
+         mv.multivista(canal(0));
+         ASSERT_TRUE(bombear_hasta([&] { return !mv.ventana().empty() && con_teclado(mv.ventana()); }, 20000))
+             << donde_teclado();
+         tk::llamar({"focus", mv.nom(1)});
+         ASSERT_TRUE(bombear_hasta([&] { return foco() == mv.nom(1); }, 3000));
+         tecla("Return");
+         ASSERT_TRUE(bombear_hasta([&] { return !picker().empty() && con_teclado(picker()); })) << donde_teclado();
+         // A channel's name typed: its row comes under the box.
+         procesos::xdotool({"type", "--delay", "20", std::string(canal(1)->nombre())});
+         ASSERT_TRUE(bombear_hasta([&] {
+           return !tk::llamar({picker() + ".cv", "find", "withtag", "f0"}).elementos().empty();
+         })) << "a row in the picker";
+       },
+       picker, [&](const std::string& x) { return x == picker() + ".b"; }},
+      {"la caja de búsqueda por Tab desde el rail con una ficha abierta",
+       [&] {
+         tecla("Escape");
+         ASSERT_TRUE(bombear_hasta([&] { return picker().empty() && con_teclado(mv.ventana()); })) << donde_teclado();
+         tecla("Escape");
+         ASSERT_TRUE(bombear_hasta([&] { return mv.ventana().empty() && con_teclado("."); })) << donde_teclado();
+         const ItemPtr peli = pelicula();
+         a->navegacion()->ir(Seccion::busqueda);
+         a->navegacion()->ph_in();
+         tk::llamar({caja, "insert", "end", std::string(peli->nombre())});
+         a->navegacion()->buscar_cambio();
+         a->detalle()->abrir_detalle_vod(nlohmann::ordered_json::parse(catalogo::a_json(*peli).dump()));
+         ASSERT_TRUE(bombear_hasta([&] { return nucleo::dibujado(tarjeta, "Sinopsis de prueba."); }, 60000));
+         tk::llamar({"focus", "-force", "."});
+         ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+         tab_hasta(teclado::Zona::rail);
+         ASSERT_EQ(a->controles()->zona(), teclado::Zona::rail);
+         tecla(teclado_x::tab().c_str());
+         ASSERT_TRUE(bombear_hasta([&] { return foco() == caja; }, 3000)) << donde_teclado();
+       },
+       [] { return std::string("."); }, [&](const std::string& x) { return x == marco_caja; }},
+      {"el primer botón de la ficha por Right desde el rail",
+       [&] {
+         tecla(teclado_x::tab_atras().c_str());
+         ASSERT_TRUE(bombear_hasta([&] { return a->controles()->zona() == teclado::Zona::rail; }, 3000));
+         tecla("Right");
+         ASSERT_TRUE(bombear_hasta([&] { return a->controles()->zona() == teclado::Zona::contenido; }, 3000));
+       },
+       [] { return std::string("."); },
+       [&](const std::string& x) {
+         return x.starts_with(tarjeta + ".act") && tk::llamar({x, "cget", "-text"}).str() == "▶  REPRODUCIR";
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ASSERT_NO_FATAL_FAILURE(c.llegar());
+    std::string w;
+    ASSERT_TRUE(bombear_hasta([&] { return !(w = c.ventana()).empty() && con_teclado(w); })) << donde_teclado();
+    EXPECT_TRUE(bombear_hasta([&] { return un_anillo(w, c.es_el); }, 15000)) << un_anillo(w, c.es_el).message();
+    // Still so once the window has settled.
+    nucleo::bombear_durante(800);
+    EXPECT_TRUE(un_anillo(w, c.es_el)) << un_anillo(w, c.es_el).message();
+  }
+}
 
 }  // namespace

@@ -268,7 +268,10 @@ TEST_F(Controles_, FlechasYEnterHastaReproducir) {
   EXPECT_EQ(a->reproductor()->actual()->id(), peli.id());
   EXPECT_TRUE(reproduciendo(peli));
 
-  // Back through the rail to the channels; a row of the list plays with the list as queue.
+  // Back through the control bar under the picture and the rail to the channels; a row of the
+  // list plays with the list as queue.
+  tecla(teclas::Que::zona_siguiente);
+  ASSERT_EQ(a->controles()->zona(), teclado::Zona::controles) << "focus on " << foco();
   tecla(teclas::Que::zona_siguiente);
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::rail) << "focus on " << foco();
   rail_a("live");
@@ -781,8 +784,8 @@ TEST_F(Controles_, CadaPulsacionCuentaComoActividad) {
   }
 }
 
-// Keyboard only, the control bar's buttons: Shift+Tab from the content while a film plays
-// rings the bar's first button, Left and Right move the ring (white, on the bar's colour of
+// Keyboard only, the control bar's buttons: Tab from the content while a film plays rings the
+// bar's first button (the bar lies under the picture, after the content), Left and Right move the ring (white, on the bar's colour of
 // every palette), Return or Space presses the one ringed, Up gives the arrows back to the
 // player.
 TEST_F(Controles_, LosBotonesDeLaBarraSeAlcanzanConElTeclado) {
@@ -791,7 +794,7 @@ TEST_F(Controles_, LosBotonesDeLaBarraSeAlcanzanConElTeclado) {
   preparar_teclado();
   BarraCtrl* bar = a->controles()->barra();
   ASSERT_TRUE(bar);
-  tecla(teclas::Que::zona_anterior);
+  tecla(teclas::Que::zona_siguiente);
   ASSERT_EQ(a->controles()->zona(), teclado::Zona::controles);
   ASSERT_FALSE(a->controles()->boton_teclado().empty()) << "no button ringed";
   // Right or Left until `b` is ringed; false when the ring never reaches it.
@@ -820,7 +823,7 @@ TEST_F(Controles_, LosBotonesDeLaBarraSeAlcanzanConElTeclado) {
   ASSERT_TRUE(bombear_hasta([&] { return !a->emergentes()->menu_abierto(); }));
 
   preparar_teclado();
-  tecla(teclas::Que::zona_anterior);
+  tecla(teclas::Que::zona_siguiente);
   ASSERT_TRUE(hasta(bar->btn_full()));
   tecla(D::zonas, Q::aceptar);
   EXPECT_TRUE(bombear_hasta([&] { return a->superficie()->fullscreen(); })) << "Return on ⛶";

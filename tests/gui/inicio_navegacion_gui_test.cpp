@@ -56,6 +56,12 @@ class NavegacionInicio : public con_inicio::ConInicio {
     }, 60000)) << log();
     // The keyboard zone on the content, the main window holding the keyboard.
     ControlesPorDentro::zona(*a->controles()) = teclado::Zona::contenido;
+    // The pointer moves over the page: the ring the home showed from its first frame goes, and
+    // each case starts without keyboard mode.
+    tk::Evento e;
+    e.X = e.Y = -7;
+    por_dentro().mouse_mov(e);
+    ASSERT_FALSE(por_dentro().kb);
   }
 
   std::string cv() { return por_dentro().cv; }

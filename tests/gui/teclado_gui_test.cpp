@@ -188,7 +188,8 @@ TEST_F(TecladoGui, LaBarraSuperiorSeRecorreConElTeclado) {
   Emergentes& em = *a->emergentes();
   teclado_x::pulsar(teclas::Donde::zonas, teclas::Que::aceptar);
   ASSERT_TRUE(bombear_hasta([&] { return em.menu_abierto() && con_teclado(em.ultimo_menu()); })) << donde_teclado();
-  teclear({"Down", "Return"});
+  // It opens with its first row, "Ajustes…", lit.
+  teclear({"Return"});
   std::string aj;
   ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); }))
       << "\"Ajustes…\" chosen in the menu; " << donde_teclado();

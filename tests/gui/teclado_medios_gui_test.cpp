@@ -398,9 +398,10 @@ TEST_F(TecladoPeliculas, LaFichaMuestraElTecladoAlVolverAElla) {
   EXPECT_TRUE(bombear_hasta([&] { return anillo("+ MI LISTA"); }));
 }
 
-// On the live page with a channel playing, Tab goes round the rail, the search box, the top bar,
-// the player's bar, the categories and the channel list, and Shift+Tab the other way; at every
-// stop exactly one ring shows where the keyboard is.
+// On the live page with a channel playing, Tab goes round as the page reads: the rail, the
+// search box, the top bar, the categories, the channel list and the player's bar under the
+// picture, and Shift+Tab the other way; at every stop exactly one ring shows where the keyboard
+// is.
 TEST_F(TecladoMedios, TabRecorreElRailLasListasYElReproductor) {
   ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
   Navegacion& nav = *a->navegacion();
@@ -454,7 +455,7 @@ TEST_F(TecladoMedios, TabRecorreElRailLasListasYElReproductor) {
     ida.push_back(paso(teclado_x::tab().c_str()));
     if (ida.back() == "rail") break;
   }
-  const std::vector<std::string> esperada = {"rail", "buscar", "barra", "reproductor", "categorias", "canales", "rail"};
+  const std::vector<std::string> esperada = {"rail", "buscar", "barra", "categorias", "canales", "reproductor", "rail"};
   EXPECT_EQ(ida, esperada);
   std::vector<std::string> vuelta{"rail"};
   for (int i = 0; i < 8; ++i) {

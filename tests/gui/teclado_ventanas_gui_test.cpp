@@ -387,6 +387,45 @@ TEST_F(TecladoVentanas, UnBotonQueCambiaDeTextoGuardaElTeclado) {
   EXPECT_TRUE(bombear_hasta([&] { return foco() == cambiar; }, 3000)) << "the keyboard went to " << foco();
 }
 
+// A profile switched by keys from the settings' "Perfiles" row, in each category that has the
+// row: once the profiles window has gone, the keyboard is back on that row's "Abrir", as after
+// every window the settings open, and stays there.
+TEST_F(TecladoVentanas, TrasCambiarDePerfilDesdeAjustesElTecladoVuelveAlBotonDeLaFila) {
+  ASSERT_NO_FATAL_FAILURE(entrar());
+  a->cfg()->set("perfiles", nlohmann::json::parse(R"([{"id": "", "nombre": "Principal"}, {"id": "p1", "nombre": "Ana"}])"));
+  Perfiles& pf = *a->perfiles();
+  // The keyboard on the "Abrir" of the row titled "Perfiles" of the settings window.
+  const auto en_abrir = [&] {
+    const std::string aj = a->ajustes()->ventana(), f = foco();
+    if (aj.empty() || !con_teclado(aj) || !dentro(f, aj) || tk::llamar({f, "cget", "-text"}).str() != "Abrir") return false;
+    const std::string titulo = tk::llamar({"winfo", "parent", f}).str() + ".tx.t";
+    return tk::existe(titulo) && tk::llamar({titulo, "cget", "-text"}).str() == "Perfiles";
+  };
+  for (const char* cat : {"Mi cuenta", "Familia"}) {
+    SCOPED_TRACE(cat);
+    a->ajustes()->ventana_ajustes(cat);
+    std::string aj;
+    ASSERT_TRUE(bombear_hasta([&] { return !(aj = a->ajustes()->ventana()).empty() && con_teclado(aj); })) << donde_teclado();
+    const std::string abrir = con_texto(aj, "Abrir");
+    ASSERT_FALSE(abrir.empty());
+    tk::llamar({"focus", abrir});
+    ASSERT_TRUE(bombear_hasta(en_abrir, 3000)) << donde_teclado();
+    tecla("Return");
+    ASSERT_TRUE(bombear_hasta([&] { return pf.abierta() && con_teclado(pf.ventana()); })) << donde_teclado();
+    const std::string antes = pf.perfil_id();
+    // The other profile's tile, beside the one in use.
+    tecla(antes.empty() ? "Right" : "Left");
+    tecla("Return");
+    ASSERT_TRUE(bombear_hasta([&] { return pf.perfil_id() != antes && !pf.abierta(); }, 10000)) << "Return switched";
+    EXPECT_TRUE(bombear_hasta(en_abrir, 5000)) << donde_teclado();
+    // Once the window has been made again for the new profile.
+    nucleo::bombear_durante(1500);
+    EXPECT_TRUE(en_abrir()) << donde_teclado();
+    tecla("Escape");
+    ASSERT_TRUE(bombear_hasta([&] { return a->ajustes()->ventana().empty() && con_teclado("."); })) << donde_teclado();
+  }
+}
+
 // The multiview by keys alone: the Menu key (or Shift+F10) opens the video's options menu as a
 // right click on the picture does, with the keyboard; its "Varios canales a la vez…" opens the
 // multiview, and Escape leaves it.

@@ -226,13 +226,16 @@ TEST(Teclado, CicloDeZonas) {
                                    // Left on another page, the column counts as the last zone.
                                    {Z::columna, 1, true, Z::rail},
                                    {Z::columna, -1, true, Z::barra},
-                                   // The control bar's buttons come just before the content, so
-                                   // that Tab from the content still goes to the rail.
-                                   {Z::contenido, -1, true, Z::controles, false, true},
-                                   {Z::controles, 1, true, Z::contenido, false, true},
-                                   {Z::barra, 1, true, Z::controles, false, true},
-                                   {Z::contenido, 1, true, Z::rail, false, true},
-                                   {Z::columna, 1, true, Z::controles, true, true},
+                                   // The control bar's buttons lie under the picture: they come
+                                   // after the content, as the page reads, and the rail after them.
+                                   {Z::contenido, 1, true, Z::controles, false, true},
+                                   {Z::controles, 1, true, Z::rail, false, true},
+                                   {Z::controles, -1, true, Z::contenido, false, true},
+                                   {Z::rail, -1, true, Z::controles, false, true},
+                                   {Z::barra, 1, true, Z::contenido, false, true},
+                                   {Z::contenido, -1, true, Z::barra, false, true},
+                                   {Z::columna, 1, true, Z::contenido, true, true},
+                                   {Z::controles, -1, false, Z::contenido, true, true},
                                    // With nothing playing the bar is no stop.
                                    {Z::controles, 1, true, Z::rail}}) {
     EXPECT_EQ(teclado::zona_ciclo(c.zona, c.d, c.rail, c.columna, c.controles), c.destino)

@@ -73,7 +73,7 @@
 //   Pip: the corner box with a second live channel, its player, place and keyboard mode.
 //     -> envio_tv, esqueleto, reproductor, senal, sesion, superficie
 //   Multivista: the 2-4 channel window, its cells and players.
-//     -> emergentes, envio_tv, pip, reproductor, senal, sesion, superficie
+//     -> controles, emergentes, envio_tv, pip, reproductor, senal, sesion, superficie
 //   Perfiles: the profile in use (which the others ask of it), the profiles window, the switch, the parental
 //     PIN, the welcome.
 //     -> emergentes, esqueleto, memoria, sesion
@@ -167,9 +167,10 @@ namespace plataforma {
 class CambiosPantallas;
 }
 
-// The kinds of the program's dialog: a notice, an error, a question (two buttons) and the plain
-// look any other word of tipo_dialogo gets.
-enum class TipoDialogo : std::uint8_t { info, error, pregunta, simple };
+// The kinds of the program's dialog: a notice, an error, a question (two buttons), a question
+// whose yes cannot be undone (it opens on the answer that keeps things, which Return gives) and
+// the plain look any other word of tipo_dialogo gets.
+enum class TipoDialogo : std::uint8_t { info, error, pregunta, pregunta_sin_vuelta, simple };
 // The kind named "info", "error" or "ask"; simple for any other word.
 TipoDialogo tipo_dialogo(std::string_view palabra);
 

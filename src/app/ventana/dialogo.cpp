@@ -24,7 +24,8 @@ Tipo tipo_de(TipoDialogo tipo) {
   switch (tipo) {
     case TipoDialogo::info: return {"ℹ ", "blanco", "t2"};
     case TipoDialogo::error: return {"⚠ ", "error", "blanco"};
-    case TipoDialogo::pregunta: return {"▶ ", "blanco", "blanco"};
+    case TipoDialogo::pregunta:
+    case TipoDialogo::pregunta_sin_vuelta: return {"▶ ", "blanco", "blanco"};
     case TipoDialogo::simple: break;
   }
   return {"ℹ ", "blanco", "blanco"};
@@ -109,19 +110,22 @@ bool App::_popup_modal(std::string_view titulo, std::string_view mensaje, TipoDi
       const std::string b = ui::Btn::crear(fila, texto, std::move(o))->ruta();
       return ui::hacer_accesible(b, [responder, v] { responder(v); });
     };
-    // The answer "yes" is the default button: it has the keyboard first, and Return gives it
-    // from anywhere in the dialog.
+    // The default button has the keyboard first, and Return gives it from anywhere in the
+    // dialog: the answer "yes", or "no" when yes cannot be undone.
     std::string defecto;
-    if (tipo == TipoDialogo::pregunta) {
-      tk::llamar({"pack", boton(no, false, "bg3", "line", C["blanco"], 15), "-side", "right", "-padx",
-                  Obj::lista({10, 0})});
-      defecto = boton(si, true, "rojo", "rojo_h", C["sobre"], 20);
-      tk::llamar({"pack", defecto, "-side", "right"});
+    bool por_defecto = true;
+    if (tipo == TipoDialogo::pregunta || tipo == TipoDialogo::pregunta_sin_vuelta) {
+      const std::string b_no = boton(no, false, "bg3", "line", C["blanco"], 15);
+      tk::llamar({"pack", b_no, "-side", "right", "-padx", Obj::lista({10, 0})});
+      const std::string b_si = boton(si, true, "rojo", "rojo_h", C["sobre"], 20);
+      tk::llamar({"pack", b_si, "-side", "right"});
+      por_defecto = tipo == TipoDialogo::pregunta;
+      defecto = por_defecto ? b_si : b_no;
     } else {
       defecto = boton("Aceptar", true, "azul", "azul_sel", "#FFFFFF", 30);
       tk::llamar({"pack", defecto});
     }
-    emergentes_->contrato_teclado(top, {.aceptar = [responder] { responder(true); },
+    emergentes_->contrato_teclado(top, {.aceptar = [responder, por_defecto] { responder(por_defecto); },
                                         .cancelar = [responder] { responder(false); },
                                         .primero = defecto});
     if (!tk::llamar_si_vive({"grab", "set", top})) {

@@ -76,7 +76,7 @@ catalogo::Entorno entorno_sync(App& app, Memoria& m) {
     return app.popup_modal("APAGAR Y BORRAR DE LA NUBE",
                            "Se apaga la sincronización en todos tus equipos y se borra la copia de tus perfiles "
                            "guardada en la nube. Lo que hay en cada equipo se queda ahí.\n\nNo se puede deshacer.",
-                           TipoDialogo::pregunta, 280, "Apagar y borrar", "Cancelar");
+                           TipoDialogo::pregunta_sin_vuelta, 280, "Apagar y borrar", "Cancelar");
   };
   e.canal = [](const catalogo::Json& rt, vivo::Canal::AlEvento ev, vivo::Canal::AlEstado est) {
     return std::make_unique<vivo::Canal>(catalogo::texto_de(rt.value("url", catalogo::Json())),
@@ -236,7 +236,7 @@ void Memoria::_borrar_historial() {
     return;
   }
   const std::string acc = clave_cuenta();
-  if (!app_.popup_modal("BORRAR HISTORIAL", catalogo::pregunta_borrar_historial(p.nombre, _sync_encendido()), TipoDialogo::pregunta, 250,
+  if (!app_.popup_modal("BORRAR HISTORIAL", catalogo::pregunta_borrar_historial(p.nombre, _sync_encendido()), TipoDialogo::pregunta_sin_vuelta, 250,
                         "Sí, borrar", "Cancelar")) {
     return;
   }

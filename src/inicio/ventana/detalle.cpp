@@ -71,6 +71,8 @@ std::string texto_json(const app::Json& o, const char* k) {
 
 // The canvas tag of the keyboard's ring around a tile of "Más como esto".
 constexpr const char* ANILLO = "kb_anillo";
+// The card's own widgets on its canvas, which a redraw moves rather than takes away.
+constexpr const char* VENTANAS = "ventanas";
 
 int abajo(const std::string& cv, const Obj& id) {
   const auto b = tk::llamar({Obj(cv), "bbox", id}).elementos();
@@ -113,6 +115,7 @@ struct Detalle::Tarjeta {
   VistaSerie vista = VistaSerie::episodios;
   dr::Temporadas temporadas;
   std::vector<std::pair<std::shared_ptr<ui::Btn>, std::string>> temp_btns;
+  tk::Temporizador redibujo;  // one redraw for the pictures that arrived meanwhile
   tk::Dueno d;
 };
 
@@ -455,12 +458,19 @@ void Detalle::_acciones(const std::shared_ptr<Tarjeta>& t) {
 void Detalle::_dib(Tarjeta& t) {
   const std::string& cv = t.cv;
   if (!tk::existe(cv)) return;
-  tk::llamar({Obj(cv), "delete", "all"});
+  // The buttons and the cross stay on screen through a redraw: only the drawing goes.
+  tk::llamar({Obj(cv), "delete", Obj(std::string("!") + VENTANAS)});
   const int w = tk::llamar({"winfo", "width", Obj(cv)}).entero();
   if (w <= 1) return;
   std::weak_ptr<Tarjeta> wk = tarjeta_.get() == &t ? tarjeta_ : nullptr;
+  // Pictures arrive in bursts, each asking for a redraw (and asking again for the ones still
+  // on their way): one redraw once idle serves them all.
   auto redib = [this, wk] {
-    if (auto x = wk.lock()) _dib(*x);
+    auto x = wk.lock();
+    if (!x || x->redibujo.pendiente()) return;
+    x->redibujo = x->d.en_reposo([this, wk] {
+      if (auto y = wk.lock()) _dib(*y);
+    });
   };
   const dr::Valores& v = t.v;
   if (!v.fondo.empty())
@@ -518,9 +528,15 @@ void Detalle::_dib(Tarjeta& t) {
                      F["small"], "-width", ancho});
     y = abajo(cv, id) + 3;
   }
-  tk::llamar({Obj(cv), "create", "window", x, t.es_serie ? y + 14 : std::max(y + 14, 36 + ph - 46), "-anchor", "nw",
-              "-window", Obj(t.act_f)});
-  tk::llamar({Obj(cv), "create", "window", w - 14, 12, "-anchor", "ne", "-window", Obj(t.cerrar->ruta())});
+  const auto ventana = [&cv](const char* tag, const std::string& win, int px, int py, const char* ancla) {
+    if (tk::llamar({Obj(cv), "find", "withtag", tag}).elementos().empty())
+      tk::llamar({Obj(cv), "create", "window", px, py, "-anchor", ancla, "-window", Obj(win), "-tags",
+                  Obj::lista({tag, VENTANAS})});
+    else
+      tk::llamar({Obj(cv), "coords", tag, px, py});
+  };
+  ventana("botones", t.act_f, x, t.es_serie ? y + 14 : std::max(y + 14, 36 + ph - 46), "nw");
+  ventana("cerrar", t.cerrar->ruta(), w - 14, 12, "ne");
   if (!t.es_serie && ex && dr::conteo(ex->mas) >= 3)
     _dib_mas_como_esto(cv, ex->mas, std::max(y + 70, 36 + ph + 34), w, redib);
   if (t.es_serie && serie_nav_) serie_nav_();

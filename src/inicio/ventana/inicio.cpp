@@ -9,6 +9,7 @@
 #include "catalogo/ventana/navegacion.h"
 #include "catalogo/ventana/sesion.h"
 #include "plataforma/reloj.h"
+#include "reproduccion/ventana/controles.h"
 #include "ui/barra_scroll.h"
 #include "ui/estilo.h"
 #include "ui/mezcla.h"
@@ -375,7 +376,10 @@ void Inicio::mostrar() {
   activo_ = true;
   ++gen_;
   con_teclado_ = false;
-  encender_luego_ = false;
+  // With the keyboard in the content, the page shows where it is from its first frame (the
+  // first place drawn takes the ring), not from the first key.
+  encender_luego_ = app_.controles() && app_.controles()->zona() == teclado::Zona::contenido &&
+                    !app_.controles()->zona_player();
   foco_.reset();
   _reconstruir_locales();
   ancho_lienzo_ = std::max(tk::llamar({"winfo", "width", Obj(lienzo_)}).entero(), 700);

@@ -421,7 +421,7 @@ void Perfiles::_clic(const std::string& pid, const std::string& nombre, bool por
   }
   const bool si = app_.popup_modal("Quitar perfil",
                                    "¿Quitar el perfil " + nombre + "? Se borran sus favoritos, recientes y avances.",
-                                   TipoDialogo::pregunta, 230, "Quitar", "Cancelar");
+                                   TipoDialogo::pregunta_sin_vuelta, 230, "Quitar", "Cancelar");
   _recuperar_grab();
   if (!si) return;
   _quitar_perfil(pid);

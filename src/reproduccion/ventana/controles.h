@@ -142,6 +142,9 @@ class Controles {
   void zona_ir(teclado::Zona z);
   // A page's own fields take the keyboard (the sign-in page's): no zone keeps its ring.
   void zona_pagina();
+  // A window over the list page has gone (the multiview): the keyboard is on the list's row of
+  // what plays or played last, with its ring, whatever zone it was in before.
+  void a_la_fila_sonando();
   void bind_zonas(const std::string& entry, tk::Dueno& d);
   // A text box's own keys, read from the key table: every row of `que` in `donde` runs `hacer`
   // and goes no further. The top bar's search box and the pages' boxes take theirs this way.

@@ -556,6 +556,11 @@ void Controles::zona_pagina() {
   app_.stats()->columna_foco(false);
 }
 
+void Controles::a_la_fila_sonando() {
+  if (!app_.esqueleto()->construido() || es_pagina(app_.navegacion()->seccion())) return;
+  teclado_en_lo_que_suena();
+}
+
 void Controles::teclas_caja(const std::string& entry, tk::Dueno& d, const std::vector<AccionCaja>& acciones) {
   for (const AccionCaja& a : acciones)
     for (const std::string& s : teclas::patrones(a.donde, a.que)) {

@@ -9,6 +9,7 @@
 #include "reproduccion/apertura.h"
 #include "reproduccion/pip_reglas.h"
 #include "reproduccion/teclas.h"
+#include "reproduccion/ventana/controles.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
 #include "reproduccion/ventana/senal_vivo.h"
@@ -474,7 +475,10 @@ void Multivista::clic(int i, const tk::Evento&) {
 void Multivista::grande(int i) {
   ItemPtr it = canal(i);
   cerrar();
-  if (it) app_.reproductor()->reproducir(it);
+  if (!it) return;
+  app_.reproductor()->reproducir(it);
+  // The ring goes with it, to the row of the channel now playing.
+  app_.controles()->a_la_fila_sonando();
 }
 
 void Multivista::liberar() {
@@ -526,6 +530,8 @@ void Multivista::_soltar_vista(std::shared_ptr<Vista> v) {
 void Multivista::cerrar() {
   if (!vista_) return;
   _soltar_vista(std::move(vista_));
+  // The keyboard back in the main window shows where it is: on the channel's row.
+  app_.controles()->a_la_fila_sonando();
   // The main player was stopped when the multiview opened and stays so: its last picture goes,
   // and the frame names the channel and the key that plays it.
   if (!app_.reproductor()->reproduciendo()) {

@@ -163,6 +163,8 @@ void Acerca::acerca_de() {
       tk::llamar({"pack", Obj(boton(fila, texto, abrir(f), "bg2", "bg3", C["t2"], F["small_b"], 12)->ruta()), "-side",
                   "left"});
     }
+    // Made after "Cerrar", which lies under them: Tab reaches them first, as they read.
+    tk::llamar({"lower", Obj(fila), Obj(cerrar_btn->ruta())});
     return app::TeclasCaja(cerrar, cerrar, cerrar_btn->ruta());
   });
   ui::ajustar_alto(app_, caja, w, false);
