@@ -201,6 +201,24 @@ void poner_anillo(std::string_view w) {
   }
 }
 
+std::vector<tk::Obj> sitio_anillo(const std::string& suelo) {
+  return {"-highlightthickness", 2, "-highlightbackground", tk::Obj(suelo), "-highlightcolor", tk::Obj(suelo)};
+}
+
+void anillo_control(const std::string& w, bool si, int grueso_sin) {
+  if (!tk::existe(w)) return;
+  const tk::Obj ruta{w};
+  if (si) {
+    poner_anillo(w);
+    const std::string c = tk::llamar({ruta, "cget", "-highlightcolor"}).str();
+    tk::llamar({ruta, "configure", "-highlightthickness", 2, "-highlightbackground", tk::Obj(c)});
+    return;
+  }
+  const std::string suelo = tk::llamar({tk::Obj(tk::llamar({"winfo", "parent", ruta}).str()), "cget", "-background"}).str();
+  tk::llamar({ruta, "configure", "-highlightthickness", grueso_sin, "-highlightbackground", tk::Obj(suelo),
+              "-highlightcolor", tk::Obj(suelo)});
+}
+
 std::string hacer_accesible(std::string_view w, std::function<void()> accion) {
   std::string ruta(w);
   try {

@@ -1,6 +1,7 @@
 // Tooltips, keyboard access for clickable labels, and the close cross of headers.
 #pragma once
 
+#include "tk/tk.h"
 #include "ui/vida.h"
 
 #include <functional>
@@ -53,6 +54,12 @@ std::string hacer_accesible(std::string_view w, std::function<void()> accion = n
 // The focus ring of `w` in a colour that stands out from the widget and from its ground, on
 // every palette: the accent, or the text colour where the accent is what the widget wears.
 void poner_anillo(std::string_view w);
+// The options that keep a control's room for its ring in its ground's colour `suelo`, so that
+// nothing moves when the ring comes.
+std::vector<tk::Obj> sitio_anillo(const std::string& suelo);
+// Shows the ring on `w` (poner_anillo, 2 px), or gives it back its room of `grueso_sin` px in
+// its ground's colour (none with 0).
+void anillo_control(const std::string& w, bool si, int grueso_sin = 2);
 
 // The close cross of panel and window headers: brightens under the pointer or the focus and
 // is keyboard accessible. Callers give it its caption and bind <Button-1> to their close.

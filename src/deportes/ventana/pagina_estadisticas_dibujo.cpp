@@ -59,27 +59,6 @@ int crear(const std::string& cv, std::vector<Obj> args) {
   return tk::llamar(v).entero();
 }
 
-// The room a button keeps for the keyboard's ring, in its ground's colour: nothing moves when
-// the ring comes.
-std::vector<Obj> hueco_anillo(const std::string& suelo) {
-  return {"-highlightthickness", 2, "-highlightbackground", Obj(suelo), "-highlightcolor", Obj(suelo)};
-}
-
-// The keyboard's ring on `w`, in a colour that stands out from it and from its ground, with
-// `grueso` its width; or its room in the ground's colour (or none, with `grueso_sin` 0).
-void anillo_en(const std::string& w, bool si, int grueso_sin = 2) {
-  if (!tk::existe(w)) return;
-  if (si) {
-    ui::poner_anillo(w);
-    const std::string c = tk::llamar({Obj(w), "cget", "-highlightcolor"}).str();
-    tk::llamar({Obj(w), "configure", "-highlightthickness", 2, "-highlightbackground", Obj(c)});
-    return;
-  }
-  const std::string suelo = tk::llamar({Obj(tk::llamar({"winfo", "parent", Obj(w)}).str()), "cget", "-background"}).str();
-  tk::llamar({Obj(w), "configure", "-highlightthickness", grueso_sin, "-highlightbackground", Obj(suelo),
-              "-highlightcolor", Obj(suelo)});
-}
-
 }  // namespace
 
 void PaginaEstadisticas::_escudo_en(const std::string& w, int item, const std::string& url, int lado, bool de_panel) {
@@ -358,7 +337,7 @@ void PaginaEstadisticas::_pintar_cursor() {
     const Puesto& p = puestos_[n];
     if (n == 0 || !tk::existe(p.w)) continue;  // the entry draws its own ring while it has the keyboard
     try {
-      anillo_en(p.w, static_cast<int>(n) == cursor_i_, 0);
+      ui::anillo_control(p.w, static_cast<int>(n) == cursor_i_, 0);
     } catch (const tk::Error&) {  // a place that went with a rebuild of the column
     }
   }
@@ -466,7 +445,7 @@ void PaginaEstadisticas::_stats_tabla() {
     crear(cv, {"text", dp(10), dp(20), "-text", "No pudimos traer esta tabla ahora.", "-anchor", "w", "-fill", C["t2"],
                "-font", F["medio"]});
     reintentar_ = ui::Btn::crear(cv, "Reintentar", {.command = [this, l = liga] { stats_liga(l); }, .font = F["bold"],
-                                                    .padx = 16, .mas = hueco_anillo(C["bg"])});
+                                                    .padx = 16, .mas = ui::sitio_anillo(C["bg"])});
     crear(cv, {"window", 10, 60, "-window", Obj(reintentar_->ruta()), "-anchor", "w"});
     _pintar_lugares();
     return;
@@ -570,7 +549,7 @@ void PaginaEstadisticas::_pintar_lugares() {
     for (const Lugar& l : ls) {
       // The canvas wears the ring for a middle without rows to ring (a cup's matches, a line).
       const bool si = l.clave == en && (l.w != st_cv_ || filas_dibujadas_.empty());
-      anillo_en(l.w, si);
+      ui::anillo_control(l.w, si);
     }
     const std::optional<std::string> fila = en == "centro" ? _fila_anillo() : std::nullopt;
     for (const auto& [id, caja] : filas_dibujadas_)
@@ -594,7 +573,7 @@ void PaginaEstadisticas::_stats_tabs(int y) {
                                    _stats_tabla();
                                  },
                              .font = F["bold"], .fg = sel ? C["sobre"] : C["blanco"], .bg = sel ? C["rojo"] : C["bg2"],
-                             .hover = sel ? C["rojo_h"] : C["bg3"], .padx = 14, .pady = 4, .mas = hueco_anillo(C["bg"])});
+                             .hover = sel ? C["rojo_h"] : C["bg3"], .padx = 14, .pady = 4, .mas = ui::sitio_anillo(C["bg"])});
     pestanas_.push_back(b);
     crear(cv, {"window", x, y + 16, "-window", Obj(b->ruta()), "-anchor", "w"});
     x += medir(F["bold"], etq) + dp(44);
@@ -727,13 +706,13 @@ void PaginaEstadisticas::_stats_panel() {
   const bool tuyo = !app::texto_miembro(_fav(), "id").empty() && app::texto_miembro(_fav(), "id") == e.id;
   estrella_ = ui::Btn::crear(abajo, tuyo ? "★  Es tu equipo" : "☆  Marcar como tu equipo",
                              {.command = [this, e] { _stats_fav(e); }, .font = F["bold"], .pady = 8,
-                              .mas = hueco_anillo(C["bg2"])});
+                              .mas = ui::sitio_anillo(C["bg2"])});
   tk::llamar({"pack", Obj(estrella_->ruta()), "-fill", "x", "-pady", Obj::lista({6, 0})});
   if (!st_.liga.ranking && !st_.liga.ruta.starts_with("racing")) {
     a_guia_ = ui::Btn::crear(abajo, "Ver sus partidos en la Guía",
                              {.command = [this, nombre = e.nombre] { _stats_buscar(nombre); }, .font = F["bold"],
                               .fg = C["sobre"], .bg = C["rojo"], .hover = C["rojo_h"], .pady = 8,
-                              .mas = hueco_anillo(C["bg2"])});
+                              .mas = ui::sitio_anillo(C["bg2"])});
     tk::llamar({"pack", Obj(a_guia_->ruta()), "-fill", "x", "-pady", Obj::lista({6, 0})});
   }
   _pintar_lugares();

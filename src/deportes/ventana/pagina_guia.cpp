@@ -59,27 +59,6 @@ std::string clave_dia(guia::Fecha f) {
   return std::to_string(int(f.year())) + "-" + std::to_string(unsigned(f.month())) + "-" + std::to_string(unsigned(f.day()));
 }
 
-// The room a control keeps for the keyboard's ring, in its ground's colour: nothing moves when
-// the ring comes.
-std::vector<Obj> sitio_anillo(const std::string& suelo) {
-  return {"-highlightthickness", 2, "-highlightbackground", Obj(suelo), "-highlightcolor", Obj(suelo)};
-}
-
-// The ring of a button or a label, in a colour that stands out from it and from its ground; or
-// its room again.
-void anillo_control(const std::string& w, bool si) {
-  if (!tk::existe(w)) return;
-  if (si) {
-    ui::poner_anillo(w);
-    const std::string c = tk::llamar({Obj(w), "cget", "-highlightcolor"}).str();
-    tk::llamar({Obj(w), "configure", "-highlightthickness", 2, "-highlightbackground", Obj(c)});
-    return;
-  }
-  const std::string suelo = tk::llamar({Obj(tk::llamar({"winfo", "parent", Obj(w)}).str()), "cget", "-background"}).str();
-  tk::llamar({Obj(w), "configure", "-highlightthickness", 2, "-highlightbackground", Obj(suelo), "-highlightcolor",
-              Obj(suelo)});
-}
-
 // The ring's stop while the content took the keyboard and no key moved it since: the first
 // event row, whichever it is as answers fill the list (the first stop till there is one).
 constexpr std::string_view PRIMERA_FILA = "primera fila";
@@ -354,7 +333,7 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
   const auto actualizar = [this] { mostrar_guia(true); };
   auto act = ui::Btn::crear(cab, "⟳  Actualizar",
                             {.command = actualizar, .font = F["small_b"], .fg = C["blanco"], .bg = C["bg2"],
-                             .hover = C["bg3"], .padx = 14, .pady = 6, .mas = sitio_anillo(C["bg"])});
+                             .hover = C["bg3"], .padx = 14, .pady = 6, .mas = ui::sitio_anillo(C["bg"])});
   const auto primero = tk::llamar({"pack", "slaves", Obj(cab)}).elementos();
   tk::llamar({"pack", Obj(act->ruta()), "-side", "right", "-before", primero.front()});
   cabecera_.push_back({guia::Parada::boton, act->ruta(), "actualizar", 0, false, actualizar});
@@ -396,7 +375,7 @@ void PaginaGuia::_dibujar_guia(const std::string& estado) {
                              .hover = sel ? C["rojo_h"] : C["bg3"],
                              .padx = 16,
                              .pady = 7,
-                             .mas = sitio_anillo(C["bg"])});
+                             .mas = ui::sitio_anillo(C["bg"])});
     tk::llamar({"pack", Obj(b->ruta()), "-side", "left", "-padx", Obj::lista({0, 6})});
     cabecera_.push_back({guia::Parada::boton, b->ruta(), "dia:" + clave_dia(f), 1, sel, elegir});
   }
@@ -530,7 +509,7 @@ void PaginaGuia::_llenar_guia() {
                              .hover = sel ? C["azul_sel"] : C["bg3"],
                              .padx = 12,
                              .pady = 5,
-                             .mas = sitio_anillo(C["bg"])});
+                             .mas = ui::sitio_anillo(C["bg"])});
     chips.push_back(b->ruta());
     chips_.push_back({guia::Parada::boton, b->ruta(), "chip:" + dep.value_or("*"), 2, sel, elegir});
   };
@@ -594,7 +573,7 @@ void PaginaGuia::_llenar_guia() {
                          const std::string& fg, int padx, int pady) {
     auto b = ui::Btn::crear(guia_lista_, texto,
                             {.command = std::move(cmd), .font = F["small_b"], .fg = fg, .bg = C["bg2"],
-                             .hover = C["bg3"], .padx = padx, .pady = pady, .mas = sitio_anillo(C["bg"])});
+                             .hover = C["bg3"], .padx = padx, .pady = pady, .mas = ui::sitio_anillo(C["bg"])});
     auto r = std::make_shared<Registro>();
     r->es_ev = false;
     r->w = b;
@@ -690,7 +669,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
                   si ? C["rojo_h"] : C["t2"]});
     };
     std::vector<Obj> etiqueta{"label", Obj(rec), "-font", F["small_b"], "-bg", C["bg2"], "-padx", 8, "-cursor", "hand2"};
-    for (auto& o : sitio_anillo(C["bg2"])) etiqueta.push_back(std::move(o));
+    for (auto& o : ui::sitio_anillo(C["bg2"])) etiqueta.push_back(std::move(o));
     tk::llamar(etiqueta);
     pintar();
     campanas_.push_back(pintar);
@@ -713,7 +692,7 @@ void PaginaGuia::_fila_guia(const std::string& bloque, const deportes::EntradaGu
     flecha = fila + ".can";
     std::vector<Obj> etiqueta{"label", Obj(flecha), "-text", Obj(guia::texto_canales(canales.size(), posibles, false)),
                               "-font", F["small_b"], "-fg", C["rojo"], "-bg", C["bg2"]};
-    for (auto& o : sitio_anillo(C["bg2"])) etiqueta.push_back(std::move(o));
+    for (auto& o : ui::sitio_anillo(C["bg2"])) etiqueta.push_back(std::move(o));
     tk::llamar(etiqueta);
     reg->canales = flecha;
     tk::llamar({"pack", Obj(flecha), "-side", "right", "-padx", Obj::lista({12, 0})});
@@ -1014,7 +993,7 @@ void PaginaGuia::_pintar_parada(const Parada& s, bool si) {
       case guia::Parada::boton:
       case guia::Parada::canales:
       case guia::Parada::campana:
-        anillo_control(s.w, si);
+        ui::anillo_control(s.w, si);
         break;
     }
   } catch (const tk::Error&) {
