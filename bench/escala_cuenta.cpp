@@ -17,7 +17,12 @@
 //   busqueda_muro_max_ms_<n>k     to its narrowed list drawn, less the box's pause (120 ms);
 //                                 median, first and slowest key
 //   busqueda_muro_primera_teclado_ms_<n>k  the first key, in another warm sign-in, when the
-//                                 keyboard took the box (no pointer on its way there)
+//                                 keyboard took the box (Ctrl+K, no pointer on its way there)
+//   busqueda_muro_al_aparecer_ms_<n>k  the first key, in a third warm sign-in, when the box is
+//                                 clicked as soon as the wall appears (the pointer waiting on
+//                                 it) and the key comes soon after
+// The pointer and the keys reach the window through the X server (XTest), as a user's do; a
+// key's time runs from the moment the server has it.
 // and, over the sizes measured, rss_por_titulo: the resident memory's growth per title between
 // the two largest, with every list loaded, viewed and searched. The load average closes.
 // Medians of --veces rounds (1 by default). Needs an X display (xvfb-run -a
@@ -45,6 +50,8 @@
 #include <utility>
 #include <vector>
 
+#include "entrada_x.h"
+
 extern "C" const char* __asan_default_options() { return "detect_leaks=0:alloc_dealloc_mismatch=0"; }
 
 namespace {
@@ -70,24 +77,27 @@ double bytes_por_titulo(const App& a) {
 constexpr auto HASTA_EL_CLIC = std::chrono::milliseconds(250);
 constexpr auto HASTA_LA_TECLA = std::chrono::milliseconds(150);
 
-// `texto` typed into the films wall's search box: the pointer goes to the box and clicks it
-// (with `puntero`; else the keyboard takes the box at once), the first key follows soon, then
-// each key comes once the list shows the one before. Per key, the time until the list holds
-// its narrowing and is drawn, less the box's pause.
-std::vector<double> teclear_en_muro(App& a, const std::string& texto, bool puntero) {
+// How the films wall's search box is taken: the pointer goes there and clicks it, the
+// keyboard takes it (Ctrl+K), or the pointer already on it clicks at once.
+enum class Toma { puntero, teclado, clic_ya };
+
+// `texto` typed into the films wall's search box, taken as `toma` says: the first key follows
+// soon, then each key comes once the list shows the one before. Per key, the time from the
+// key until the list holds its narrowing and is drawn, less the box's pause.
+std::vector<double> teclear_en_muro(App& a, const std::string& texto, Toma toma) {
   using reloj = std::chrono::steady_clock;
+  entrada_x::Manos manos;
   const std::string e = a.esqueleto()->barra().e_buscar();
-  if (puntero) {
-    tk::llamar({"event", "generate", e, "<Enter>"});
-    bombeo::hasta([] { return false; }, HASTA_EL_CLIC);
+  const auto pausa = [](std::chrono::milliseconds t) { bombeo::hasta([] { return false; }, t); };
+  if (toma == Toma::teclado) {
+    manos.tecla("k", true);
+  } else {
+    manos.apuntar(e);
+    if (toma == Toma::puntero) pausa(HASTA_EL_CLIC);
+    manos.clic();
   }
-  ventana_demo::exigir(ventana_demo::hasta([&] {
-                         tk::llamar({"focus", "-force", e});
-                         tk::actualizar();
-                         return tk::llamar({"focus"}).str() == e;
-                       }, 10),
-                       "la caja de búsqueda no tomó el teclado");
-  bombeo::hasta([] { return false; }, HASTA_LA_TECLA);
+  pausa(HASTA_LA_TECLA);
+  ventana_demo::exigir(tk::llamar({"focus"}).str() == e, "la caja de búsqueda no tomó el teclado");
   auto& lista = *a.esqueleto()->browse().lista_items();
   // Each filtering writes the list's title again: a mark left there says when it has run.
   const std::string titulo = a.esqueleto()->browse().lbl_items_t();
@@ -95,10 +105,8 @@ std::vector<double> teclear_en_muro(App& a, const std::string& texto, bool punte
   std::vector<double> ms;
   for (const char c : texto) {
     tk::llamar({titulo, "configure", "-text", marca});
-    const std::string k = c == ' ' ? std::string("space") : std::string(1, c);
+    manos.tecla(c == ' ' ? std::string("space") : std::string(1, c));
     const auto t0 = reloj::now();
-    tk::llamar({"event", "generate", e, "<KeyPress>", "-keysym", k});
-    tk::llamar({"event", "generate", e, "<KeyRelease>", "-keysym", k});
     // This key's filtering waits for the box's pause: a title written before then is the
     // previous key's, and the mark goes back until this key's own has run.
     ventana_demo::exigir(ventana_demo::hasta([&] {
@@ -109,10 +117,10 @@ std::vector<double> teclear_en_muro(App& a, const std::string& texto, bool punte
                            }
                            return !lista.pendiente();
                          }, 30),
-                         ("la lista no se estrechó tras «" + k + "»").c_str());
+                         ("la lista no se estrechó tras «" + std::string(1, c) + "»").c_str());
     ms.push_back(cifras::ms_desde(t0) - PAUSA_BUSCAR_MS);
     std::fprintf(stderr, "(«%s» %.0f ms)\n", a.navegacion()->txt_buscar().c_str(), ms.back());
-    bombeo::hasta([] { return false; }, std::chrono::milliseconds(80));
+    pausa(std::chrono::milliseconds(80));
   }
   ventana_demo::exigir(a.navegacion()->txt_buscar() == texto, "la caja no tiene lo tecleado");
   return ms;
@@ -143,23 +151,27 @@ int entrar(const std::string& como, const std::filesystem::path& datos, const st
   std::ofstream out(salida);
   const bool tibio = como != "frio";
   // The welcome belongs to a first sign-in: a user signing in again has met it.
+  std::function<void(App&)> al_aparecer;
+  if (como == "al_aparecer")
+    al_aparecer = [&](App& a) { out << "al_aparecer " << teclear_en_muro(a, "o", Toma::clic_ya).front() << "\n"; };
   const auto e = ventana_demo::entrar_hasta_el_muro(d, datos, tibio, [&](App& a) {
     if (!tibio) {
       out << "bytes " << bytes_por_titulo(a) << "\n";
       return;
     }
+    if (como == "al_aparecer") return;
     if (como == "teclado") {
-      out << "primera_teclado " << teclear_en_muro(a, "operacion faro", false).front() << "\n";
+      out << "primera_teclado " << teclear_en_muro(a, "operacion faro", Toma::teclado).front() << "\n";
       return;
     }
-    const auto ms = teclear_en_muro(a, "operacion faro", true);
+    const auto ms = teclear_en_muro(a, "operacion faro", Toma::puntero);
     for (const double m : ms) out << "tecla " << m << "\n";
     out << "primera " << ms.front() << "\n";
     out << "lenta " << *std::max_element(ms.begin(), ms.end()) << "\n";
     const auto [mb, b] = todo_cargado(a);
     out << "rss_todo " << mb << "\n"
         << "bytes_todo " << b << "\n";
-  });
+  }, al_aparecer);
   out << "ms " << e.ms << "\n"
       << "pico " << e.pico << "\n";
   return out.flush() ? 0 : 1;
@@ -197,7 +209,7 @@ int medir(int mil, int veces, const std::string& rss) {
   const ventana_demo::DemoAparte d(o);
   const CarpetaTemporal tmp;
   std::vector<double> frio, tibio, pico, pico_tibio, bytes, bytes_todo, teclas, primeras, primeras_teclado, lentas,
-      rss_todo;
+      rss_todo, al_aparecer;
   auto sumar = [](std::vector<double>& a, const std::vector<double>& b) { a.insert(a.end(), b.begin(), b.end()); };
   for (int i = 0; i < veces; ++i) {
     const auto datos = tmp / ("KuvoTV" + std::to_string(i));
@@ -215,6 +227,8 @@ int medir(int mil, int veces, const std::string& rss) {
     sumar(bytes_todo, cifras_de(t, "bytes_todo"));
     const auto k = entrada_aparte(d, "teclado", datos, tmp / ("teclado" + std::to_string(i)));
     sumar(primeras_teclado, cifras_de(k, "primera_teclado"));
+    const auto y = entrada_aparte(d, "al_aparecer", datos, tmp / ("al_aparecer" + std::to_string(i)));
+    sumar(al_aparecer, cifras_de(y, "al_aparecer"));
   }
   std::printf("retorno_a_muro_frio_ms_%dk %.0f ms\n", mil, cifras::mediana(frio));
   std::printf("retorno_a_muro_tibio_ms_%dk %.0f ms\n", mil, cifras::mediana(tibio));
@@ -226,6 +240,7 @@ int medir(int mil, int veces, const std::string& rss) {
   std::printf("busqueda_muro_primera_ms_%dk %.0f ms\n", mil, cifras::mediana(primeras));
   std::printf("busqueda_muro_primera_teclado_ms_%dk %.0f ms\n", mil, cifras::mediana(primeras_teclado));
   std::printf("busqueda_muro_max_ms_%dk %.0f ms\n", mil, cifras::mediana(lentas));
+  std::printf("busqueda_muro_al_aparecer_ms_%dk %.0f ms\n", mil, cifras::mediana(al_aparecer));
   std::fflush(stdout);
   if (!rss.empty()) std::ofstream(rss) << cifras::mediana(rss_todo) << "\n";
   return 0;
@@ -264,6 +279,7 @@ int main(int argc, char** argv) {
                           "  busqueda_muro_ms_<n>k         tecla a lista estrechada en el muro, sin la pausa (mediana)\n"
                           "  busqueda_muro_primera_ms_<n>k lo mismo, la primera tecla, poco después del clic\n"
                           "  busqueda_muro_primera_teclado_ms_<n>k  la primera tecla si la caja se tomó con el teclado\n"
+                          "  busqueda_muro_al_aparecer_ms_<n>k  la primera tecla si la caja se pulsa al aparecer el muro\n"
                           "  busqueda_muro_max_ms_<n>k     lo mismo, la tecla más lenta\n"
                           "  rss_por_titulo                crecimiento de la memoria residente por título\n"
                           "                                entre los dos tamaños mayores, todo cargado\n"

@@ -189,13 +189,15 @@ inline void pulsar_enter(App& a) {
 // `bienvenida_vista`): Return, the Películas choice as soon as the window is signed in, and the
 // wall's first cells drawn. `ms` is Return to the browsable wall; `pico` and `final` the
 // resident memory (MB) at its peak and once the quiet work settles (the films' suggestion index
-// made, then no new peak for 3 s). `asentada` sees the window then, before it closes.
+// made, then no new peak for 3 s). `asentada` sees the window then, before it closes;
+// `al_aparecer` as soon as the wall is browsable, before the quiet work.
 struct Entrada {
   double ms, pico, final;
 };
 
 inline Entrada entrar_hasta_el_muro(const DemoAparte& d, const std::filesystem::path& datos, bool bienvenida_vista,
-                                    const std::function<void(App&)>& asentada = {}) {
+                                    const std::function<void(App&)>& asentada = {},
+                                    const std::function<void(App&)>& al_aparecer = {}) {
   using reloj = std::chrono::steady_clock;
   app::preparar_carpetas(plataforma::carpeta_programa(), datos);
   app::abrir_registro("/dev/null");
@@ -213,6 +215,7 @@ inline Entrada entrar_hasta_el_muro(const DemoAparte& d, const std::filesystem::
          }, 120),
          "el muro de películas no llegó");
   Entrada r{cifras::ms_desde(t0), 0, 0};
+  if (al_aparecer) al_aparecer(*a);
   // The films' suggestion index comes a while after their list, on a worker: among the
   // sign-in's quiet work, which the figures include.
   exigir(hasta([&] {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <atomic>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -32,7 +33,7 @@ constexpr std::uint8_t EXACTO = 6, PREFIJO = 4, DENTRO = 2, APROX = 1;
 template <class Fn>
 void en_bloques(std::size_t n, Fn&& fn, std::size_t por_bloque = 4096) {
   const std::size_t hilos =
-      std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 4), 1,
+      std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 8), 1,
                               std::max<std::size_t>(1, n / por_bloque));
   if (hilos == 1) {
     fn(std::size_t{0}, n);
@@ -557,7 +558,8 @@ struct Indice::Tabla final : Fuente {
   }
 
   std::vector<Hallado> puntuar(const Consulta& q, bool aprox, std::size_t cupo) const override {
-    if (!aprox && cupo && q.palabras.size() == 1 && q.texto.size() == 1) {
+    if (!aprox && cupo && q.palabras.size() == 1 && q.texto.size() == 1 &&
+        un_signo_listo.load(std::memory_order_acquire)) {
       const auto& [mejores, todos] = de_un_signo[signo(q.texto[0])];
       const std::size_t hace_falta = std::max<std::size_t>(cupo, 5);
       if (todos >= hace_falta && mejores.size() >= hace_falta) {
@@ -699,12 +701,23 @@ struct Indice::Tabla final : Fuente {
   }
 
   // The first keystroke: for each one-character text, its best hits in order (up to
-  // UN_SIGNO) and how many records it finds, worked out with the index.
+  // UN_SIGNO) and how many records it finds, worked out with the index once it is made; read
+  // only once `un_signo_listo` says they are whole.
   static constexpr std::size_t UN_SIGNO = 512;
-  std::array<std::pair<std::vector<Hallado>, std::size_t>, SIGNOS> de_un_signo;
+  mutable std::array<std::pair<std::vector<Hallado>, std::size_t>, SIGNOS> de_un_signo;
+  mutable std::atomic<bool> un_signo_listo{false};
+  mutable std::once_flag un_signo_una_vez;
 
-  // Each character is a pass over every record of its own: they share the building's helpers.
-  void preparar_un_signo() {
+  // Each character is a pass over every record of its own: they share the caller's helpers.
+  void preparar_un_signo() const {
+    std::call_once(un_signo_una_vez, [this] {
+      _preparar_un_signo();
+      un_signo_listo.store(true, std::memory_order_release);
+    });
+  }
+
+ private:
+  void _preparar_un_signo() const {
     static constexpr std::string_view UNO = "abcdefghijklmnopqrstuvwxyz0123456789";
     en_bloques(
         UNO.size(),
@@ -783,20 +796,52 @@ std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatal
     tr = {};
   }
 
-  // Words numbered as met, then renumbered in byte order.
+  // Words numbered as met, each block of records numbering its own on a helper, then the
+  // blocks' numbers made one, then renumbered in byte order (which no order of meeting changes).
   std::vector<std::string_view> vistas;
   {
+    struct Palabras {
+      std::size_t desde = 0;
+      std::vector<std::string_view> vistas;  // the block's words, by its own number
+      std::vector<std::uint32_t> pal, fines;
+    };
+    std::vector<Palabras> bloques;
+    en_bloques(n, [&](std::size_t a, std::size_t b) {
+      Palabras pb{a, {}, {}, {}};
+      std::unordered_map<std::string_view, std::uint32_t> ids;
+      ids.reserve(b - a);
+      pb.fines.reserve(b - a);
+      for (std::size_t i = a; i < b; ++i) {
+        por_palabra(t->clave(i), [&](std::string_view p) {
+          const auto [it, nueva] = ids.try_emplace(p, static_cast<std::uint32_t>(pb.vistas.size()));
+          if (nueva) pb.vistas.push_back(p);
+          pb.pal.push_back(it->second);
+        });
+        pb.fines.push_back(static_cast<std::uint32_t>(pb.pal.size()));
+      }
+      const std::lock_guard l(cerrojo);
+      bloques.push_back(std::move(pb));
+    });
+    std::sort(bloques.begin(), bloques.end(), [](const Palabras& x, const Palabras& y) { return x.desde < y.desde; });
+    std::size_t palabras = 0;
+    for (const auto& pb : bloques) palabras += pb.pal.size();
     std::unordered_map<std::string_view, std::uint32_t> ids;
     ids.reserve(n);
+    t->pal.reserve(palabras);
     t->pal_ini.reserve(n + 1);
     t->pal_ini.push_back(0);
-    for (std::size_t i = 0; i < n; ++i) {
-      por_palabra(t->clave(i), [&](std::string_view p) {
-        const auto [it, nueva] = ids.try_emplace(p, static_cast<std::uint32_t>(vistas.size()));
-        if (nueva) vistas.push_back(p);
-        t->pal.push_back(it->second);
-      });
-      t->pal_ini.push_back(static_cast<std::uint32_t>(t->pal.size()));
+    std::vector<std::uint32_t> comun;
+    for (auto& pb : bloques) {
+      comun.resize(pb.vistas.size());
+      for (std::size_t k = 0; k < pb.vistas.size(); ++k) {
+        const auto [it, nueva] = ids.try_emplace(pb.vistas[k], static_cast<std::uint32_t>(vistas.size()));
+        if (nueva) vistas.push_back(pb.vistas[k]);
+        comun[k] = it->second;
+      }
+      const auto base = static_cast<std::uint32_t>(t->pal.size());
+      for (const std::uint32_t v : pb.pal) t->pal.push_back(comun[v]);
+      for (const std::uint32_t f : pb.fines) t->pal_ini.push_back(base + f);
+      pb = {};
     }
   }
   const std::size_t nv = vistas.size();
@@ -881,25 +926,29 @@ std::unique_ptr<const Indice::Tabla> construir(const std::vector<const ItemCatal
       }
     }
   }
-  t->preparar_un_signo();
   return t;
 }
 
 }  // namespace
 
-Indice::Indice(std::vector<const ItemCatalogo*> items, const ClaveItem& clave)
+Indice::Indice(std::vector<const ItemCatalogo*> items, const ClaveItem& clave, bool primeras_teclas)
     : items_(std::move(items)), tabla_(construir(items_, clave)) {
   _marcar_tramos();
+  if (primeras_teclas) preparar_primeras_teclas();
 }
 
-Indice::Indice(std::vector<ListaItems> listas, const ClaveItem& clave) : listas_(std::move(listas)) {
+Indice::Indice(std::vector<ListaItems> listas, const ClaveItem& clave, bool primeras_teclas)
+    : listas_(std::move(listas)) {
   for (const auto& l : listas_) {
     if (!l) continue;
     for (const ItemCatalogo& it : *l) items_.push_back(&it);
   }
   tabla_ = construir(items_, clave);
   _marcar_tramos();
+  if (primeras_teclas) preparar_primeras_teclas();
 }
+
+void Indice::preparar_primeras_teclas() const { tabla_->preparar_un_signo(); }
 
 void Indice::_marcar_tramos() {
   const std::less<const ItemCatalogo*> antes;

@@ -103,15 +103,22 @@ using AnioItem = std::function<int(const ItemCatalogo&)>;
 // recent words and hits; any number of threads may search it at once.
 class Indice {
  public:
-  // The caller keeps the records alive as long as the index.
-  Indice(std::vector<const ItemCatalogo*> items, const ClaveItem& clave);
+  // The caller keeps the records alive as long as the index. Without `primeras_teclas` the
+  // tables of the one-character texts are left for preparar_primeras_teclas.
+  Indice(std::vector<const ItemCatalogo*> items, const ClaveItem& clave, bool primeras_teclas = true);
   // The lists joined in order; the index keeps them alive.
-  Indice(std::vector<ListaItems> listas, const ClaveItem& clave);
+  Indice(std::vector<ListaItems> listas, const ClaveItem& clave, bool primeras_teclas = true);
   ~Indice();
   Indice(Indice&&) noexcept;
   Indice& operator=(Indice&&) noexcept;
 
   const std::vector<const ItemCatalogo*>& items() const { return items_; }
+
+  // Works out, once, the best hits of each one-character text over the whole index, which a
+  // search with a limit then reads instead of scoring every record (a pass over them per
+  // character, on a few helpers). Any thread, while others search: until they are whole,
+  // such a search scores in full, with the same result.
+  void preparar_primeras_teclas() const;
 
   // Some of the records, as a list view shows them: their places in the index, ascending, and
   // a bit per record. Searching a part finds what searching those records alone finds.

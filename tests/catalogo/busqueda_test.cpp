@@ -198,14 +198,20 @@ TEST(Alias, PideAliasYUnir) {
 }
 
 // The index gives exactly what the plain scan gives, for any text.
-TEST(Indice, MismosResultadosQueLaBusquedaSimple) {
+// A list small enough for one builder, and one that helpers build a block each of (fewer
+// texts at random there: each is checked against a scan of every record).
+class IndicePorTamano : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(IndicePorTamano, MismosResultadosQueLaBusquedaSimple) {
+  const auto [registros, al_azar] = GetParam();
+  const auto en_vivo = static_cast<std::ptrdiff_t>(registros * 7 / 12);
   const std::vector<std::string> palabras = {"casa",  "papel",   "matrix", "saga",    "amor",   "se\u00F1al",
                                              "noche", "caf\u00E9", "r\u00EDo", "guerra", "estrella", "futbol",
                                              "2",     "3",       "II",     "Latino",  "4K",     "pel\u00EDcula"};
   std::mt19937 azar(7);
   auto elegir = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(azar); };
   auto listas = std::make_shared<std::vector<ItemCatalogo>>();
-  for (int i = 0; i < 1200; ++i) {
+  for (int i = 0; i < registros; ++i) {
     ItemCatalogo it;
     it.poner_tipo(tipo_de_texto(i % 3 == 0 ? "live" : (i % 3 == 1 ? "vod" : "series")));
     const std::size_t largo = 1 + elegir(4);
@@ -213,8 +219,8 @@ TEST(Indice, MismosResultadosQueLaBusquedaSimple) {
     if (it.tipo() != TipoItem::vivo && elegir(2)) it.poner_nombre(std::string(it.nombre()) + " (" + std::to_string(1990 + elegir(30)) + ")");
     listas->push_back(it);
   }
-  auto vivos = std::make_shared<std::vector<ItemCatalogo>>(listas->begin(), listas->begin() + 700);
-  auto resto = std::make_shared<std::vector<ItemCatalogo>>(listas->begin() + 700, listas->end());
+  auto vivos = std::make_shared<std::vector<ItemCatalogo>>(listas->begin(), listas->begin() + en_vivo);
+  auto resto = std::make_shared<std::vector<ItemCatalogo>>(listas->begin() + en_vivo, listas->end());
   // Search texts worked out once, so the many scans below stay quick.
   std::unordered_map<const ItemCatalogo*, std::pair<std::string, int>> claves;
   for (const auto& l : {vivos, resto}) {
@@ -224,14 +230,14 @@ TEST(Indice, MismosResultadosQueLaBusquedaSimple) {
   auto anio = [&](const ItemCatalogo& it) { return claves.at(&it).second; };
 
   const busqueda::Indice ix(std::vector<ListaItems>{vivos, resto}, clave);
-  ASSERT_EQ(ix.items().size(), 1200u);
-  EXPECT_EQ(ix.items()[700], &(*resto)[0]);
+  ASSERT_EQ(ix.items().size(), static_cast<std::size_t>(registros));
+  EXPECT_EQ(ix.items()[static_cast<std::size_t>(en_vivo)], &(*resto)[0]);
 
   std::vector<std::string> textos = {"casa", "cas", "c", "casa papel", "matirx", "sga", "estrela", "pelicula 2",
                                      "saga 3", "amor 1", "2", "cafe", "guerra estrellas", "xyz", "", "  ",
                                      "papel casa", "e", "ii", "casapapel", "casapa", "latino4k", "pelicula2",
                                      "sagasaga", "noche2", "estrellaguerra"};
-  for (int i = 0; i < 150; ++i) {
+  for (int i = 0; i < al_azar; ++i) {
     std::string t = palabras[elegir(palabras.size())];
     t = t.substr(0, 1 + elegir(t.size()));
     if (elegir(3) == 0 && t.size() > 3) t[elegir(t.size())] = 'x';
@@ -255,7 +261,19 @@ TEST(Indice, MismosResultadosQueLaBusquedaSimple) {
     }
     ASSERT_EQ(busqueda::filtrar(todos, t, clave), busqueda::filtrar_indice(ix, t)) << t;
   }
+  // The one-character tables worked out after the build: the same before and after.
+  const busqueda::Indice tarde(std::vector<ListaItems>{vivos, resto}, clave, false);
+  for (const bool preparadas : {false, true}) {
+    if (preparadas) tarde.preparar_primeras_teclas();
+    for (const std::string t : {"c", "e", "2", "z"}) {
+      const std::optional<std::size_t> limite = 7;
+      EXPECT_EQ(busqueda::filtrar(todos, t, clave, limite, true, anio), busqueda::filtrar_indice(tarde, t, limite, true, anio))
+          << "«" << t << "» " << (preparadas ? "with" : "without") << " its table";
+    }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Indice, IndicePorTamano, ::testing::Values(std::pair{1200, 150}, std::pair{9000, 20}));
 
 // Texts searched one after another on one index, as the search box sends them: typed letter by
 // letter (the index then looks only at the last text's hits), erased, changed in an earlier

@@ -272,9 +272,9 @@ TEST_F(NavegacionApp, ElPunteroSobreLaBusquedaPreparaSuIndice) {
   EXPECT_NE(tk::llamar({"focus"}).str(), e);
 }
 
-// A wall of a big film list shown and left alone: its index is made while the window is
-// idle, without the pointer near the box nor the keyboard in it, so a first key by keyboard
-// does not wait for it.
+// A wall of a big film list shown and left alone: its index is made as soon as it is shown,
+// without the pointer near the box nor the keyboard in it, so a first key by keyboard does not
+// wait for it.
 TEST_F(NavegacionApp, UnMuroGrandeEnReposoPreparaElIndice) {
   std::string cuerpo = "[";
   for (int i = 1; i <= 60000; ++i)

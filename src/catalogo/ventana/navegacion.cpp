@@ -213,6 +213,7 @@ void Navegacion::publicar_preparada(Seccion s, const nlohmann::json& cats, Lista
     return;
   }
   publicar(s, cats, std::move(items), std::move(r.p));
+  _anticipar_indice();
   if (s != Seccion::vivo) return;
   if (r.agrupada) {
     grupos_vivo_ = {datos_[s].lista->version, std::move(r.preferidas), std::move(r.grupos), std::move(r.cortos)};
@@ -220,6 +221,17 @@ void Navegacion::publicar_preparada(Seccion s, const nlohmann::json& cats, Lista
     // Not on the sign-in's way: grouped on a worker of its own once the first view is drawn.
     tras_primera_vista([this] { _agrupar_vivo_aparte(); });
   }
+}
+
+// A big list shown, or come while it is shown, with no other on its way: its search index is
+// started at once, on a worker, beside the first drawing of its wall rather than after it, so
+// that a key typed as soon as the wall appears, by keyboard too, finds the index (nearly) made.
+// A list still on its way would make it again when it comes.
+void Navegacion::_anticipar_indice() {
+  if (!es_media(seccion_) || !estado(seccion_).cargado) return;
+  for (const Seccion m : SECCIONES_MEDIA)
+    if (estado(m).cargando) return;
+  if (columna::base_seccion(estado(seccion_), cat_sel_[seccion_]).size() > GRANDE_SIN_INDICE) anticipar_busqueda();
 }
 
 void Navegacion::_agrupar_vivo_aparte() {
@@ -432,7 +444,17 @@ void Navegacion::_abrir_primera_vista() {
   vista_mirar_.cancelar();
   vista_tope_.cancelar();
   app_.imagenes()->retener(false);
+  // The search index being made for the wall just shown goes first: the quiet work (the lists'
+  // refresh, the copies) would take the cores it is made on while the first key may wait.
+  if (ix_armando_) {
+    tras_indice_ = std::exchange(tras_vista_, {});
+    return;
+  }
   for (auto& f : std::exchange(tras_vista_, {})) f();
+}
+
+void Navegacion::_tras_indice() {
+  for (auto& f : std::exchange(tras_indice_, {})) f();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -695,7 +717,8 @@ std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
             ix->listas = listas;
             std::vector<const ItemCatalogo*> todos;
             for (const auto& l : listas) todos.insert(todos.end(), l->items.begin(), l->items.end());
-            ix->ix = std::make_unique<busqueda::Indice>(std::move(todos), busqueda::clave_item);
+            // The one-character tables come after: a list's own box does not read them.
+            ix->ix = std::make_unique<busqueda::Indice>(std::move(todos), busqueda::clave_item, false);
             return ix;
           } catch (...) {
             app::log_error("indice busqueda\n" + app::detalle_excepcion());
@@ -703,6 +726,7 @@ std::shared_ptr<const IndiceCatalogo> Navegacion::_indice_busqueda() {
           }
         },
         [this, clave](std::shared_ptr<const IndiceCatalogo> ix) {
+          _tras_indice();
           if (ix) {
             _indice_listo(clave, std::move(ix));
           } else if (ix_armando_ == clave) {
@@ -726,6 +750,7 @@ std::shared_ptr<const busqueda::Indice::Parte> Navegacion::_parte_indice(const I
 }
 
 void Navegacion::_indice_listo(const IndiceCatalogo::Clave&, std::shared_ptr<const IndiceCatalogo> ix) {
+  app_.ejecutar([ix] { ix->ix->preparar_primeras_teclas(); }, [] {}, [](const std::string&) {}, true);
   ix_ = std::move(ix);
   ix_armando_.reset();
   if ((seccion_ == Seccion::busqueda || es_media(seccion_)) && !txt_buscar().empty()) refrescar_lista();
@@ -1051,14 +1076,7 @@ void Navegacion::refrescar_lista() {
   }
   _alias_programar(e.seccion, txt, shown_items());
   _mirar_primera_vista();
-  // A big list shown without a text: its index is made once the window is idle, so the
-  // first key, by keyboard too, finds it ready.
-  if (txt.empty() && es_media(seccion_) &&
-      columna::base_seccion(estado(seccion_), e.cat_sel).size() > GRANDE_SIN_INDICE)
-    anticipo_job_ = dueno_->en_reposo([this] {
-      anticipo_job_ = {};
-      anticipar_busqueda();
-    });
+  if (txt.empty()) _anticipar_indice();
 }
 
 std::map<std::string, std::string> Navegacion::_senales_pref() const {

@@ -206,7 +206,6 @@ class Navegacion {
   bool ph_on_ = false;
   tk::Temporizador buscar_job_;
   tk::Temporizador alias_job_;
-  tk::Temporizador anticipo_job_;  // the index of a big list shown, made once idle
   std::shared_ptr<const IndiceCatalogo> ix_;
   std::optional<IndiceCatalogo::Clave> ix_armando_;
   std::optional<IndiceCatalogo::Clave> ix_fallido_;  // lists whose index could not be made
@@ -248,10 +247,13 @@ class Navegacion {
   };
   GruposVivo grupos_vivo_;
   void _agrupar_vivo_aparte();
+  void _anticipar_indice();
+  void _tras_indice();
   void _mirar_primera_vista();
   void _abrir_primera_vista();
   bool vista_pendiente_ = false;
   std::vector<std::function<void()>> tras_vista_;
+  std::vector<std::function<void()>> tras_indice_;  // the first view's, waiting for the search index
   tk::Temporizador vista_tope_, vista_mirar_;
   std::map<std::string, double> img_t0_;  // poster address to the time a cell first wanted it
   bool carrera_prog_ = false;
