@@ -36,6 +36,7 @@
 #include "servicio/ventana/acerca.h"
 #include "soporte/procesos.h"
 #include "tecla_tabla.h"
+#include "anillos.h"
 #include "teclado_x.h"
 #include "ui/ajustes.h"
 #include "ui/barra_superior.h"
@@ -156,16 +157,7 @@ bool bajar_hasta(const std::string& menu, const std::string& texto) {
   return fila_marcada(menu) == texto;
 }
 
-double distancia(const std::string& a, const std::string& b) {
-  const auto x = tk::llamar({"winfo", "rgb", ".", a}).elementos();
-  const auto y = tk::llamar({"winfo", "rgb", ".", b}).elementos();
-  double s = 0;
-  for (int i = 0; i < 3; ++i) {
-    const double d = (std::stod(x[i].str()) - std::stod(y[i].str())) / 257.0;
-    s += d * d;
-  }
-  return std::sqrt(s);
-}
+using anillos::distancia;
 
 // The focused widget `w` shows a ring that can be told from the widget and from its ground.
 testing::AssertionResult anillo_visible(const std::string& w) {
