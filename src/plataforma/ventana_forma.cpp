@@ -171,6 +171,9 @@ void poner_dentro(unsigned long hijo, unsigned long destino, int x, int y, int w
   // A re-parenting unmaps the window and maps it again, and the picture goes black until the
   // player draws its next frame (a paused one never does): a window in place is left alone.
   if (padre != destino) {
+    // Re-parented while mapped, it would be mapped on top of its new siblings for a moment:
+    // one given back under them leaves the screen first.
+    if (debajo && leido && at.map_state != IsUnmapped) XUnmapWindow(d, hijo);
     XReparentWindow(d, hijo, destino, x, y);
     XMoveResizeWindow(d, hijo, x, y, ancho, alto);
     if (debajo) XLowerWindow(d, hijo);
@@ -254,7 +257,7 @@ Pixeles leer_pixeles(unsigned long ventana) {
   return r;
 }
 
-void mostrar_fondo(unsigned long ventana, const Pixeles& p) {
+void mostrar_fondo(unsigned long ventana, const Pixeles& p, int x, int y) {
   std::lock_guard l(detalle::cerrojo_x());
   Display* d = detalle::conexion_x();
   if (!d || ventana == 0 || p.ancho <= 0 || p.alto <= 0) return;
@@ -284,11 +287,22 @@ void mostrar_fondo(unsigned long ventana, const Pixeles& p) {
     }
     int ev = 0, er = 0;
     if (XShapeQueryExtension(d, &ev, &er)) XShapeCombineRectangles(d, ventana, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-    XMoveResizeWindow(d, ventana, 0, 0, static_cast<unsigned>(p.ancho), static_cast<unsigned>(p.alto));
+    XMoveResizeWindow(d, ventana, x, y, static_cast<unsigned>(p.ancho), static_cast<unsigned>(p.alto));
     XRaiseWindow(d, ventana);
     XMapWindow(d, ventana);
     XClearWindow(d, ventana);
   }
+  XSync(d, False);
+  XSetErrorHandler(previo);
+}
+
+void pintar_al_exponer(unsigned long ventana, bool pintar) {
+  std::lock_guard l(detalle::cerrojo_x());
+  Display* d = detalle::conexion_x();
+  if (!d || ventana == 0) return;
+  auto previo = XSetErrorHandler(sin_error);
+  if (pintar) XSetWindowBackground(d, ventana, BlackPixel(d, DefaultScreen(d)));
+  else XSetWindowBackgroundPixmap(d, ventana, None);
   XSync(d, False);
   XSetErrorHandler(previo);
 }

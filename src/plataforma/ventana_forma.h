@@ -44,11 +44,17 @@ struct Pixeles {
   std::vector<unsigned char> rgba;
 };
 Pixeles leer_pixeles(unsigned long ventana);
-// `p` becomes the background of `ventana`, which is shown at its parent's corner in p's size,
+// `p` becomes the background of `ventana`, which is shown at (x, y) of its parent in p's size,
 // above its siblings: the server itself paints it at every exposure, whatever the toolkit
 // knows of the window; the pointer passes through it to what lies under it. Nothing without
 // a display.
-void mostrar_fondo(unsigned long ventana, const Pixeles& p);
+void mostrar_fondo(unsigned long ventana, const Pixeles& p, int x = 0, int y = 0);
+
+// Whether the server paints `ventana` black where it is exposed (`pintar`), or leaves what the
+// screen showed there until its owner draws: for a window that another library draws into,
+// whose last picture should stay in view until its next one rather than go black. Nothing
+// without a display.
+void pintar_al_exponer(unsigned long ventana, bool pintar);
 
 // Paints `ventana` over with its own background and asks its owner to draw its content again:
 // what a stopped player drew there is gone. Nothing without a display.

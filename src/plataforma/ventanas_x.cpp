@@ -53,6 +53,17 @@ void dar_foco_x(unsigned long ventana) {
   XSetErrorHandler(previo);
 }
 
+void mapear_x(const std::vector<unsigned long>& ventanas) {
+  std::lock_guard l(detalle::cerrojo_x());
+  Display* d = detalle::conexion_x();
+  if (!d || ventanas.empty()) return;
+  auto previo = XSetErrorHandler(detalle::ignorar_error_x);
+  for (unsigned long v : ventanas)
+    if (v != 0) XMapWindow(d, v);
+  XSync(d, False);
+  XSetErrorHandler(previo);
+}
+
 namespace {
 
 // WM_NAME's Latin-1 bytes for `utf8`; false when a character has no Latin-1 form.

@@ -19,6 +19,11 @@ unsigned long foco_x();
 // keyboard goes to its parent. Nothing without a display or when the window is not shown.
 void dar_foco_x(unsigned long ventana);
 
+// Maps the X windows `ventanas` now: for windows inside a hidden top-level that their toolkit
+// maps again only after the top-level is back on screen, so that they come with the top-level
+// instead of a moment after it. A window that has gone is skipped. Nothing without a display.
+void mapear_x(const std::vector<unsigned long>& ventanas);
+
 // The title of the top-level X window `ventana` as window managers and pagers read it:
 // _NET_WM_NAME in UTF-8, and WM_NAME in Latin-1 (STRING) when every character has a Latin-1
 // form, else as compound text. Nothing without a display.

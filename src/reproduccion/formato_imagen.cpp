@@ -52,6 +52,33 @@ Ajuste ajuste(std::string_view clave, int w, int h, unsigned vw, unsigned vh) {
   return a;
 }
 
+std::optional<Rect> lugar_imagen(std::string_view clave, int w, int h, unsigned vw, unsigned vh) {
+  if (w <= 0 || h <= 0) return std::nullopt;
+  if (clave == "stretch" || clave == "zoom") return Rect{0, 0, w, h};
+  long long an = vw, ad = vh;
+  if (clave == "16:9" || clave == "4:3" || clave == "21:9" || clave == "1:1") {
+    const auto dos = clave.find(':');
+    std::from_chars(clave.data(), clave.data() + dos, an);
+    std::from_chars(clave.data() + dos + 1, clave.data() + clave.size(), ad);
+  } else if ((clave == "zoom115" || clave == "zoom133") && vw > 0 && vh > 0) {
+    const double factor = clave == "zoom115" ? 1.15 : 1.33;
+    an = static_cast<long long>(vw / factor);
+    ad = static_cast<long long>(vh / factor);
+  }
+  if (an <= 0 || ad <= 0) return std::nullopt;
+  Rect r;
+  if (const long long ancho = h * an / ad; ancho <= w) {
+    r.ancho = static_cast<int>(ancho);
+    r.alto = h;
+  } else {
+    r.ancho = w;
+    r.alto = static_cast<int>(w * ad / an);
+  }
+  r.x = (w - r.ancho) / 2;
+  r.y = (h - r.alto) / 2;
+  return r;
+}
+
 int volumen_de_deslizador(double v) {
   if (!std::isfinite(v)) return 0;
   // nearbyint rounds in the default mode: to the nearest, ties to even.

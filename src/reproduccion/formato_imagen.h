@@ -66,6 +66,14 @@ struct Rect {
   int x = 0, y = 0, ancho = 0, alto = 0;
   friend bool operator==(const Rect&, const Rect&) = default;
 };
+// Where the player lays its picture in a w × h frame under the format `clave`, for a source of
+// vw × vh square pixels: a picture of the format's shape (the source's own for "auto", the
+// forced ratio, the zoom crop's shape) as high as the frame when its width so made fits, else
+// as wide, the other side cut toward zero, centred (integer halves, the odd pixel after);
+// `stretch` and `zoom` fill the frame. None when the shape needs the source and its size is
+// unknown (0), or the frame has no size.
+std::optional<Rect> lugar_imagen(std::string_view clave, int w, int h, unsigned vw, unsigned vh);
+
 // "WxH+X+Y", a negative coordinate after its plus ("1920x1080+-1920+0").
 std::string texto_geometria(const Rect& r);
 // Tk's "wm geometry" answer; a coordinate after "-" counts from the right or bottom edge of

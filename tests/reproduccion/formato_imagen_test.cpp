@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,43 @@ TEST(FormatoImagen, CadaFormatoPideAlReproductorLoQueDiceLaTabla) {
            {"no-es-formato", 1280, 720, 1920, 1080, {}},
        }) {
     EXPECT_EQ(fi::ajuste(c.clave, c.w, c.h, c.vw, c.vh), c.esperado) << c.clave << " " << c.w << "x" << c.h;
+  }
+}
+
+// Where the player lays its picture, as its X11 output places the window it draws in: the
+// held picture of a pause is laid there too.
+TEST(FormatoImagen, LaImagenQuedaDondeLaPoneElReproductor) {
+  struct Caso {
+    const char* clave;
+    int w, h;
+    unsigned vw, vh;
+    std::optional<fi::Rect> lugar;
+  };
+  for (const Caso& c : std::vector<Caso>{
+           {"auto", 1280, 720, 1920, 1080, fi::Rect{0, 0, 1280, 720}},
+           // Bands above and below, the height cut toward zero, the odd pixel below.
+           {"auto", 1000, 700, 320, 180, fi::Rect{0, 69, 1000, 562}},
+           {"auto", 1001, 700, 320, 180, fi::Rect{0, 68, 1001, 563}},
+           // Bands left and right.
+           {"auto", 1920, 600, 1920, 1080, fi::Rect{427, 0, 1066, 600}},
+           {"auto", 400, 600, 1920, 1080, fi::Rect{0, 187, 400, 225}},
+           // A forced ratio needs no source.
+           {"4:3", 1920, 1080, 0, 0, fi::Rect{240, 0, 1440, 1080}},
+           {"21:9", 1280, 720, 0, 0, fi::Rect{0, 86, 1280, 548}},
+           {"1:1", 640, 360, 320, 180, fi::Rect{140, 0, 360, 360}},
+           {"stretch", 1000, 450, 320, 180, fi::Rect{0, 0, 1000, 450}},
+           {"zoom", 1000, 450, 0, 0, fi::Rect{0, 0, 1000, 450}},
+           // The crop's own shape: 1669 × 939 of 1920 × 1080.
+           {"zoom115", 1280, 720, 1920, 1080, fi::Rect{0, 0, 1279, 720}},
+           {"zoom133", 640, 480, 320, 180, fi::Rect{0, 60, 640, 360}},
+           // An unknown key is the reset: the source's shape.
+           {"no-es-formato", 1000, 700, 320, 180, fi::Rect{0, 69, 1000, 562}},
+           // The shape is unknown, or there is no frame.
+           {"auto", 1280, 720, 0, 0, std::nullopt},
+           {"zoom133", 1280, 720, 1920, 0, std::nullopt},
+           {"4:3", 0, 720, 0, 0, std::nullopt},
+       }) {
+    EXPECT_EQ(fi::lugar_imagen(c.clave, c.w, c.h, c.vw, c.vh), c.lugar) << c.clave << " " << c.w << "x" << c.h;
   }
 }
 

@@ -322,6 +322,9 @@ void Mascara::devolver_video() {
       tk::llamar({"bindtags", Obj(marco), Obj(etiquetas_)});
       const int x = tk::llamar({"winfo", "x", Obj(marco)}).entero(), y = tk::llamar({"winfo", "y", Obj(marco)}).entero();
       const int w = tk::llamar({"winfo", "width", Obj(marco)}).entero(), h = tk::llamar({"winfo", "height", Obj(marco)}).entero();
+      // The hole's window leaves the screen before its frame goes: left there, it would show
+      // its own black where the picture was.
+      ocultar_video();
       // Under the widgets its old parent stacked over it (the empty-state words): the toolkit
       // believes they still lie above and would not raise them again.
       plataforma::poner_dentro(marco_id_, marco_padre_, x, y, w, h, true);
@@ -330,6 +333,18 @@ void Mascara::devolver_video() {
     marco_.clear();
     throw;
   }
+}
+
+void Mascara::bajar() {
+  tk::llamar_si_vive({"wm", "attributes", Obj(top_), "-topmost", 0});
+  // The video window lowered first stays over the art, lowered last.
+  tk::llamar_si_vive({"lower", Obj(vtop_)});
+  tk::llamar_si_vive({"lower", Obj(top_)});
+}
+
+void Mascara::ocultar_video() {
+  tk::llamar_si_vive({"wm", "withdraw", Obj(vtop_)});
+  tk::actualizar(true);
 }
 
 void Mascara::cerrar() {

@@ -115,6 +115,12 @@ class Mascara {
   // Fits the lent frame to the video window.
   void ajustar_video();
 
+  // Puts both windows under every other, off the top layer (a close's first step): the window
+  // shown next covers them from its first moment on screen, and nothing shows between the two.
+  void bajar();
+  // Takes the video window off the screen, the lent frame with it, once the window shown over
+  // the mask is on screen (showing it may bring the video window back on top).
+  void ocultar_video();
   // Gives the frame back and destroys both windows; harmless twice. Raises nothing.
   void cerrar();
 

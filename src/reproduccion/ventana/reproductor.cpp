@@ -23,7 +23,6 @@
 #include "plataforma/decodificacion.h"
 #include "plataforma/proceso.h"
 #include "plataforma/reloj.h"
-#include "plataforma/ventana_forma.h"
 #include "plataforma/salida_sonido.h"
 #include "app/registro.h"
 #include "reproduccion/retomar_logica.h"
@@ -225,7 +224,7 @@ void Reproductor::_intentar() {
     const int tok = ++token_play_;
     const bool en_vivo = actual_->tipo() == TipoItem::vivo;
     tk::llamar_si_vive({"place", "forget", Obj(_lbl_vid())});
-    _quieto_quitar();
+    app_.superficie()->soltar_imagen();
     const auto sn = posicion_senal();
     const std::string rec = en_vivo ? app_.senal()->maq_texto().value_or("") : "";
     app_.estado(apertura::texto_abriendo(rec, sn, actual_->nombre(), ext));
@@ -618,7 +617,7 @@ void Reproductor::detener(std::string_view msg) {
 void Reproductor::mostrar_vacio() {
   const std::string l = _lbl_vid();
   if (l.empty() || !tk::existe(l) || error_reproduccion_ || app_.navegacion()->vista() != Vista::video) return;
-  if (en_curso_ || !quieto_.empty()) {
+  if (en_curso_ || app_.superficie()->imagen_retenida()) {
     tk::llamar_si_vive({"place", "forget", Obj(l)});
     return;
   }
@@ -633,7 +632,7 @@ void Reproductor::mostrar_vacio() {
 
 void Reproductor::soltar() {
   detener("");
-  _quieto_quitar();
+  app_.superficie()->soltar_imagen();
   actual_ = nullptr;
   cola_.clear();
   cola_idx_ = -1;
@@ -643,40 +642,15 @@ void Reproductor::soltar() {
   mostrar_vacio();
 }
 
-void Reproductor::_quieto_mostrar() {
-  if (!por_x11()) return;
-  try {
-    const std::string v = _video();
-    if (v.empty() || !tk::existe(v)) return;
-    const auto p = plataforma::leer_pixeles(std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0));
-    if (p.rgba.empty()) return;
-    _quieto_quitar();
-    quieto_ = v + ".quieto";
-    // No background of its own for the toolkit to paint, and no geometry manager: lent to the
-    // mask the video frame is sized and shown behind the toolkit's back, and so is this.
-    tk::llamar({"frame", Obj(quieto_), "-background", "", "-borderwidth", 0, "-highlightthickness", 0});
-    const unsigned long id = std::stoul(tk::llamar({"winfo", "id", Obj(quieto_)}).str(), nullptr, 0);
-    tk::actualizar(true);  // the window is made on the display before another connection shows it
-    plataforma::mostrar_fondo(id, p);
-  } catch (const std::exception& e) {
-    app::log_error(std::string("cuadro quieto: ") + e.what());
-  }
-}
-
-void Reproductor::_quieto_quitar() {
-  // Destroyed, not forgotten: the window may have been shown behind the toolkit's back.
-  if (!quieto_.empty() && tk::existe(quieto_)) tk::llamar_si_vive({"destroy", Obj(quieto_)});
-  quieto_.clear();
-}
-
 void Reproductor::play_pausa() {
   if (!mp_ || !actual_ || vlc_ocupado()) return;
   const std::optional<apertura::Estado> st = apertura::estado_de(mp_->estado());
   using E = apertura::Estado;
   if (st == E::reproduciendo || st == E::cargando || st == E::abriendo) {
     if (actual_->tipo() == TipoItem::vivo) {
-      // A paused channel is stopped; its last picture stays on view.
-      _quieto_mostrar();
+      // A paused channel is stopped; its last picture stays on view. libVLC's X11 output takes
+      // its window away with the stop, and the picture with it.
+      if (por_x11()) app_.superficie()->retener_imagen();
       detener("Pausado (toca play para volver al directo).");
     } else {
       mp_->pausa(true);

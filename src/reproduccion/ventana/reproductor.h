@@ -107,8 +107,6 @@ class Reproductor {
   void fijar_indice_cola(int idx) { cola_idx_ = idx; }
   // Late results of the opening in progress are dropped.
   void descartar_pendientes() { ++token_play_; }
-  // A paused channel's held picture leaves the video frame.
-  void quitar_cuadro_quieto() { _quieto_quitar(); }
 
   // The item playing (or none), its queue (the caller's own records) and its place in it (-1
   // when not in it).
@@ -264,11 +262,6 @@ class Reproductor {
   tk::Temporizador intro_job_;
   void _jugador_suelto(std::shared_ptr<vlc::Jugador> j);
   std::optional<unsigned long> xid_vlc_;  // the X window the player draws into
-  // The last picture of a paused channel, held in the video frame where libVLC's output takes
-  // it away with the stop.
-  void _quieto_mostrar();
-  void _quieto_quitar();
-  std::string quieto_;
   std::map<std::string, double> caidos_;  // live id -> epoch s when all its containers failed
 
   App& app_;

@@ -37,6 +37,7 @@
 #include <ctime>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 namespace fi = formato_imagen;
 using tk::Obj;
@@ -88,7 +89,7 @@ std::string Superficie::_video() const {
 
 void Superficie::limpiar_video() {
   try {
-    app_.reproductor()->quitar_cuadro_quieto();
+    soltar_imagen();
     const std::string v = _video();
     if (v.empty() || !tk::existe(v)) return;
     plataforma::limpiar(std::stoul(tk::llamar({"winfo", "id", Obj(v)}).str(), nullptr, 0));
@@ -129,6 +130,11 @@ void Superficie::reenganchar_vlc() {
 void Superficie::video_resize(const tk::Evento&) {
   const std::string v = _video();
   if (v.empty()) return;
+  // Lent to the mask, the frame is laid out by the toolkit inside the mask's window all the
+  // same (a window manager may resize the hidden main window): it goes back over the hole.
+  if (mascara_) mascara_->ajustar_video();
+  _ajustar_retenida();
+  _puente_seguir();
   const int w = std::max(1, entero({"winfo", "width", Obj(v)})), h = std::max(1, entero({"winfo", "height", Obj(v)}));
   if (std::abs(w - prev_video_w_) <= 4 && std::abs(h - prev_video_h_) <= 4) return;
   prev_video_w_ = w;
@@ -154,8 +160,14 @@ void Superficie::on_root_configure(const tk::Evento& e) {
 
 void Superficie::on_window_map(const tk::Evento& e) {
   if (e.W != ".") return;
+  // The mask's close: its video window goes the moment the main window is on screen; a bridge
+  // still up once the close is done may go now.
+  if (cerrandose_) cerrandose_->ocultar_video();
+  else if (puente_) _puente_vigilar();
   dueno_->despues(100, [this] { reenganchar_vlc(); });
-  dueno_->despues(200, [this] { app_.navegacion()->mostrar_vista(); });
+  // The mask's close lays the window out before showing it: laid out again, the video frame
+  // would be taken off the screen and put back, black until the player's next picture.
+  if (!std::exchange(mapa_del_cierre_, false)) dueno_->despues(200, [this] { app_.navegacion()->mostrar_vista(); });
   dueno_->despues(300, [this] { aplicar_aspecto(); });
 }
 
@@ -252,6 +264,7 @@ void Superficie::set_aspecto(std::string_view clave) {
   if (auto t = app::ASPECTOS_TXT.find(clave); t != app::ASPECTOS_TXT.end())
     app_.estado("Pantalla: " + std::string(t->second));
   aplicar_aspecto();
+  _ajustar_retenida();
   app_.guardar_config();
 }
 
@@ -272,6 +285,7 @@ void Superficie::_aspecto_del_perfil() {
 void Superficie::adoptar_aspecto(std::string_view clave) {
   aspecto_ = std::string(clave);
   aplicar_aspecto();
+  _ajustar_retenida();
 }
 
 void Superficie::leer_ajustes(int volumen, std::string_view aspecto) {

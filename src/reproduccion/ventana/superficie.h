@@ -43,6 +43,9 @@ class Arbol;
 class BarraCtrl;
 class ItemCatalogo;
 
+namespace imagen {
+class Imagen;
+}
 namespace mascara {
 class Mascara;
 }
@@ -70,6 +73,15 @@ class Superficie {
   // window over it went (the channel band), covered the picture until the next one. Without a
   // picture the frame is black again.
   void imagen_en_video(bool hay);
+
+  // --- the held picture (superficie_retenida.cpp)
+  // A still copy of the picture the video frame shows now, held over the frame where the
+  // player lays its own and laid there again whenever the frame changes size (full screen, the
+  // mask, a resize) or the picture format changes: a paused channel's last picture, which the
+  // player takes away with its stop. Nothing when the frame is not on screen.
+  void retener_imagen();
+  void soltar_imagen();
+  bool imagen_retenida() const { return retenida_.has_value(); }
 
   // --- volume
   void vol_cb(double v, bool final);
@@ -133,6 +145,34 @@ class Superficie {
   // one on screen while another waits for playback to stop.
   std::string _mascara_tema() const;
   std::vector<FilaPanel> _filas_mas();
+  // A held picture: what it shows, by what shape it is laid out and what it was laid out for.
+  struct Retenida {
+    std::shared_ptr<const imagen::Imagen> imagen;  // the picture alone, as it was held
+    unsigned fuente_w = 0, fuente_h = 0;  // the source's size, or the held picture's own
+    std::string ventana;                  // the window that shows it, "" before it is shown
+    int marco_w = 0, marco_h = 0;         // the frame it was last laid out for
+    std::string clave;                    // and the picture format
+  };
+  // The frame's picture as the screen shows it now; none when the frame is not on screen.
+  std::optional<Retenida> _tomar_imagen();
+  // The frame's size as it stands now, lent to the mask or not.
+  std::pair<int, int> _tamano_marco() const;
+  // Lays `r` out for a w × h frame, in the window `ventana` at (x, y) of its parent; `bandas`
+  // covers the whole frame, black where the picture does not lie.
+  void _mostrar_retenida(Retenida& r, const std::string& ventana, int x, int y, int w, int h, bool bandas);
+  // The held picture laid out again when the frame or the format changed since.
+  void _ajustar_retenida();
+  // While the mask gives the frame back, the picture is held over the frame's place in the main
+  // window (as it was laid out when the mask opened, which a window manager may change and give
+  // back around the mask), until the window is on screen and the player's own picture lies in
+  // its place again (at most a second).
+  void _puente_poner();
+  // The bridge laid over the frame's place now, when the frame has moved or changed its size.
+  void _puente_seguir();
+  void _puente_vigilar();
+  void _puente_quitar();
+  // The video frame's box inside the main window, as the toolkit lays it out.
+  formato_imagen::Rect _marco_en_ventana() const;
   friend struct SuperficiePorDentro;  // the window tests' view of the frame's timers and sizes
   int prev_video_w_ = 0, prev_video_h_ = 0;  // the frame's size when last acted on
   tk::Temporizador reenganchar_job_;           // the re-binding after the window's last move
@@ -155,6 +195,18 @@ class Superficie {
   App& app_;
   std::unique_ptr<tk::Dueno> dueno_;
   std::unique_ptr<mascara::Mascara> mascara_;  // while mask mode lasts
+  mascara::Mascara* cerrandose_ = nullptr;      // the mask while its close shows the main window
   tk::Temporizador mascara_job_;                // the watcher's next pass
   std::string mascara_titulo_;                  // the name last put on the mask's label
+  bool mapa_del_cierre_ = false;  // the main window's next Map is the mask's close, laid out already
+  bool maximizada_ = false;       // the main window was maximised when the mask opened
+  formato_imagen::Rect marco_antes_;  // and the video frame's box inside it
+  std::vector<std::pair<std::string, unsigned long>> vistas_antes_;  // and what it showed: paths, X windows
+  std::optional<Retenida> retenida_;  // a paused channel's picture, inside the frame
+  std::optional<Retenida> puente_;    // over the frame's place while the mask gives it back
+  formato_imagen::Rect puente_en_;    // where it lies in the main window
+  tk::Temporizador puente_job_;
+  double puente_desde_ = 0;              // monotonic s when the mask began to close
+  std::vector<unsigned long> sin_pintar_;  // the player's windows left unpainted at exposure
+  tk::Temporizador pintar_job_;            // gives them their black again
 };

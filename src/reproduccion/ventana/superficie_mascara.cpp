@@ -17,6 +17,7 @@
 #include "reproduccion/apertura.h"
 #include "reproduccion/teclas.h"
 #include "plataforma/ventana_forma.h"
+#include "plataforma/ventanas_x.h"
 #include "red/http.h"
 #include "reproduccion/ventana/pip.h"
 #include "reproduccion/ventana/reproductor.h"
@@ -42,6 +43,19 @@ constexpr std::uint64_t TOPE_LOGO = 3'000'000;
 std::optional<std::array<double, 2>> pos_guardada(const nlohmann::ordered_json& v) {
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return std::nullopt;
   return std::array<double, 2>{v[0].get<double>(), v[1].get<double>()};
+}
+
+// The main window and every window inside it on screen now, with their X windows.
+std::vector<std::pair<std::string, unsigned long>> ventanas_a_la_vista() {
+  auto id = [](const std::string& w) { return std::stoul(tk::llamar({"winfo", "id", Obj(w)}).str(), nullptr, 0); };
+  std::vector<std::pair<std::string, unsigned long>> r{{".", id(".")}};
+  for (std::size_t i = 0; i < r.size(); ++i)
+    for (const auto& h : tk::llamar({"winfo", "children", Obj(r[i].first)}).elementos()) {
+      const std::string w = h.str();
+      // Other top-level windows go their own way.
+      if (tk::llamar({"winfo", "toplevel", Obj(w)}).str() == "." && tk::mapeado(w)) r.push_back({w, id(w)});
+    }
+  return r;
 }
 
 }  // namespace
@@ -144,7 +158,12 @@ void Superficie::_mascara_entrar() {
     }
   }
   tk::actualizar(true);
+  // What the main window shows, for its content to come back with it.
+  maximizada_ = tk::llamar({"wm", "attributes", ".", "-zoomed"}).booleano();
+  marco_antes_ = _marco_en_ventana();
+  vistas_antes_ = ventanas_a_la_vista();
   mascara_->prestar_video(_video());
+  _ajustar_retenida();
   tk::llamar({"wm", "withdraw", "."});
   tk::llamar_si_vive({"focus", "-force", Obj(mascara_->top())});
   app_.senal()->banda_reubicar();
@@ -152,21 +171,47 @@ void Superficie::_mascara_entrar() {
 }
 
 void Superficie::_mascara_salir(bool detener, bool completa) {
-  auto m = std::move(mascara_);
-  if (!m) return;
+  if (!mascara_) return;
   mascara_job_.cancelar();
   try {
-    const auto [x, y] = m->posicion();
+    const auto [x, y] = mascara_->posicion();
     app_.cfg()->set("mascara_pos", nlohmann::ordered_json::array({x, y}));
-    app_.cfg()->set("mascara_tam", m->tam());
+    app_.cfg()->set("mascara_tam", mascara_->tam());
     app_.guardar_config();
   } catch (const std::exception&) {
     // The mask's place is not saved; the settings keep the last one.
   }
+  // What the hole shows stands over the frame's place in the main window from its first
+  // moment on screen, until the player has laid its picture out there again.
+  _puente_poner();
+  auto m = std::move(mascara_);
   try {
+    mapa_del_cierre_ = true;
+    // The toolkit took the window's content off the screen with the window, and puts it back
+    // one level at a time once the window is shown again: shown first, the window would come
+    // up empty and the picture's place in the window's grey. What it showed and still lays
+    // out is put back at once.
+    std::vector<unsigned long> contenido;
+    for (const auto& [w, id] : std::exchange(vistas_antes_, {}))
+      if (w == "." || (tk::existe(w) && !tk::llamar({"winfo", "manager", Obj(w)}).str().empty())) contenido.push_back(id);
+    plataforma::mapear_x(contenido);
+    // A window manager forgets a withdrawn window's maximised state: told again before the
+    // window is shown, it shows it maximised at once rather than at its other size first.
+    if (maximizada_) tk::llamar({"wm", "attributes", ".", "-zoomed", 1});
+    // The window comes back over the mask: left on top, the mask would lie over the window
+    // until it is destroyed; taken away first, the desktop would show until a window manager
+    // has shown the window.
+    m->bajar();
+    cerrandose_ = m.get();
     tk::llamar({"wm", "deiconify", "."});
+  } catch (const std::exception& e) {
+    app::log_error(app_.limpiar(std::string("mascara salir: ") + e.what()));
+  }
+  cerrandose_ = nullptr;
+  try {
     tk::actualizar(true);
     m->devolver_video();
+    _ajustar_retenida();
   } catch (const std::exception& e) {
     app::log_error(app_.limpiar(std::string("mascara salir: ") + e.what()));
   }
@@ -181,12 +226,14 @@ void Superficie::_mascara_salir(bool detener, bool completa) {
   dueno_->despues(80, [this] { reenganchar_vlc(); });
   dueno_->despues(200, [this] { aplicar_aspecto(); });
   app_.senal()->banda_reubicar();
+  _puente_vigilar();
   if (detener) app_.reproductor()->detener("Mini reproductor cerrado.");
   else if (completa) dueno_->despues(120, [this] { toggle_fullscreen(true); });
   else app_.aplicar_tema_pendiente();
 }
 
 void Superficie::_mascara_tam(double tam) {
+  _ajustar_retenida();
   app_.cfg()->set("mascara_tam", tam);
   app_.guardar_config();
 }
@@ -235,6 +282,7 @@ void Superficie::_mascara_vigia() {
     mascara_->seguir_estado();
     if (!mascara_->minimizada()) {
       mascara_->ajustar_video();
+      _ajustar_retenida();
       auto& r = *app_.reproductor();
       const std::string t = r.actual() ? Reproductor::nombre_ver(*r.actual()) : std::string();
       if (t != mascara_titulo_) {
