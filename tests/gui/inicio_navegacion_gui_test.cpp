@@ -218,6 +218,27 @@ TEST_F(NavegacionInicio, EnterSinModoTecladoSoloLoEnciendeYLuegoActua) {
   EXPECT_FALSE(ini().tecla(teclas::Que::abajo, e));
 }
 
+// The ring the page lights as it shows only says where the keyboard is: the hero goes on
+// rotating under it. Once a key has put the ring on a hero button, the rotation holds.
+TEST_F(NavegacionInicio, ElAroQueEnciendeLaPaginaNoDetieneElHero) {
+  ASSERT_GE(por_dentro().hero.size(), 2u);
+  a->navegacion()->ir(Seccion::peliculas);
+  a->navegacion()->ir(Seccion::inicio);
+  ASSERT_TRUE(bombear_hasta([&] { return por_dentro().kb; })) << "the home shows where the keyboard is";
+  ASSERT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
+  std::size_t idx = por_dentro().h_idx;
+  por_dentro().tic_hero(por_dentro().gen);
+  EXPECT_NE(por_dentro().h_idx, idx) << "no key yet: the hero rotates";
+  EXPECT_TRUE(por_dentro().kb);
+
+  tecla(teclas::Que::derecha);
+  tecla(teclas::Que::izquierda);
+  ASSERT_EQ(por_dentro().foco, (Inicio::ValorFoco::hero(0)));
+  idx = por_dentro().h_idx;
+  por_dentro().tic_hero(por_dentro().gen);
+  EXPECT_EQ(por_dentro().h_idx, idx) << "the keys put the ring on the hero: it holds";
+}
+
 TEST_F(NavegacionInicio, PaginasYExtremos) {
   const int H = alto();
   const double limite = por_dentro().total - H;

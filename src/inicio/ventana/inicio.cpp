@@ -364,7 +364,10 @@ void Inicio::_layout() {
   total_ = y + dp(10);
   const int alto = tk::llamar({"winfo", "height", Obj(lienzo_)}).entero();
   _lienzo({"configure", "-scrollregion", Obj::lista({0, 0, Wl, std::max(total_, alto)})});
-  if (encender_luego_ && !con_teclado_) foco_encender();
+  if (encender_luego_ && !con_teclado_) {
+    foco_encender();
+    aro_sin_tecla_ = con_teclado_;
+  }
   _foco_validar();
   _foco_pintar();
 }
@@ -444,7 +447,7 @@ void Inicio::_tic_hero(int g) {
   job_hero_ = relojes_->despues(ROTAR_MS, [this, g] { _tic_hero(g); });
   if (!_visible()) return;
   if (hero_.size() < 2 || estado_hero_ != inicio::EstadoHero::partido || _mouse_en_hero()) return;
-  if (con_teclado_ && foco_ && foco_->en_hero()) return;
+  if (con_teclado_ && foco_ && foco_->en_hero() && !aro_sin_tecla_) return;
   _hero_ir((indice_hero_ + 1) % hero_.size());
 }
 

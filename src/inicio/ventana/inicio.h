@@ -479,6 +479,7 @@ class Inicio {
   std::map<inicio::Fila, FilaInicio> filas_;
   bool con_teclado_ = false;
   bool encender_luego_ = false;  // the keyboard came with nothing to ring: the first place drawn takes it
+  bool aro_sin_tecla_ = false;   // lit by the page as it showed: until a key, the hero keeps rotating
   std::optional<ValorFoco> foco_;
   int aro_ = 0;  // the focus ring's canvas item
   double meta_scroll_ = 0.0;  // where the page scroll goes

@@ -171,6 +171,7 @@ std::optional<Inicio::ValorFoco> Inicio::_foco_default() {
 }
 
 void Inicio::foco_encender() {
+  aro_sin_tecla_ = false;
   foco_ = _foco_default();
   con_teclado_ = foco_.has_value();
   encender_luego_ = !con_teclado_;
@@ -200,6 +201,7 @@ void Inicio::_foco_set(const ValorFoco& f, bool scroll) {
 bool Inicio::tecla(teclas::Que k, const tk::Evento&) {
   using Q = teclas::Que;
   if (!_visible()) return false;
+  aro_sin_tecla_ = false;
   const bool activar = k == Q::aceptar;
   if (activar || dz::dir_de(k)) {
     if (!con_teclado_ || !foco_) {
