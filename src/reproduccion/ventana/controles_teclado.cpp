@@ -143,10 +143,16 @@ void Controles::atajos() {
       }, false);
   d.enlazar_rueda("all", [this](const tk::Evento& e) { _rueda_global(e); });
   d.enlazar("all", "<Button-1>", [this](const tk::Evento& e) { _click_global(e); });
+  // The picture's ring follows the keyboard out of the main window and back.
+  for (const char* ev : {"<FocusIn>", "<FocusOut>"}) d.enlazar(".", ev, [this](const tk::Evento&) { _pedir_cuadro(); });
 }
 
 bool Controles::_tecla(const tk::Evento& e) {
   ultima_tecla_ = ultima_actividad_ = plataforma::segundos_epoca();
+  if (!por_teclas_) {
+    por_teclas_ = true;
+    _pintar_cuadro();
+  }
   teclado::Tecla t;
   t.p = teclado::leer(e.K, e.estado);
   t.estado = e.estado;
@@ -311,6 +317,7 @@ bool Controles::_evento_ajeno(const tk::Evento& e) const {
 void Controles::_click_global(const tk::Evento& e) {
   // A click in a secondary window leaves its focus and the zones alone.
   if (_evento_ajeno(e)) return;
+  por_teclas_ = false;
   // The click opened a window that has the keyboard now: it keeps it.
   if (app_.emergentes()->teclado_recien_tomado()) return;
   const bool en_entry = clase(e.W) == "Entry";
@@ -323,6 +330,7 @@ void Controles::_click_global(const tk::Evento& e) {
     _pintar_barra();
   }
   _zona_clic(e.W);
+  _pintar_cuadro();
   if (app_.esqueleto()->construido()) {
     app_.esqueleto()->rail().rail_bordes();
     app_.esqueleto()->barra().marcar_teclado(-1);
@@ -899,6 +907,33 @@ void Controles::_pintar_barra() {
     tk::llamar_si_vive({Obj(ps[i]->ruta()), "configure", "-highlightbackground", Obj(C[color]), "-highlightcolor",
                         Obj(C[color])});
   }
+  _pintar_cuadro();
+}
+
+void Controles::_pintar_cuadro() {
+  if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
+  const std::string& col = app_.esqueleto()->browse().col_video();
+  if (!tk::existe(col)) return;
+  const bool pantalla = app_.superficie()->fullscreen();
+  // A mouse user knows where the click went: the ring shows once the keys are used there.
+  const bool anillo = zona_player_ && por_teclas_ && !pantalla && !tk::teclado_en_otra(col);
+  // The full-screen picture keeps no room for it.
+  const int grosor = pantalla ? 0 : 2;
+  const std::string color = C[anillo ? "rojo" : "negro"];
+  const auto ahora = tk::llamar_si_vive({Obj(col), "cget", "-highlightbackground"});
+  const auto g = tk::llamar_si_vive({Obj(col), "cget", "-highlightthickness"});
+  if (ahora && g && ahora->str() == color && g->entero() == grosor) return;
+  tk::llamar_si_vive({Obj(col), "configure", "-highlightthickness", grosor, "-highlightbackground", Obj(color),
+                      "-highlightcolor", Obj(color)});
+}
+
+void Controles::_pedir_cuadro() {
+  if (cuadro_pedido_) return;
+  cuadro_pedido_ = true;
+  dueno_->en_reposo([this] {
+    cuadro_pedido_ = false;
+    _pintar_cuadro();
+  });
 }
 
 std::string Controles::boton_teclado() const {
