@@ -89,9 +89,7 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
   lista_items_->al_tocar([this] { app_.controles()->set_zona_lista(teclado::ZonaLista::items, false); });
 
   col_video_ = pagina_ + ".video";
-  // Room for the keyboard's ring while the player has the keys, in the ground's colour.
-  tk::llamar({"frame", Obj(col_video_), "-background", C["negro"], "-highlightthickness", 2, "-highlightbackground",
-              C["negro"], "-highlightcolor", C["negro"]});
+  tk::llamar({"frame", Obj(col_video_), "-background", C["negro"]});
   video_ = col_video_ + ".v";
   tk::llamar({"frame", Obj(video_), "-background", C["negro"]});
   tk::llamar({"pack", Obj(video_), "-fill", "both", "-expand", 1});

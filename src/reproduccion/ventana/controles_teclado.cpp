@@ -149,10 +149,9 @@ void Controles::atajos() {
 
 bool Controles::_tecla(const tk::Evento& e) {
   ultima_tecla_ = ultima_actividad_ = plataforma::segundos_epoca();
-  if (!por_teclas_) {
-    por_teclas_ = true;
-    _pintar_cuadro();
-  }
+  // What the key does may move the keyboard into the picture or out of it.
+  por_teclas_ = true;
+  _pedir_cuadro();
   teclado::Tecla t;
   t.p = teclado::leer(e.K, e.estado);
   t.estado = e.estado;
@@ -914,17 +913,16 @@ void Controles::_pintar_cuadro() {
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const std::string& col = app_.esqueleto()->browse().col_video();
   if (!tk::existe(col)) return;
-  const bool pantalla = app_.superficie()->fullscreen();
-  // A mouse user knows where the click went: the ring shows once the keys are used there.
-  const bool anillo = zona_player_ && por_teclas_ && !pantalla && !tk::teclado_en_otra(col);
-  // The full-screen picture keeps no room for it.
-  const int grosor = pantalla ? 0 : 2;
-  const std::string color = C[anillo ? "rojo" : "negro"];
-  const auto ahora = tk::llamar_si_vive({Obj(col), "cget", "-highlightbackground"});
+  // A mouse user knows where the click went: the ring shows once the keys are used there. The
+  // box's keyboard mode draws its own, and the full-screen picture none.
+  const bool anillo = zona_player_ && por_teclas_ && !app_.superficie()->fullscreen() &&
+                      !(app_.pip() && app_.pip()->modo_mover()) && !tk::teclado_en_otra(col);
+  // Without a ring the column keeps no room for it: what lies in it keeps its place.
+  const int grosor = anillo ? 2 : 0;
   const auto g = tk::llamar_si_vive({Obj(col), "cget", "-highlightthickness"});
-  if (ahora && g && ahora->str() == color && g->entero() == grosor) return;
-  tk::llamar_si_vive({Obj(col), "configure", "-highlightthickness", grosor, "-highlightbackground", Obj(color),
-                      "-highlightcolor", Obj(color)});
+  if (!g || g->entero() == grosor) return;
+  tk::llamar_si_vive({Obj(col), "configure", "-highlightthickness", grosor, "-highlightbackground", Obj(C["rojo"]),
+                      "-highlightcolor", Obj(C["rojo"])});
 }
 
 void Controles::_pedir_cuadro() {
