@@ -46,6 +46,7 @@
 #include "ui/emergentes.h"
 #include "ui/pagina_browse.h"
 #include "ui/pagina_conexion.h"
+#include "ui/rail.h"
 #include "ui/selector_tema.h"
 
 #include <nlohmann/json.hpp>
@@ -1068,6 +1069,7 @@ class ContratoTecladoVentanas : public ConContrato<VentanaMedios> {
   ContratoTecladoVentanas() : ConContrato<VentanaMedios>([] {
     fakes::OpcionesXtream op = panel_vivo(4, 4);
     op.catalogo.peliculas = 2;
+    op.catalogo.series = 1;
     return op;
   }()) {}
   void SetUp() override {
@@ -1431,6 +1433,31 @@ TEST_F(ContratoTecladoVentanas, UnSoloAnilloDondeEstaElTeclado) {
   const std::string marco_caja = tk::llamar({"winfo", "parent", caja}).str();
   const auto picker = [] { return ventana_que_empieza(".canal"); };
   const std::string tarjeta = a->esqueleto()->browse().f_detalle() + ".cv";
+  const std::string cuadro = a->esqueleto()->browse().col_video();
+  const auto cat = a->esqueleto()->browse().lista_cat();
+  const auto zonas = [](teclas::Que q) { teclado_x::pulsar(teclas::Donde::zonas, q); };
+  // The section `s` opened from the rail by Tab, Up or Down and Return.
+  const auto por_el_rail = [&](Seccion s) {
+    tab_hasta(teclado::Zona::rail);
+    ASSERT_EQ(a->controles()->zona(), teclado::Zona::rail);
+    const auto& bs = a->esqueleto()->rail().botones();
+    const auto i = std::find_if(bs.begin(), bs.end(), [&](const auto& b) { return b.first == s; });
+    ASSERT_NE(i, bs.end());
+    const int destino = static_cast<int>(i - bs.begin());
+    for (int k = 0; k < 12 && a->controles()->cursor_rail() != destino; ++k) {
+      const int antes = a->controles()->cursor_rail();
+      zonas(antes < destino ? teclas::Que::abajo : teclas::Que::arriba);
+      bombear_hasta([&] { return a->controles()->cursor_rail() != antes; }, 3000);
+    }
+    ASSERT_EQ(a->controles()->cursor_rail(), destino);
+    zonas(teclas::Que::aceptar);
+    ASSERT_TRUE(bombear_hasta([&] { return a->navegacion()->seccion() == s; }, 5000));
+  };
+  const auto series_cargadas = [&] {
+    const auto& d = a->navegacion()->datos();
+    const auto i = d.find(Seccion::series);
+    return i != d.end() && i->second.cargado;
+  };
   struct Caso {
     const char* nombre;
     std::function<void()> llegar;
@@ -1509,6 +1536,41 @@ TEST_F(ContratoTecladoVentanas, UnSoloAnilloDondeEstaElTeclado) {
        [&](const std::string& x) {
          return x.starts_with(tarjeta + ".act") && tk::llamar({x, "cget", "-text"}).str() == "▶  REPRODUCIR";
        }},
+      {"el cuadro por Up desde la barra de control",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(por_el_rail(Seccion::vivo));
+         ASSERT_NO_FATAL_FAILURE(reproducir(canal(0)));
+         ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
+         tab_hasta(teclado::Zona::controles);
+         ASSERT_EQ(a->controles()->zona(), teclado::Zona::controles);
+         zonas(teclas::Que::arriba);
+         ASSERT_TRUE(bombear_hasta([&] { return a->controles()->zona_player(); }, 3000));
+       },
+       [] { return std::string("."); }, [&](const std::string& x) { return x == cuadro; }},
+      {"las categorías de una sección que llegan tras el Return del rail",
+       [&] {
+         x.programar("get_series_categories", {.demora = std::chrono::milliseconds(2500)});
+         ASSERT_NO_FATAL_FAILURE(por_el_rail(Seccion::series));
+         ASSERT_FALSE(series_cargadas()) << "the lists came before the Return";
+         ASSERT_TRUE(bombear_hasta(series_cargadas, 30000));
+       },
+       [] { return std::string("."); }, [&](const std::string& x) { return x.starts_with(cat->cv() + " #"); }},
+      {"donde cae el teclado tras ▶ VER EPISODIO de la ficha de una serie",
+       [&] {
+         zonas(teclas::Que::derecha);
+         ASSERT_TRUE(bombear_hasta([&] { return a->controles()->zona_lista() == teclado::ZonaLista::items; }, 3000));
+         zonas(teclas::Que::aceptar);
+         const auto en_ver = [](const std::string& x) {
+           return x.find(' ') == std::string::npos && tk::llamar({x, "cget", "-text"}).str() == "▶  VER EPISODIO";
+         };
+         ASSERT_TRUE(bombear_hasta([&] { return un_anillo(".", en_ver); }, 30000))
+             << "the card rings its first button: " << un_anillo(".", en_ver).message();
+         zonas(teclas::Que::aceptar);
+         ASSERT_TRUE(bombear_hasta([&] { return r().actual() && r().actual()->tipo() == TipoItem::episodio; }, 10000))
+             << estado();
+         ASSERT_TRUE(reproduciendo(r().actual())) << estado();
+       },
+       [] { return std::string("."); }, [&](const std::string& x) { return x == cuadro; }},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);

@@ -245,7 +245,7 @@ inline constexpr std::array<OrdenOyentes, 40> ORDEN_OYENTES = {{
     {"ajuste_cambiado_fuera", {"ajustes"}},
     {"programa_cerrando", {"trailer"}},
     {"lista_vivo_nueva", {"memoria"}},
-    {"pantalla_completa_cambiada", {"barra_tv", "envio_tv"}},
+    {"pantalla_completa_cambiada", {"controles", "barra_tv", "envio_tv"}},
     {"barra_control_armada", {"reproductor"}},
     {"sincronizado_con_cambios", {"esqueleto"}},
     {"sync_cambiado", {"ajustes"}},

@@ -922,6 +922,8 @@ void Navegacion::refrescar_cats() {
     for (const auto& f : d.cats()) filas_cat_.push_back({f.id, f.n, f.count});
   }
   b.lista_cat()->set_items(static_cast<long>(filas_cat_.size()), true);
+  // The column took the keyboard before its rows came: the ring goes on the chosen one.
+  if (b.lista_cat()->teclado() && b.lista_cat()->seleccion() < 0) b.lista_cat()->sel_a(std::max(0L, fila_cat_elegida()));
 }
 
 std::size_t Navegacion::cuenta_canales() {

@@ -46,6 +46,7 @@ Controles::Controles(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()
   app.eventos().busqueda_dejada.escuchar([this] { dejar_buscar(); });
   app.eventos().primera_imagen.escuchar([this](bool) { terminar_ronda(); });
   app.eventos().pantalla_completa_pedida.escuchar([this] { quitar_flash(); });
+  app.eventos().pantalla_completa_cambiada.escuchar([this] { _pintar_cuadro(); });
 }
 
 Controles::~Controles() = default;

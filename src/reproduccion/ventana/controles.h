@@ -198,6 +198,9 @@ class Controles {
   bool _nav_browse(teclas::Que q);
   std::vector<std::shared_ptr<ui::Btn>> _paradas_barra() const;
   void _pintar_barra();
+  // The picture's ring, while the player zone has the keys and they are in use there.
+  void _pintar_cuadro();
+  void _pedir_cuadro();
   bool _tecla_barra(teclas::Que q);
   friend struct ControlesPorDentro;  // the window tests set the activity clocks and the zones
   // The keyboard zones, with their state before the first keyboard use.
@@ -207,6 +210,8 @@ class Controles {
   bool hint_visto_ = false;  // the arrows hint was shown this run
   bool zona_player_ = false;
   int ctrl_i_ = -1;  // the control bar's button ringed, -1 when none
+  bool por_teclas_ = false;   // the last key or click was a key: the picture's ring may show
+  bool cuadro_pedido_ = false;  // a repaint of the picture's ring waits for idle time
   double ultima_tecla_ = 0.0;
   double ultima_actividad_ = 0.0;
   std::optional<variantes::Ronda> ronda_vars_;  // the current fallback round

@@ -143,10 +143,15 @@ void Controles::atajos() {
       }, false);
   d.enlazar_rueda("all", [this](const tk::Evento& e) { _rueda_global(e); });
   d.enlazar("all", "<Button-1>", [this](const tk::Evento& e) { _click_global(e); });
+  // The picture's ring follows the keyboard out of the main window and back.
+  for (const char* ev : {"<FocusIn>", "<FocusOut>"}) d.enlazar(".", ev, [this](const tk::Evento&) { _pedir_cuadro(); });
 }
 
 bool Controles::_tecla(const tk::Evento& e) {
   ultima_tecla_ = ultima_actividad_ = plataforma::segundos_epoca();
+  // What the key does may move the keyboard into the picture or out of it.
+  por_teclas_ = true;
+  _pedir_cuadro();
   teclado::Tecla t;
   t.p = teclado::leer(e.K, e.estado);
   t.estado = e.estado;
@@ -311,6 +316,7 @@ bool Controles::_evento_ajeno(const tk::Evento& e) const {
 void Controles::_click_global(const tk::Evento& e) {
   // A click in a secondary window leaves its focus and the zones alone.
   if (_evento_ajeno(e)) return;
+  por_teclas_ = false;
   // The click opened a window that has the keyboard now: it keeps it.
   if (app_.emergentes()->teclado_recien_tomado()) return;
   const bool en_entry = clase(e.W) == "Entry";
@@ -323,6 +329,7 @@ void Controles::_click_global(const tk::Evento& e) {
     _pintar_barra();
   }
   _zona_clic(e.W);
+  _pintar_cuadro();
   if (app_.esqueleto()->construido()) {
     app_.esqueleto()->rail().rail_bordes();
     app_.esqueleto()->barra().marcar_teclado(-1);
@@ -899,6 +906,32 @@ void Controles::_pintar_barra() {
     tk::llamar_si_vive({Obj(ps[i]->ruta()), "configure", "-highlightbackground", Obj(C[color]), "-highlightcolor",
                         Obj(C[color])});
   }
+  _pintar_cuadro();
+}
+
+void Controles::_pintar_cuadro() {
+  if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
+  const std::string& col = app_.esqueleto()->browse().col_video();
+  if (!tk::existe(col)) return;
+  // A mouse user knows where the click went: the ring shows once the keys are used there. The
+  // box's keyboard mode draws its own, and the full-screen picture none.
+  const bool anillo = zona_player_ && por_teclas_ && !app_.superficie()->fullscreen() &&
+                      !(app_.pip() && app_.pip()->modo_mover()) && !tk::teclado_en_otra(col);
+  // Without a ring the column keeps no room for it: what lies in it keeps its place.
+  const int grosor = anillo ? 2 : 0;
+  const auto g = tk::llamar_si_vive({Obj(col), "cget", "-highlightthickness"});
+  if (!g || g->entero() == grosor) return;
+  tk::llamar_si_vive({Obj(col), "configure", "-highlightthickness", grosor, "-highlightbackground", Obj(C["rojo"]),
+                      "-highlightcolor", Obj(C["rojo"])});
+}
+
+void Controles::_pedir_cuadro() {
+  if (cuadro_pedido_) return;
+  cuadro_pedido_ = true;
+  dueno_->en_reposo([this] {
+    cuadro_pedido_ = false;
+    _pintar_cuadro();
+  });
 }
 
 std::string Controles::boton_teclado() const {
