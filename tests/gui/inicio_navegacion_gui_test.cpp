@@ -222,6 +222,10 @@ TEST_F(NavegacionInicio, EnterSinModoTecladoSoloLoEnciendeYLuegoActua) {
 // rotating under it. Once a key has put the ring on a hero button, the rotation holds.
 TEST_F(NavegacionInicio, ElAroQueEnciendeLaPaginaNoDetieneElHero) {
   ASSERT_GE(por_dentro().hero.size(), 2u);
+  // The pointer rests over the rows, away from the hero, where it would hold the rotation.
+  tk::llamar({"event", "generate", ".", "<Motion>", "-warp", 1, "-x", tk::llamar({"winfo", "width", "."}).entero() - 20,
+              "-y", tk::llamar({"winfo", "height", "."}).entero() - 20});
+  bombear_durante(300);
   a->navegacion()->ir(Seccion::peliculas);
   a->navegacion()->ir(Seccion::inicio);
   ASSERT_TRUE(bombear_hasta([&] { return por_dentro().kb; })) << "the home shows where the keyboard is";
