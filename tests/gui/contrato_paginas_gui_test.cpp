@@ -809,4 +809,113 @@ INSTANTIATE_TEST_SUITE_P(Paginas, ContratoPaginas,
                                            "guia", "estadisticas", "busqueda", "favoritos", "recientes", "multivista"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
+// The series card opened again by a click on its poster while an episode plays, then walked and
+// pressed with keys alone: it shows its ring at once on its first button; Right goes through
+// every button, the ✕, the view tabs and the seasons in the order they show, with one ring at
+// each; Return on a season shows it, Down goes into its episodes and Up from the first episode
+// back to that season; Space on "Más como esto" shows it and Down reaches its first title; Up
+// climbs back to the buttons and the ✕, whose Return closes the card and rings the titles.
+class FichaDeSerie : public PaginasConTeclado {
+ protected:
+  // The one ring the main window shows, "" (with why) when there are none or more.
+  std::string anillo() {
+    const auto rs = quietos();
+    if (rs.size() != 1) {
+      std::string r = std::to_string(rs.size()) + " rings:";
+      for (const auto& x : rs) r += " " + x.id;
+      ADD_FAILURE() << r;
+      return {};
+    }
+    return rs[0].caja.empty() ? texto_de(rs[0].w) : rs[0].w;
+  }
+  // `k` typed, and the ring's text (or canvas) after it.
+  std::string con(const char* k) {
+    tecla(k);
+    return anillo();
+  }
+};
+
+TEST_F(FichaDeSerie, SeAbrePorUnClicYCadaBotonSeAlcanzaYSePulsaConTeclas) {
+  ASSERT_TRUE(por_el_rail(Seccion::series) && listas(Seccion::series));
+  const std::string muro = b().lista_items()->cv();
+  const std::string card = b().f_detalle();
+  const auto clic_en_el_poster = [&] {
+    procesos::xdotool({"mousemove", std::to_string(num(muro, "rootx") + 80), std::to_string(num(muro, "rooty") + 100),
+                       "click", "1", "mousemove", "1910", "1075"});
+    return bombear_hasta([&] {
+      const auto& l = a->detalle()->episodios();
+      return tk::mapeado(card) && l && !l->pendiente() && l->cuantos() > 0 &&
+             !nucleo::dibujado(card + ".cv", "Cargando detalles…");
+    }, 60000);
+  };
+  // The card seen once, so that it comes back whole at once.
+  ASSERT_TRUE(clic_en_el_poster());
+  a->detalle()->ocultar_detalle();
+  // An episode of the first series plays.
+  const auto& serie = x.catalogo().entradas(fakes::Seccion::series).at(0);
+  const auto eps = x.catalogo().episodios(0);
+  auto ep = std::make_shared<ItemCatalogo>();
+  ep->poner_tipo(TipoItem::episodio);
+  ep->poner_id(std::to_string(eps.at(0).id));
+  ep->poner_nombre(eps.at(0).titulo);
+  ep->poner_extension(eps.at(0).ext);
+  ep->poner_serie_id(std::to_string(serie.id));
+  ep->poner_serie_nombre(serie.nombre);
+  ASSERT_NO_FATAL_FAILURE(reproducir(ep));
+  // Back to the wall by the rail, and a click of the pointer on the first poster.
+  ASSERT_TRUE(por_el_rail(Seccion::series) && listas(Seccion::series));
+  ASSERT_TRUE(clic_en_el_poster());
+  ASSERT_TRUE(bombear_hasta([&] { return teclado_x::con_teclado("."); })) << teclado_x::donde_teclado();
+  const std::string primero = anillo();
+  EXPECT_TRUE(primero.starts_with("▶")) << "the card opened with its ring on '" << primero << "'";
+
+  // Right, in the order they show, each with one ring, until it goes no further.
+  std::vector<std::string> vistos{primero};
+  for (int i = 0; i < 20; ++i) {
+    const std::string t = con("Right");
+    if (t == vistos.back()) break;
+    vistos.push_back(t);
+  }
+  const std::vector<std::string> orden = {"+ MI LISTA", "📺  Al TV", "🎬  Tráiler", "✕", "Episodios", "Más como esto",
+                                          "Temporada 1", "Temporada 2"};
+  std::size_t j = 0;
+  for (const auto& t : vistos)
+    if (j < orden.size() && t == orden[j]) ++j;
+  EXPECT_EQ(j, orden.size()) << ::testing::PrintToString(vistos);
+
+  // Return on "Temporada 2" shows it; Down goes into its episodes, Up from the first back to it.
+  for (int i = 0; i < 10 && anillo() != "Temporada 2"; ++i) tecla("Left");
+  ASSERT_EQ(anillo(), "Temporada 2");
+  const auto primer_ep = [&] { return a->detalle()->cola_episodios().at(0).at("id").get<std::string>(); };
+  const std::string de_la_1 = primer_ep();
+  tecla("Return");
+  ASSERT_TRUE(bombear_hasta([&] { return primer_ep() != de_la_1; })) << "Return showed the second season";
+  EXPECT_EQ(anillo(), "Temporada 2");
+  EXPECT_EQ(con("Down"), a->detalle()->episodios()->cv()) << "Down went into the episodes";
+  EXPECT_EQ(a->detalle()->episodios()->seleccion(), 0);
+  EXPECT_EQ(con("Up"), "Temporada 2") << "Up from the first episode";
+
+  // Space on "Más como esto" shows its titles; Down reaches the first.
+  EXPECT_EQ(con("Up"), "Episodios");
+  EXPECT_EQ(con("Right"), "Más como esto");
+  tecla("space");
+  const std::string mas = card + ".bot.cuerpo.mas.cv";
+  ASSERT_TRUE(bombear_hasta([&] { return tk::mapeado(mas); })) << "Space showed \"Más como esto\"";
+  EXPECT_EQ(anillo(), "Más como esto");
+  EXPECT_EQ(con("Down"), mas) << "Down reached a title";
+
+  // Up to the buttons: Space on "+ MI LISTA" adds the series to the list; the ✕ closes the card.
+  EXPECT_EQ(con("Up"), "Más como esto");
+  EXPECT_TRUE(con("Up").starts_with("▶"));
+  for (int i = 0; i < 4 && anillo() != "+ MI LISTA"; ++i) tecla("Right");
+  ASSERT_EQ(anillo(), "+ MI LISTA");
+  const app::Json abierta = *a->detalle()->item_abierto();
+  tecla("space");
+  EXPECT_TRUE(bombear_hasta([&] { return a->memoria()->es_fav(abierta); })) << "Space added the series to the list";
+  EXPECT_EQ(con("Up"), "✕");
+  tecla("Return");
+  EXPECT_TRUE(bombear_hasta([&] { return !a->detalle()->item_abierto() && !tk::mapeado(card); })) << "Return on ✕";
+  EXPECT_EQ(anillo(), muro) << "the ring back on the titles";
+}
+
 }  // namespace

@@ -194,6 +194,8 @@ class Controles {
   void _contenido_sin_foco();
   void _foco_lista_inicial();
   std::shared_ptr<ui::Lista> _lista_eps_viva() const;
+  // The open series card's episodes on screen, with a row to ring; else null.
+  std::shared_ptr<ui::Lista> _eps_a_la_vista() const;
   bool _nav_rail(teclas::Que q);
   bool _nav_browse(teclas::Que q);
   std::vector<std::shared_ptr<ui::Btn>> _paradas_barra() const;

@@ -461,6 +461,19 @@ void Controles::_zona_ciclo(int d) {
       return;
     if (zona_ == Zona::contenido && s == Seccion::guia && app_.guia()->con_teclado() && app_.guia()->ciclo(d)) return;
   }
+  // In a series card Tab goes from its stops to its episodes, and Shift+Tab back.
+  if (zona_ == Zona::contenido && !zona_player_ && _detalle_abierto()) {
+    const auto eps = _eps_a_la_vista();
+    if (zona_lista_ == ZonaLista::detalle && d > 0 && eps) {
+      set_zona_lista(ZonaLista::eps);
+      _foco_lista_inicial();
+      return;
+    }
+    if (zona_lista_ == ZonaLista::eps && d < 0) {
+      set_zona_lista(ZonaLista::detalle);
+      return;
+    }
+  }
   // From a list that shows the keyboard, Tab goes on to the content's next list first.
   const auto lista = _lista_de(zona_lista_);
   const bool con_cat = _con_categorias();
@@ -482,6 +495,10 @@ void Controles::_zona_ciclo(int d) {
   if (destino == Zona::contenido && s == Seccion::estadisticas) app_.stats()->contenido_entrar(d);
   if (destino == Zona::contenido && s == Seccion::guia) app_.guia()->entrar(d);
   // Back into the content by Shift+Tab, the keyboard lands on its last list.
+  if (destino == Zona::contenido && d < 0 && zona_lista_ == ZonaLista::detalle && _eps_a_la_vista()) {
+    set_zona_lista(ZonaLista::eps);
+    _foco_lista_inicial();
+  }
   if (destino == Zona::contenido && d < 0 && zona_lista_ == ZonaLista::cat) {
     if (const auto cat = _lista_de(ZonaLista::cat); cat && cat->teclado()) {
       set_zona_lista(ZonaLista::items);
@@ -697,6 +714,11 @@ std::shared_ptr<ui::Lista> Controles::_lista_eps_viva() const {
   return app_.detalle()->item_abierto() && l && l->vivo() ? l : nullptr;
 }
 
+std::shared_ptr<ui::Lista> Controles::_eps_a_la_vista() const {
+  const auto l = _lista_eps_viva();
+  return l && l->cuantos() > 0 && _mapeado(l->ruta()) ? l : nullptr;
+}
+
 std::shared_ptr<ui::Lista> Controles::_lista_de(ZonaLista z) const {
   if (!app_.esqueleto()->construido()) return nullptr;
   const PaginaBrowse& b = app_.esqueleto()->browse();
@@ -746,7 +768,8 @@ void Controles::_contenido_foco() {
   if (s == Seccion::conexion) return;
   if (!app_.esqueleto()->construido()) return;
   const PaginaBrowse& b = app_.esqueleto()->browse();
-  if (_detalle_abierto()) set_zona_lista(_lista_eps_viva() ? ZonaLista::eps : ZonaLista::detalle);
+  // An open card takes the keyboard on its buttons; a series' episodes come after them.
+  if (_detalle_abierto()) set_zona_lista(ZonaLista::detalle);
   else set_zona_lista(es_media(s) && _mapeado(b.col_cat()) ? ZonaLista::cat : ZonaLista::items);
   _foco_lista_inicial();
 }
@@ -807,7 +830,13 @@ bool Controles::_nav_browse(Q q) {
   if (z == ZonaLista::detalle) {
     // The card's buttons and tabs first: Right and Left through them, Return on the one ringed.
     if (app_.detalle()->tecla(q)) return true;
-    if (activar && app_.detalle()->item_abierto()) {
+    if (q == Q::abajo) {
+      // Under a series card's stops, its episodes.
+      if (auto eps = _eps_a_la_vista()) {
+        set_zona_lista(ZonaLista::eps);
+        eps->sel_a(std::max(0L, eps->seleccion()));
+      }
+    } else if (activar && app_.detalle()->item_abierto()) {
       auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(*app_.detalle()->item_abierto()));
       const ColaItems cola{it};
       app_.reproductor()->reproducir(it, &cola);
@@ -823,7 +852,11 @@ bool Controles::_nav_browse(Q q) {
   const auto& items = b.lista_items();
   const bool muro = items->en_muro();
   const bool pagina = q == Q::pagina_arriba || q == Q::pagina_abajo;
-  if (q == Q::arriba || q == Q::abajo) {
+  if (q == Q::arriba && z == ZonaLista::eps && l->seleccion() <= 0) {
+    // Up from the first episode goes back to the card's seasons.
+    set_zona_lista(ZonaLista::detalle);
+    app_.detalle()->teclado_desde_episodios();
+  } else if (q == Q::arriba || q == Q::abajo) {
     set_zona_lista(z);
     l->mover(q == Q::arriba ? -1 : 1);
   } else if (pagina && s == Seccion::vivo && z == ZonaLista::items) {
