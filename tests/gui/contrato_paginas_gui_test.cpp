@@ -551,7 +551,9 @@ class PaginasConTeclado : public VentanaMedios {
   }
 
   // The keys still to try from node `n`: all of them on the first few of a kind (the rows of a
-  // list, the buttons of a column), then only those that lead on to the next.
+  // list, the buttons of a column), then only those that lead on to the next, and Left, which
+  // leads back along a row: the way to its first places does not hang on where a list's cursor
+  // was left.
   std::vector<std::string> por_probar(const std::string& n) {
     const Nodo& x = nodos_[n];
     std::vector<std::string> r;
@@ -560,7 +562,7 @@ class PaginasConTeclado : public VentanaMedios {
     for (const auto& k : orden_)
       if (k != n && nodos_[k].familia == x.familia && nodos_[k].a.size() == teclas_del_recorrido().size()) ++parecidos;
     for (const auto& t : teclas_del_recorrido())
-      if (!x.a.count(t) && (parecidos < 3 || t == "Down" || t == "Right")) r.push_back(t);
+      if (!x.a.count(t) && (parecidos < 3 || t == "Down" || t == "Right" || t == "Left")) r.push_back(t);
     return r;
   }
 
@@ -600,9 +602,13 @@ class PaginasConTeclado : public VentanaMedios {
       }
       bool ok = true;
       for (const auto& k : *ks) {
-        const std::string esperado = nodos_[actual_].a[k];
+        const std::string desde = actual_;
+        const std::string esperado = nodos_[desde].a[k];
         actual_ = pulsar_y_ver(k);
         if (!abierta() || actual_ != esperado) {
+          // A key whose way depends on where a list's cursor was left (Right from the
+          // categories to the title last chosen): the map keeps where it leads now.
+          if (abierta() && nodos_[actual_].dentro) nodos_[desde].a[k] = actual_;
           ok = false;
           break;
         }

@@ -33,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,10 @@ bool Controles::_tecla(const tk::Evento& e) {
     if (s == Seccion::guia && app_.guia()->con_teclado()) return app_.guia()->guia_tecla(Q::pulsar);
     if (s == Seccion::estadisticas && app_.stats()->con_teclado()) return app_.stats()->stats_tecla(Q::pulsar);
   }
+  // Space on the sort bar's ringed button is its press, as Return is.
+  if (zona_ == Zona::contenido && zona_lista_ == ZonaLista::orden && pulsar && !zona_player_ && _nav_activa() &&
+      !_detalle_abierto() && !_paradas_orden().empty())
+    return _tecla_orden(Q::pulsar);
   // Space on a ringed button of the detail card is its press, as Return is.
   if (zona_ == Zona::contenido && zona_lista_ == ZonaLista::detalle && pulsar && app_.detalle()->cursor_teclado() >= 0 &&
       _detalle_abierto())
@@ -330,6 +335,7 @@ void Controles::_click_global(const tk::Evento& e) {
   app_.stats()->columna_foco(false);
   app_.stats()->contenido_sin_foco();
   if (app_.guia()->con_teclado()) app_.guia()->guia_quitar_foco();
+  if (zona_lista_ == ZonaLista::orden) _pintar_orden(false);
 }
 
 void Controles::_rueda_global(const tk::Evento& e) {
@@ -474,11 +480,23 @@ void Controles::_zona_ciclo(int d) {
       return;
     }
   }
-  // From a list that shows the keyboard, Tab goes on to the content's next list first.
+  // From a list that shows the keyboard, Tab goes on to the content's next list first; on the
+  // sort bar it walks the bar's buttons before it goes on.
   const auto lista = _lista_de(zona_lista_);
   const bool con_cat = _con_categorias();
-  if (zona_ == Zona::contenido && !zona_player_ && lista && lista->teclado()) {
-    if (const auto z = teclado::lista_ciclo(zona_lista_, d, con_cat)) {
+  const int en_orden = _detalle_abierto() ? 0 : static_cast<int>(_paradas_orden().size());
+  const bool por_la_barra = zona_lista_ == ZonaLista::orden && en_orden > 0;
+  if (zona_ == Zona::contenido && !zona_player_ && por_la_barra && orden_i_ + d >= 0 && orden_i_ + d < en_orden) {
+    orden_i_ += d;
+    _pintar_orden(true);
+    return;
+  }
+  if (zona_ == Zona::contenido && !zona_player_ && ((lista && lista->teclado()) || por_la_barra)) {
+    if (const auto z = teclado::lista_ciclo(zona_lista_, d, con_cat, en_orden > 0)) {
+      if (*z == ZonaLista::orden) {
+        _orden_entrar(d);
+        return;
+      }
       set_zona_lista(*z);
       _foco_lista_inicial();
       return;
@@ -730,6 +748,7 @@ std::shared_ptr<ui::Lista> Controles::_lista_de(ZonaLista z) const {
 
 void Controles::set_zona_lista(ZonaLista z, bool kb) {
   zona_lista_ = z;
+  _pintar_orden(z == ZonaLista::orden && kb);
   // The card that takes the keyboard shows it at once, from the list by Right or back by Tab.
   if (z != ZonaLista::detalle || !kb) app_.detalle()->sin_teclado();
   else app_.detalle()->tomar_teclado();
@@ -745,6 +764,7 @@ void Controles::_contenido_sin_foco() {
   if (app_.inicio()) app_.inicio()->sin_teclado();
   app_.stats()->contenido_sin_foco();
   app_.detalle()->sin_teclado();
+  _pintar_orden(false);
   for (const ZonaLista nombre : {ZonaLista::cat, ZonaLista::items, ZonaLista::eps}) {
     auto l = _lista_de(nombre);
     if (l) l->marcar_teclado(false);
@@ -825,6 +845,8 @@ bool Controles::_nav_browse(Q q) {
   if (z == ZonaLista::cat && !hay_cat) z = ZonaLista::items;
   if ((z == ZonaLista::eps || z == ZonaLista::detalle) && !card) z = ZonaLista::items;
   if (z == ZonaLista::eps && !_lista_eps_viva()) z = ZonaLista::detalle;
+  if (z == ZonaLista::orden && (card || _paradas_orden().empty())) z = ZonaLista::items;
+  if (z == ZonaLista::orden) return _tecla_orden(q);
   const bool activar = q == Q::aceptar;
 
   if (z == ZonaLista::detalle) {
@@ -852,7 +874,21 @@ bool Controles::_nav_browse(Q q) {
   const auto& items = b.lista_items();
   const bool muro = items->en_muro();
   const bool pagina = q == Q::pagina_arriba || q == Q::pagina_abajo;
-  if (q == Q::arriba && z == ZonaLista::eps && l->seleccion() <= 0) {
+  if (q == Q::arriba && z == ZonaLista::items && muro && l->seleccion() >= 0 && l->seleccion() < items->cols() &&
+      !_paradas_orden().empty()) {
+    // Up from the wall's first row goes to the sort bar, on the button nearest above the title.
+    const int x = items->x_de_col(l->seleccion() % items->cols());
+    const auto ps = _paradas_orden();
+    int mejor = -1;
+    for (std::size_t i = 0; i < ps.size(); ++i) {
+      const auto medio = [&](const std::string& w) {
+        return std::abs(tk::llamar({"winfo", "rootx", Obj(w)}).entero() + tk::llamar({"winfo", "width", Obj(w)}).entero() / 2 - x);
+      };
+      if (mejor < 0 || medio(ps[i]->ruta()) < medio(ps[static_cast<std::size_t>(mejor)]->ruta())) mejor = static_cast<int>(i);
+    }
+    orden_i_ = std::max(0, mejor);
+    set_zona_lista(ZonaLista::orden);
+  } else if (q == Q::arriba && z == ZonaLista::eps && l->seleccion() <= 0) {
     // Up from the first episode goes back to the card's seasons.
     set_zona_lista(ZonaLista::detalle);
     app_.detalle()->teclado_desde_episodios();
@@ -900,6 +936,67 @@ bool Controles::_nav_browse(Q q) {
       items->sel_a(0);
     }
   }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The keyboard over the sort bar of the films' and series' wall
+
+std::vector<std::shared_ptr<ui::Btn>> Controles::_paradas_orden() const {
+  if (!app_.esqueleto()->construido()) return {};
+  const PaginaBrowse& b = app_.esqueleto()->browse();
+  if (!_mapeado(b.f_orden())) return {};
+  std::vector<std::shared_ptr<ui::Btn>> r;
+  for (const auto& btn : b.paradas_orden())
+    if (btn && btn->vivo() && _mapeado(btn->ruta())) r.push_back(btn);
+  return r;
+}
+
+void Controles::_pintar_orden(bool si) {
+  if (!app_.esqueleto()->construido()) return;
+  const auto ps = _paradas_orden();
+  if (!ps.empty()) orden_i_ = std::clamp(orden_i_, 0, static_cast<int>(ps.size()) - 1);
+  const std::string con = si && !ps.empty() ? ps[static_cast<std::size_t>(orden_i_)]->ruta() : std::string();
+  // Every button, shown or not, so that none keeps a ring for when the bar shows again.
+  for (const auto& btn : app_.esqueleto()->browse().paradas_orden())
+    if (btn && btn->vivo()) ui::anillo_control(btn->ruta(), btn->ruta() == con);
+}
+
+void Controles::_orden_entrar(int d) {
+  const int n = static_cast<int>(_paradas_orden().size());
+  orden_i_ = d > 0 ? 0 : std::max(0, n - 1);
+  set_zona_lista(ZonaLista::orden);
+}
+
+bool Controles::_tecla_orden(Q q) {
+  const auto ps = _paradas_orden();
+  const int n = static_cast<int>(ps.size());
+  if (n == 0) return true;
+  orden_i_ = std::clamp(orden_i_, 0, n - 1);
+  if (q == Q::izquierda && orden_i_ == 0) {
+    // Left of the bar, the categories, as from the wall's first column.
+    if (_con_categorias()) {
+      set_zona_lista(ZonaLista::cat);
+      _foco_lista_inicial();
+    }
+    return true;
+  }
+  if (q == Q::abajo) {
+    // Down, back on the title the user was on, as from the categories.
+    set_zona_lista(ZonaLista::items);
+    if (const auto items = _lista_de(ZonaLista::items)) items->sel_a(std::max(0L, items->seleccion()));
+    return true;
+  }
+  if (q == Q::aceptar || q == Q::pulsar) {
+    const auto btn = ps[static_cast<std::size_t>(orden_i_)];
+    if (btn->command) btn->command();
+    // The chosen order repaints the buttons: the ring is drawn again on what they wear now.
+    if (zona_lista_ == ZonaLista::orden && zona_ == Zona::contenido) _pintar_orden(true);
+    return true;
+  }
+  if (q == Q::izquierda || q == Q::derecha) orden_i_ = std::clamp(orden_i_ + (q == Q::izquierda ? -1 : 1), 0, n - 1);
+  else if (q == Q::primero || q == Q::ultimo) orden_i_ = q == Q::primero ? 0 : n - 1;
+  _pintar_orden(true);
   return true;
 }
 
