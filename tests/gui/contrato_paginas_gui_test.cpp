@@ -64,7 +64,8 @@ std::string texto_de(const std::string& w) {
 int num(const std::string& w, const char* q) { return tk::llamar({"winfo", q, w}).entero(); }
 
 // What a widget is across the rebuilds of its page, which name their widgets afresh
-// (".act.btn47" then ".act.btn58"): its path without those numbers, its text and its place.
+// (".act.btn47" then ".act.btn58"): its path without those numbers, its text and its place
+// (within what scrolls, for a widget on a canvas).
 std::string id_de(const std::string& w) {
   std::string r;
   std::size_t i = 0;
@@ -78,7 +79,17 @@ std::string id_de(const std::string& w) {
     r += parte;
     i = j;
   }
-  return r + " \"" + texto_de(w) + "\" " + std::to_string(num(w, "rootx")) + "," + std::to_string(num(w, "rooty"));
+  // Inside a canvas that scrolls (a column of competitions), the place within what scrolls.
+  int x = num(w, "rootx"), y = num(w, "rooty");
+  for (std::string p = w; !p.empty() && tk::llamar({"winfo", "toplevel", p}).str() != p;
+       p = tk::llamar({"winfo", "parent", p}).str())
+    if (tk::llamar({"winfo", "manager", p}).str() == "canvas") {
+      x -= num(p, "rootx");
+      y -= num(p, "rooty");
+      r += " in";
+      break;
+    }
+  return r + " \"" + texto_de(w) + "\" " + std::to_string(x) + "," + std::to_string(y);
 }
 
 // A ring: the border of a widget, or an outline drawn on a canvas around its items.
@@ -102,10 +113,11 @@ bool en_pantalla(const std::string& w) {
   return x1 - x0 > 2 && y1 - y0 > 2;
 }
 
-// Every border and unfilled outline of window `top` on screen, read in one go: a list of
-// {borde w colour ground} and {lienzo canvas box colour ground}.
+// Every border and unfilled outline of window `top` on screen, and every accent outline of a
+// filled shape, read in one go: a list of {borde w colour ground} and {lienzo canvas box colour
+// ground}.
 constexpr const char* LEER_BORDES = R"tcl(
-proc ::kuvo_prueba_bordes {top foco} {
+proc ::kuvo_prueba_bordes {top foco acento} {
   set r {}
   set pila [winfo children $top]
   while {[llength $pila]} {
@@ -122,9 +134,11 @@ proc ::kuvo_prueba_bordes {top foco} {
       set fondo [$w cget -background]
       foreach id [$w find overlapping $x0 $y0 [expr {$x0 + [winfo width $w]}] [expr {$y0 + [winfo height $w]}]] {
         if {[$w type $id] ni {polygon rectangle oval}} continue
-        if {[$w itemcget $id -state] eq "hidden" || [$w itemcget $id -fill] ne ""} continue
+        if {[$w itemcget $id -state] eq "hidden"} continue
         set o [$w itemcget $id -outline]
         if {$o eq "" || [$w itemcget $id -width] < 2} continue
+        # A filled shape's outline is a ring when it wears the accent (a row of a table).
+        if {[$w itemcget $id -fill] ne "" && $o ne $acento} continue
         lappend r [list lienzo $w [$w bbox $id] $o $fondo]
       }
     }
@@ -148,7 +162,7 @@ void anillos_en(const std::string& top, std::vector<Anillo>& r) {
     tk::llamar({"eval", LEER_BORDES});
     puesta = true;
   }
-  for (const auto& e : tk::llamar({"::kuvo_prueba_bordes", top, foco()}).elementos()) {
+  for (const auto& e : tk::llamar({"::kuvo_prueba_bordes", top, foco(), app::C["rojo"]}).elementos()) {
     const auto v = e.elementos();
     const std::string w = v[1].str(), color = v[v.size() - 2].str(), suelo = v[v.size() - 1].str();
     // A border in the palette's line colour is the widget's frame, not a ring.
@@ -551,18 +565,25 @@ class PaginasConTeclado : public VentanaMedios {
   }
 
   // The keys still to try from node `n`: all of them on the first few of a kind (the rows of a
-  // list, the buttons of a column), then only those that lead on to the next, and Left, which
-  // leads back along a row: the way to its first places does not hang on where a list's cursor
-  // was left.
+  // list, the buttons of a column), then those that led on to another of the kind there, both
+  // ways: the way to a row's or a column's first places does not hang on where a list's cursor
+  // was left. Down and Right when none did.
   std::vector<std::string> por_probar(const std::string& n) {
     const Nodo& x = nodos_[n];
     std::vector<std::string> r;
     if (!x.dentro || n == FUERA) return r;
     int parecidos = 0;
-    for (const auto& k : orden_)
-      if (k != n && nodos_[k].familia == x.familia && nodos_[k].a.size() == teclas_del_recorrido().size()) ++parecidos;
+    std::set<std::string> a_lo_largo;
+    for (const auto& k : orden_) {
+      const Nodo& y = nodos_[k];
+      if (k == n || y.familia != x.familia || y.a.size() != teclas_del_recorrido().size()) continue;
+      ++parecidos;
+      for (const auto& [t, d] : y.a)
+        if (d != k && d != FUERA && nodos_[d].familia == x.familia) a_lo_largo.insert(t);
+    }
+    if (a_lo_largo.empty()) a_lo_largo = {"Down", "Right"};
     for (const auto& t : teclas_del_recorrido())
-      if (!x.a.count(t) && (parecidos < 3 || t == "Down" || t == "Right" || t == "Left")) r.push_back(t);
+      if (!x.a.count(t) && (parecidos < 3 || a_lo_largo.count(t))) r.push_back(t);
     return r;
   }
 
