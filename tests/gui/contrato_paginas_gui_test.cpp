@@ -330,13 +330,16 @@ class PaginasConTeclado : public VentanaMedios {
     tk::llamar({"winfo", "pointerxy", "."});
     tk::actualizar();
   }
-  // The rings of the row's window once they stay where they are.
+  // The rings of the row's window once they stay where they are. None at all is believed once
+  // it has lasted a second: a ring may still be gliding into view with the page's scroll.
   std::vector<Anillo> quietos() {
     std::vector<Anillo> r = anillos(fila_.ventana(), fila_.no_es_anillo);
+    int sin_anillo = 0;
     for (int i = 0; i < 50; ++i) {
       nucleo::bombear_durante(40);
       auto s = anillos(fila_.ventana(), fila_.no_es_anillo);
-      if (s == r) break;
+      sin_anillo = s.empty() ? sin_anillo + 1 : 0;
+      if (s == r && (!s.empty() || sin_anillo >= 25)) break;
       r = std::move(s);
     }
     return r;
