@@ -24,6 +24,7 @@ std::string_view nombre(Zona z) {
 std::string_view nombre(ZonaLista z) {
   switch (z) {
     case ZonaLista::cat: return "cat";
+    case ZonaLista::orden: return "orden";
     case ZonaLista::items: return "items";
     case ZonaLista::eps: return "eps";
     case ZonaLista::detalle: return "detalle";
@@ -118,9 +119,15 @@ Zona zona_ciclo(Zona zona, int d, bool con_rail, bool con_columna, bool con_cont
   return orden[static_cast<std::size_t>(destino)];
 }
 
-std::optional<ZonaLista> lista_ciclo(ZonaLista desde, int d, bool con_cat) {
-  if (desde == ZonaLista::cat && con_cat && d > 0) return ZonaLista::items;
-  if (desde == ZonaLista::items && con_cat && d < 0) return ZonaLista::cat;
+std::optional<ZonaLista> lista_ciclo(ZonaLista desde, int d, bool con_cat, bool con_orden) {
+  std::vector<ZonaLista> listas;
+  if (con_cat) listas.push_back(ZonaLista::cat);
+  if (con_orden) listas.push_back(ZonaLista::orden);
+  listas.push_back(ZonaLista::items);
+  const auto i = std::find(listas.begin(), listas.end(), desde);
+  if (i == listas.end()) return std::nullopt;
+  if (d > 0 && i + 1 != listas.end()) return *(i + 1);
+  if (d < 0 && i != listas.begin()) return *(i - 1);
   return std::nullopt;
 }
 

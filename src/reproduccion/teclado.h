@@ -28,9 +28,9 @@ namespace teclado {
 // buttons, the statistics page's left column, the control bar's buttons (while something
 // plays) and the content.
 enum class Zona { rail, search, barra, columna, controles, contenido };
-// Where the content's keyboard cursor is: the categories, the items, the detail card's
-// episodes or the card itself.
-enum class ZonaLista { cat, items, eps, detalle };
+// Where the content's keyboard cursor is: the categories, the sort bar over the films' and
+// series' wall, the items, the detail card's episodes or the card itself.
+enum class ZonaLista { cat, orden, items, eps, detalle };
 // Their words, for logs and test messages.
 std::string_view nombre(Zona z);
 std::string_view nombre(ZonaLista z);
@@ -129,9 +129,10 @@ bool nav_activa(const EstadoNav& e, bool tab);
 // window reads; a zone not on screen is left out, and counts as the last when the cycle starts
 // from it.
 Zona zona_ciclo(Zona zona, int d, bool con_rail, bool con_columna = false, bool con_controles = false);
-// Within the content the lists are stops of the cycle too, the categories (when shown) before
-// the items: the list `d` steps from `desde`, or none when the step leaves the content.
-std::optional<ZonaLista> lista_ciclo(ZonaLista desde, int d, bool con_cat);
+// Within the content the lists are stops of the cycle too, in the order they show: the
+// categories (when shown), the sort bar (when shown), the items. The list `d` steps from
+// `desde`, or none when the step leaves the content.
+std::optional<ZonaLista> lista_ciclo(ZonaLista desde, int d, bool con_cat, bool con_orden = false);
 
 // The rail cursor after the move `k` (arriba, abajo, primero, ultimo) over `n` buttons (no
 // wrap); other moves leave it.

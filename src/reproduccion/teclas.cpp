@@ -201,7 +201,7 @@ std::string readme(std::size_t ancho) {
   for (const auto& [donde, inicio] :
        {std::pair{Donde::ventana, "In the main window, outside a text box:"},
         std::pair{Donde::zonas, "In the rail, the top bar, the lists and the control bar:"},
-        std::pair{Donde::boton, "On a ringed button of the top bar, the sports guide, the statistics page, the control bar or the detail card:"},
+        std::pair{Donde::boton, "On a ringed button of the top bar, the sort bar, the sports guide, the statistics page, the control bar or the detail card:"},
         std::pair{Donde::mascara, "In the mask mini-player:"}}) {
     std::string p = inicio;
     std::vector<std::string> juntas;

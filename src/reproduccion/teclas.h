@@ -20,7 +20,7 @@ inline constexpr unsigned CONTROL = 0x4;
 enum class Donde : unsigned char {
   ventana,  // the main window, outside a text box
   zonas,    // the keyboard zones while they navigate (the rail, the top bar, the lists, the control bar)
-  boton,    // a ringed button of the top bar, the sports guide, the statistics page, the control bar or the detail card
+  boton,    // a ringed button of the top bar, the sort bar, the sports guide, the statistics page, the control bar or the detail card
   mascara,  // the mask mini-player
 };
 

@@ -56,6 +56,15 @@ std::shared_ptr<Btn> Btn::crear(std::string_view parent, std::string_view text, 
 
 void Btn::set_texto(std::string_view t) { tk::llamar({tk::Obj(ruta_), "configure", "-text", tk::Obj(t)}); }
 
+bool Btn::pulsar(std::string_view ruta) {
+  const auto b = buscar<Btn>(ruta);
+  if (!b) return false;
+  // The action may rebuild what holds the button: it runs from a copy.
+  const auto accion = b->command;
+  if (accion) accion();
+  return true;
+}
+
 void Btn::set_colores(std::string_view bg, std::string_view fg, std::string_view hover) {
   if (!bg.empty()) bg_ = bg;
   if (!fg.empty()) fg_ = fg;

@@ -38,6 +38,8 @@ class Btn : public Atado {
 
   // The action, read at each release.
   std::function<void()> command;
+  // Runs the action of the button at `ruta` as its click does; false when no button is there.
+  static bool pulsar(std::string_view ruta);
 
   // Handler of the bind class's press: this button is armed until the next release.
   void armar_pulsacion() { pulsado_ = true; }

@@ -179,6 +179,12 @@ long Lista::cols() const {
   return std::max(1L, static_cast<long>(std::floor((_ancho() - 2.0 * MARGEN_MURO) / celda_->ancho)));
 }
 
+int Lista::x_de_col(long c) const {
+  const double slot = (_ancho() - 2.0 * MARGEN_MURO) / static_cast<double>(cols());
+  const int x0 = tk::llamar({"winfo", "rootx", tk::Obj(lienzo_)}).entero();
+  return x0 + static_cast<int>(MARGEN_MURO + (static_cast<double>(c) + 0.5) * slot);
+}
+
 long Lista::_filas() const {
   long c = cols();
   return (cuantos_ + c - 1) / c;

@@ -67,6 +67,8 @@ class Lista : public Atado {
 
   // Geometry and hit test.
   long cols() const;
+  // On the wall: the screen x of the middle of column `c`.
+  int x_de_col(long c) const;
 
   // Painting: pedir queues one idle paint; _dib paints now.
   void pedir();

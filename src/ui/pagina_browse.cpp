@@ -10,6 +10,7 @@
 #include "tk/tk.h"
 #include "ui/btn.h"
 #include "ui/lista.h"
+#include "ui/tip.h"
 #include "catalogo/ventana/navegacion.h"
 #include "ui/estilo.h"
 
@@ -66,8 +67,11 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
     o.hover = C["line"];
     o.padx = 10;
     o.pady = 3;
+    // Room for the keyboard's ring, in the bar's ground until the ring comes.
+    o.mas = ui::sitio_anillo(C["bg"]);
     auto b = ui::Btn::crear(f_orden_, texto, std::move(o));
     tk::llamar({"pack", Obj(b->ruta()), "-side", "left", "-padx", Obj::lista({0, 6})});
+    paradas_orden_.push_back(b);
     btn_orden_[clave] = std::move(b);
   }
   ui::Btn::Opciones o;
@@ -78,8 +82,10 @@ PaginaBrowse::PaginaBrowse(App& app, const std::string& contenido, tk::Dueno& d)
   o.hover = C["rojo_h"];
   o.padx = 10;
   o.pady = 3;
+  o.mas = ui::sitio_anillo(C["bg"]);
   auto sorpresa = ui::Btn::crear(f_orden_, "🎲 Sorpréndeme", std::move(o));
   tk::llamar({"pack", Obj(sorpresa->ruta()), "-side", "left", "-padx", 6});
+  paradas_orden_.push_back(std::move(sorpresa));
   lista_items_ = ui::Lista::crear(
       col_items_, app::dp(56),
       [&nav](const std::string& cv, long i, double y, int w, bool r) { nav.dib_item(cv, i, y, w, r); },

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class App;
 
@@ -36,6 +37,8 @@ class PaginaBrowse {
   const std::string& f_orden() const { return f_orden_; }
   // The sort buttons by their order's key ("recientes", "nota", "az").
   const std::map<std::string, std::shared_ptr<ui::Btn>>& botones_orden() const { return btn_orden_; }
+  // The sort bar's buttons as they show, left to right: the sort buttons, then "Sorpréndeme".
+  const std::vector<std::shared_ptr<ui::Btn>>& paradas_orden() const { return paradas_orden_; }
   const std::shared_ptr<ui::Lista>& lista_items() const { return lista_items_; }
   const std::string& col_video() const { return col_video_; }
   const std::string& video() const { return video_; }
@@ -49,6 +52,7 @@ class PaginaBrowse {
   std::shared_ptr<ui::Lista> lista_cat_;
   std::string col_items_, lbl_items_t_, lbl_items_n_, f_orden_;
   std::map<std::string, std::shared_ptr<ui::Btn>> btn_orden_;
+  std::vector<std::shared_ptr<ui::Btn>> paradas_orden_;
   std::shared_ptr<ui::Lista> lista_items_;
   std::string col_video_, video_, lbl_vid_, f_detalle_;
 };

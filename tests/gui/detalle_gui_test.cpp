@@ -223,7 +223,8 @@ TEST_F(DetalleApp, SerieConTemporadasYUnEpisodio) {
     botones.push_back(tk::llamar({h, "cget", "-text"}).str());
   ASSERT_FALSE(botones.empty());
   EXPECT_EQ(botones[0], "Temporada 1");
-  EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::eps);
+  // The card takes the keyboard on its buttons; its episodes come after them.
+  EXPECT_EQ(a->controles()->zona_lista(), teclado::ZonaLista::detalle);
   const auto& eps = a->detalle()->episodios();
   ASSERT_TRUE(bombear_hasta([&] {
     tk::actualizar(true);

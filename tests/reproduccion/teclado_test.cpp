@@ -243,25 +243,33 @@ TEST(Teclado, CicloDeZonas) {
   }
 }
 
-// Within the content Tab goes from the categories to the items before it leaves, and Shift+Tab
-// back.
+// Within the content Tab goes from the categories to the sort bar and the items, as they show,
+// before it leaves, and Shift+Tab back; a list not shown is no stop.
 TEST(Teclado, LasListasDelContenidoSonParadasDelCiclo) {
   using L = teclado::ZonaLista;
   struct C {
     L desde;
     int d;
-    bool cat;
+    bool cat, orden;
     std::optional<L> destino;
   };
-  for (const C& c : std::vector<C>{{L::cat, 1, true, L::items},
-                                   {L::items, -1, true, L::cat},
-                                   {L::items, 1, true, {}},
-                                   {L::cat, -1, true, {}},
-                                   {L::items, -1, false, {}},
-                                   {L::cat, 1, false, {}},
-                                   {L::eps, 1, true, {}},
-                                   {L::detalle, -1, true, {}}}) {
-    EXPECT_EQ(teclado::lista_ciclo(c.desde, c.d, c.cat), c.destino) << c.desde << " " << c.d << " cat=" << c.cat;
+  for (const C& c : std::vector<C>{{L::cat, 1, true, false, L::items},
+                                   {L::items, -1, true, false, L::cat},
+                                   {L::items, 1, true, false, {}},
+                                   {L::cat, -1, true, false, {}},
+                                   {L::items, -1, false, false, {}},
+                                   {L::cat, 1, false, false, {}},
+                                   {L::eps, 1, true, false, {}},
+                                   {L::detalle, -1, true, false, {}},
+                                   {L::cat, 1, true, true, L::orden},
+                                   {L::orden, 1, true, true, L::items},
+                                   {L::items, -1, true, true, L::orden},
+                                   {L::orden, -1, true, true, L::cat},
+                                   {L::orden, -1, false, true, {}},
+                                   {L::items, -1, false, true, L::orden},
+                                   {L::orden, 1, true, false, {}}}) {
+    EXPECT_EQ(teclado::lista_ciclo(c.desde, c.d, c.cat, c.orden), c.destino)
+        << c.desde << " " << c.d << " cat=" << c.cat << " orden=" << c.orden;
   }
 }
 

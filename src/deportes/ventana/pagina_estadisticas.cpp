@@ -466,8 +466,9 @@ bool PaginaEstadisticas::stats_tecla(teclas::Que k) {
       return v.clave != "centro" && v.clave.starts_with("pestana:") == pestana ? &v : nullptr;
     };
     if (pulsar) {
-      // What it runs draws the page again: the ring comes back on it.
-      if (l.cmd) l.cmd();
+      // What it runs draws the page again: the ring comes back on it. A button's press is its
+      // click, whatever it does now.
+      if (!ui::Btn::pulsar(l.w) && l.cmd) l.cmd();
       _pintar_lugares();
       return true;
     }

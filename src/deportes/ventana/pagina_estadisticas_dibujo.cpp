@@ -385,9 +385,10 @@ bool PaginaEstadisticas::columna_tecla(teclas::Que k) {
     return true;
   }
   if (k != Q::aceptar && k != Q::pulsar) return false;
-  // The place's command may rebuild the column: it runs from a copy.
+  // The place's command may rebuild the column: it runs from a copy. A button's press is its
+  // click, whatever it does now.
   const Puesto p = puestos_[static_cast<std::size_t>(i)];
-  if (p.cmd) p.cmd();
+  if (!ui::Btn::pulsar(p.w) && p.cmd) p.cmd();
   if (p.a_tabla && app_.controles()) app_.controles()->zona_ir(teclado::Zona::contenido);
   return true;
 }
@@ -546,11 +547,16 @@ void PaginaEstadisticas::_pintar_lugares() {
   const int i = _lugar_actual(ls);
   const std::string en = i >= 0 ? ls[static_cast<std::size_t>(i)].clave : std::string();
   try {
+    bool en_lienzo = false;
     for (const Lugar& l : ls) {
       // The canvas wears the ring for a middle without rows to ring (a cup's matches, a line).
       const bool si = l.clave == en && (l.w != st_cv_ || filas_dibujadas_.empty());
+      en_lienzo = en_lienzo || l.w == st_cv_;
       ui::anillo_control(l.w, si);
     }
+    // A middle that became a button (the retry of a table that failed): the canvas gives back
+    // the ring it wore while the table loaded.
+    if (!en_lienzo) ui::anillo_control(st_cv_, false);
     const std::optional<std::string> fila = en == "centro" ? _fila_anillo() : std::nullopt;
     for (const auto& [id, caja] : filas_dibujadas_)
       tk::llamar({Obj(st_cv_), "itemconfigure", caja, "-outline", fila && *fila == id ? C["rojo"] : ""});

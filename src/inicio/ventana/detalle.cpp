@@ -112,8 +112,10 @@ struct Detalle::Tarjeta {
   std::string bot, nav, cuerpo, f_eps, f_mas, cv_mas, tabs, eps_list_f;
   // Each tab's frame, label and underline, by the view it shows.
   std::map<VistaSerie, std::array<std::string, 3>> pest;
+  std::vector<std::shared_ptr<ui::Btn>> pest_btns;
   VistaSerie vista = VistaSerie::episodios;
   dr::Temporadas temporadas;
+  std::string temporada;  // the season shown
   std::vector<std::pair<std::shared_ptr<ui::Btn>, std::string>> temp_btns;
   tk::Temporizador redibujo;  // one redraw for the pictures that arrived meanwhile
   tk::Dueno d;
@@ -160,6 +162,7 @@ void Detalle::abrir_detalle_serie(const app::Json& it) { _abrir_ficha(it, true);
 
 void Detalle::_abrir_ficha(const app::Json& it, bool serie) {
   kb_i_ = -1;
+  abriendo_ = true;
   auto& nav = *app_.navegacion();
   // The settings window stays on top: a card opened behind it would be hidden under it.
   app_.emergentes()->cerrar_emergente("ajustes");
@@ -279,12 +282,12 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   }
   _mostrar_detalle();
   const PaginaBrowse& b = app_.esqueleto()->browse();
+  // Built again for the same opening (its answer came): the keyboard stays where it was, on
+  // the buttons or in the episodes.
+  const bool en_eps = !abriendo_ && tarjeta_ && tarjeta_->it_json == reg &&
+                      app_.controles()->zona_lista() == teclado::ZonaLista::eps && eps.is_object() && !eps.empty();
   detalle_it_ = reg;
-  const bool botones = !(eps.is_object() && !eps.empty());
-  app_.controles()->poner_zona_lista(botones ? teclado::ZonaLista::detalle : teclado::ZonaLista::eps);
-  // With the keyboard in the content, its buttons take it as the card opens: the first one is
-  // ringed at once.
-  if (botones && kb_i_ < 0 && app_.controles()->zona() == teclado::Zona::contenido) kb_i_ = 0;
+  if (!en_eps) app_.controles()->poner_zona_lista(teclado::ZonaLista::detalle);
   for (const auto& l : {b.lista_cat(), b.lista_items()})
     if (l) l->marcar_teclado(false);
   tk::destruir_hijos(b.f_detalle());
@@ -316,6 +319,7 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   oc.pady = 4;
   oc.tip = "Volver";
   oc.command = [this] { ocultar_detalle(); };
+  oc.mas = {"-highlightthickness", 2, "-highlightbackground", Obj(C["bg"]), "-highlightcolor", Obj(C["bg"])};
   t->cerrar = ui::Btn::crear(t->cv, app::ic("close"), oc);
   t->act_f = t->cv + ".act";
   tk::llamar({"frame", Obj(t->act_f), "-background", Obj(C["bg"])});
@@ -349,6 +353,15 @@ void Detalle::_construir_detalle(const std::shared_ptr<const app::Json>& reg, co
   };
   _acciones(t);
   if (t->es_serie) _serie(t);
+  if (abriendo_) {
+    // However it was opened, by a key or a click, the card takes the keyboard: its first
+    // button is ringed at once.
+    abriendo_ = false;
+    app_.controles()->zona_ir(teclado::Zona::contenido);
+  } else if (en_eps && lista_eps_ && app_.controles()->zona() == teclado::Zona::contenido) {
+    app_.controles()->set_zona_lista(teclado::ZonaLista::eps);
+    lista_eps_->sel_a(0);
+  }
 }
 
 std::int64_t Detalle::_visto(const ItemCatalogo& it) const {
@@ -569,19 +582,29 @@ void Detalle::_serie(const std::shared_ptr<Tarjeta>& t) {
     if (auto x = w.lock()) _dib_mas(*x);
   });
   for (const auto& [vista, nombre, texto] : PESTANAS_SERIE) {
-    const std::string f = t->nav + "." + std::string(nombre), l = f + ".l", r = f + ".r";
+    const std::string f = t->nav + "." + std::string(nombre), r = f + ".r";
     tk::llamar({"frame", Obj(f), "-background", Obj(C["bg"]), "-cursor", "hand2"});
-    tk::llamar({"label", Obj(l), "-text", Obj(texto), "-font", Obj(F["bold"]), "-background", Obj(C["bg"]), "-cursor",
-                "hand2", "-padx", 2, "-pady", 2, "-highlightthickness", 2, "-highlightbackground", Obj(C["bg"]),
-                "-highlightcolor", Obj(C["bg"])});
-    tk::llamar({"pack", Obj(l), "-anchor", "w"});
+    // The tab's name is a button of the kit, flat on the card; its underline says which shows.
+    ui::Btn::Opciones o;
+    o.font = F["bold"];
+    o.bg = C["bg"];
+    o.hover = C["bg"];
+    o.fg = C["t3"];
+    o.padx = 2;
+    o.pady = 2;
+    o.mas = {"-highlightthickness", 2, "-highlightbackground", Obj(C["bg"]), "-highlightcolor", Obj(C["bg"])};
+    o.command = [this, w, v = vista] {
+      if (auto x = w.lock()) _mostrar(*x, v);
+    };
+    auto l = ui::Btn::crear(f, texto, o);
+    tk::llamar({"pack", Obj(l->ruta()), "-anchor", "w"});
     tk::llamar({"frame", Obj(r), "-height", 3, "-background", Obj(C["bg"])});
     tk::llamar({"pack", Obj(r), "-fill", "x", "-pady", Obj::lista({5, 0})});
-    for (const auto& destino : {f, l})
-      t->d.enlazar(destino, "<Button-1>", [this, w, v = vista](const tk::Evento&) {
-        if (auto x = w.lock()) _mostrar(*x, v);
-      });
-    t->pest[vista] = {f, l, r};
+    t->d.enlazar(f, "<Button-1>", [this, w, v = vista](const tk::Evento&) {
+      if (auto x = w.lock()) _mostrar(*x, v);
+    });
+    t->pest[vista] = {f, l->ruta(), r};
+    t->pest_btns.push_back(std::move(l));
   }
   tk::llamar({"pack", Obj(t->pest[VistaSerie::episodios][0]), "-side", "left"});
   _mostrar(*t, VistaSerie::episodios);
@@ -628,6 +651,7 @@ void Detalle::_serie(const std::shared_ptr<Tarjeta>& t) {
     o.bg = C["bg2"];
     o.fg = C["t2"];
     o.padx = 16;
+    o.mas = {"-highlightthickness", 2, "-highlightbackground", Obj(C["bg"]), "-highlightcolor", Obj(C["bg"])};
     o.command = [this, w, i] {
       if (auto x = w.lock()) _sel_temp(*x, i);
     };
@@ -642,6 +666,7 @@ void Detalle::_serie(const std::shared_ptr<Tarjeta>& t) {
 void Detalle::_sel_temp(Tarjeta& t, std::size_t i) {
   if (i >= t.temporadas.size() || !lista_eps_) return;
   const std::string& num = t.temporadas[i].first;
+  t.temporada = num;
   for (const auto& [btn, clave] : t.temp_btns)
     btn->set_colores(C[clave == num ? "azul_sel" : "bg2"], C[clave == num ? "blanco" : "t2"]);
   const ItemCatalogo& it = t.it;
@@ -697,24 +722,30 @@ std::vector<Detalle::Parada> Detalle::_paradas() {
   std::vector<Parada> r;
   auto t = tarjeta_;
   if (!t) return r;
-  for (const auto& b : t->botones)
-    if (b && tk::existe(b->ruta())) r.push_back({b->ruta(), {}, [b] {
-      if (b->command) b->command();
-    }});
-  std::weak_ptr<Tarjeta> w = t;
-  for (const auto& pestana : PESTANAS_SERIE) {
-    auto p = t->pest.find(pestana.vista);
-    if (p == t->pest.end() || !tk::mapeado(p->second[1])) continue;
-    r.push_back({p->second[1], {}, [this, w, v = pestana.vista] {
-      if (auto x = w.lock()) _mostrar(*x, v);
-    }});
+  const auto boton = [&r](const std::shared_ptr<ui::Btn>& b, Grupo g, bool elegida = false) {
+    if (b && tk::existe(b->ruta()))
+      r.push_back({b->ruta(), {}, [b] {
+        if (b->command) b->command();
+      }, g, elegida});
+  };
+  for (const auto& b : t->botones) boton(b, Grupo::botones);
+  // The ✕ at the header's right end, after its buttons.
+  boton(t->cerrar, Grupo::cerrar);
+  for (std::size_t i = 0; i < PESTANAS_SERIE.size() && i < t->pest_btns.size(); ++i) {
+    // A tab shows while it is packed ("Más como esto" only with enough titles to show).
+    const auto p = t->pest.find(PESTANAS_SERIE[i].vista);
+    if (p != t->pest.end() && !tk::llamar({"winfo", "manager", Obj(p->second[0])}).str().empty())
+      boton(t->pest_btns[i], Grupo::pestanas, PESTANAS_SERIE[i].vista == t->vista);
   }
+  // The seasons show with the episodes.
+  if (t->vista == VistaSerie::episodios)
+    for (const auto& [b, clave] : t->temp_btns) boton(b, Grupo::temporadas, clave == t->temporada);
   // "Más como esto" on the strip drawn now: its row tabs, then its tiles.
   for (const std::string& cv : {t->cv, t->cv_mas}) {
     auto f = tiras_.find(cv);
     if (cv.empty() || f == tiras_.end() || !tk::mapeado(cv)) continue;
     auto hay = [&cv](const std::string& tag) { return !tk::llamar({Obj(cv), "find", "withtag", Obj(tag)}).elementos().empty(); };
-    auto poner = [&](const std::string& tag) {
+    auto poner = [&](const std::string& tag, bool tesela) {
       if (!hay(tag)) return;
       r.push_back({cv, tag, [this, k = cv + "|" + tag] {
         auto c = tira_cmd_.find(k);
@@ -722,17 +753,35 @@ std::vector<Detalle::Parada> Detalle::_paradas() {
           auto copia = c->second;
           copia();
         }
-      }});
+      }, Grupo::tira, tesela && !std::any_of(r.begin(), r.end(), [](const Parada& p) { return p.elegida && p.grupo == Grupo::tira; })});
     };
-    for (std::size_t i = 0; i < f->second.motivos.size(); ++i) poner("mas_tab_" + std::to_string(i));
-    for (std::size_t j = 0; j < f->second.items.size(); ++j) poner("mas_it_" + std::to_string(j));
+    for (std::size_t i = 0; i < f->second.motivos.size(); ++i) poner("mas_tab_" + std::to_string(i), false);
+    for (std::size_t j = 0; j < f->second.items.size(); ++j) poner("mas_it_" + std::to_string(j), true);
   }
   return r;
 }
 
+void Detalle::_seguir_cursor(const std::vector<Parada>& ps) {
+  if (kb_i_ < 0) return;
+  for (std::size_t i = 0; i < ps.size(); ++i)
+    if (!kb_w_.empty() && ps[i].w == kb_w_ && ps[i].etiqueta == kb_e_) {
+      kb_i_ = static_cast<int>(i);
+      return;
+    }
+  // Its stop went with a rebuild: the same place.
+  if (kb_i_ >= static_cast<int>(ps.size())) kb_i_ = static_cast<int>(ps.size()) - 1;
+}
+
+void Detalle::_recordar_cursor(const std::vector<Parada>& ps) {
+  const bool hay = kb_i_ >= 0 && kb_i_ < static_cast<int>(ps.size());
+  kb_w_ = hay ? ps[static_cast<std::size_t>(kb_i_)].w : std::string();
+  kb_e_ = hay ? ps[static_cast<std::size_t>(kb_i_)].etiqueta : std::string();
+}
+
 void Detalle::_pintar_teclado() {
   const auto ps = _paradas();
-  if (kb_i_ >= static_cast<int>(ps.size())) kb_i_ = static_cast<int>(ps.size()) - 1;
+  _seguir_cursor(ps);
+  _recordar_cursor(ps);
   auto t = tarjeta_;
   if (t)
     for (const std::string& cv : {t->cv, t->cv_mas})
@@ -755,18 +804,47 @@ void Detalle::_pintar_teclado() {
   }
 }
 
+namespace {
+
+// The card's stops from the top down: the ✕ above the buttons, the view tabs, the seasons and
+// "Más como esto" under them.
+constexpr std::array<Detalle::Grupo, 5> DE_ARRIBA_ABAJO = {Detalle::Grupo::cerrar, Detalle::Grupo::botones,
+                                                           Detalle::Grupo::pestanas, Detalle::Grupo::temporadas,
+                                                           Detalle::Grupo::tira};
+
+int altura(Detalle::Grupo g) {
+  for (std::size_t i = 0; i < DE_ARRIBA_ABAJO.size(); ++i)
+    if (DE_ARRIBA_ABAJO[i] == g) return static_cast<int>(i);
+  return 0;
+}
+
+}  // namespace
+
+int Detalle::_entrada(const std::vector<Parada>& ps, Grupo g) {
+  int primera = -1;
+  for (int i = 0; i < static_cast<int>(ps.size()); ++i) {
+    if (ps[static_cast<std::size_t>(i)].grupo != g) continue;
+    if (ps[static_cast<std::size_t>(i)].elegida) return i;
+    if (primera < 0) primera = i;
+  }
+  return primera;
+}
+
+bool Detalle::_episodios_debajo() const {
+  auto t = tarjeta_;
+  return t && t->es_serie && t->vista == VistaSerie::episodios && lista_eps_ && lista_eps_->cuantos() > 0 &&
+         tk::mapeado(lista_eps_->ruta());
+}
+
 bool Detalle::tecla(teclas::Que k) {
   using Q = teclas::Que;
   if (!tarjeta_) return false;
   const auto ps = _paradas();
   const int n = static_cast<int>(ps.size());
   if (n == 0) return false;
-  const auto primera_tesela = [&] {
-    for (int i = 0; i < n; ++i)
-      if (ps[static_cast<std::size_t>(i)].etiqueta.starts_with("mas_it_")) return i;
-    return -1;
-  };
-  const bool en_tira = kb_i_ >= 0 && kb_i_ < n && !ps[static_cast<std::size_t>(kb_i_)].etiqueta.empty();
+  _seguir_cursor(ps);
+  // The row the ring is on; with none, the buttons.
+  const int aqui = kb_i_ >= 0 && kb_i_ < n ? altura(ps[static_cast<std::size_t>(kb_i_)].grupo) : altura(Grupo::botones);
   if (k == Q::derecha) {
     kb_i_ = std::min(n - 1, kb_i_ + 1);
   } else if (k == Q::izquierda) {
@@ -776,23 +854,54 @@ bool Detalle::tecla(teclas::Que k) {
       return false;
     }
     --kb_i_;
-  } else if (k == Q::abajo) {
-    const int i = primera_tesela();
-    if (i < 0 || en_tira) return true;
-    kb_i_ = i;
-  } else if (k == Q::arriba) {
-    if (!en_tira) return kb_i_ >= 0;
-    kb_i_ = 0;
+  } else if (k == Q::abajo || k == Q::arriba) {
+    // To the row below or above, on its chosen stop (the tab shown, the season shown) or its
+    // first; "Más como esto" starts at its first tile. Under the last row lie the episodes.
+    const int paso = k == Q::abajo ? 1 : -1;
+    int destino = -1;
+    for (int h = aqui + paso; destino < 0 && h >= 0 && h < static_cast<int>(DE_ARRIBA_ABAJO.size()); h += paso)
+      destino = _entrada(ps, DE_ARRIBA_ABAJO[static_cast<std::size_t>(h)]);
+    if (destino < 0) {
+      if (k == Q::abajo && _episodios_debajo()) {
+        sin_teclado();
+        return false;
+      }
+      return kb_i_ >= 0 || k == Q::abajo;
+    }
+    kb_i_ = destino;
   } else if (k == Q::aceptar || k == Q::pulsar) {
     if (kb_i_ < 0) return false;
-    auto accion = ps.at(static_cast<std::size_t>(std::min(kb_i_, n - 1))).accion;
-    accion();
+    const auto t = tarjeta_;
+    const Parada& p = ps.at(static_cast<std::size_t>(std::min(kb_i_, n - 1)));
+    p.accion();
+    if (p.grupo == Grupo::cerrar && !detalle_it_) {
+      // Closed by its ✕: the keyboard goes back to the titles, on the one it was opened from,
+      // as Left from the first button takes it.
+      app_.controles()->set_zona_lista(teclado::ZonaLista::items);
+      if (const auto& l = app_.esqueleto()->browse().lista_items()) l->sel_a(std::max(0L, l->seleccion()));
+      return true;
+    }
+    // The same card still open: the ring stays on what was pressed (a tab shown changes the
+    // stops around it).
+    if (tarjeta_ == t && kb_i_ >= 0) _pintar_teclado();
     return true;
   } else {
     return false;
   }
+  _recordar_cursor(ps);
   _pintar_teclado();
   return true;
+}
+
+void Detalle::teclado_desde_episodios() {
+  const auto ps = _paradas();
+  int destino = -1;
+  for (int h = altura(Grupo::temporadas); destino < 0 && h >= 0; --h)
+    destino = _entrada(ps, DE_ARRIBA_ABAJO[static_cast<std::size_t>(h)]);
+  if (destino < 0) return;
+  kb_i_ = destino;
+  _recordar_cursor(ps);
+  _pintar_teclado();
 }
 
 void Detalle::sin_teclado() {
@@ -804,6 +913,7 @@ void Detalle::sin_teclado() {
 void Detalle::tomar_teclado() {
   if (!tarjeta_ || kb_i_ >= 0 || _paradas().empty()) return;
   kb_i_ = 0;
+  kb_w_.clear();
   _pintar_teclado();
 }
 

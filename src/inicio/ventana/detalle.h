@@ -103,19 +103,25 @@ class Detalle {
   // What the series card's "Al TV" opens (the send-to-TV window of a series).
   void al_enviar_serie(std::function<void(const ItemCatalogo&)> f) { enviar_serie_al_tv_ = std::move(f); }
 
-  // The keyboard over the open card's buttons and tabs, then the row tabs and tiles of "Más
-  // como esto", in the order they show: Right and Left move a ring through them, Down goes from
-  // the buttons to the first tile and Up back to the first button, Return or Space presses the
-  // one ringed (a tile opens its title's card). True when the key was used; Left from the first
-  // button and Return before any ring are left to the caller (they close the card and play its
-  // title).
+  // The keyboard over the open card's stops, in rows from the top down: the ✕, the buttons,
+  // a series' view tabs and seasons, the row tabs and tiles of "Más como esto". Right and Left
+  // move a ring through them in the order they show (the ✕ after the last button), Down and Up
+  // to the row below or above (on the tab or season shown, "Más como esto" on its first tile),
+  // Return or Space presses the one ringed (a tile opens its title's card). True when the key
+  // was used; Left from the first button, Return before any ring and Down from the last row of
+  // a series over its episodes are left to the caller (they close the card, play its title and
+  // go into the episodes).
   bool tecla(teclas::Que k);
   // The ring goes; the next Right starts at the first button.
   void sin_teclado();
   // The keyboard comes to the open card: its first button is ringed, unless one already is.
   void tomar_teclado();
+  // Up from the first episode: the ring on the season shown (or the row above the episodes).
+  void teclado_desde_episodios();
   // The button or tab ringed, -1 when none.
   int cursor_teclado() const { return kb_i_; }
+  // The rows of the card's stops.
+  enum class Grupo : std::uint8_t { cerrar, botones, pestanas, temporadas, tira };
 
   struct Tarjeta;
   // What the body of a series card shows under its tabs.
@@ -164,10 +170,21 @@ class Detalle {
   struct Parada {
     std::string w, etiqueta;
     std::function<void()> accion;
+    Grupo grupo = Grupo::botones;
+    bool elegida = false;  // where Down or Up into its row lands
   };
   std::vector<Parada> _paradas();
   void _pintar_teclado();
+  // The stop of row `g` that Down or Up lands on, -1 when the row has none.
+  static int _entrada(const std::vector<Parada>& ps, Grupo g);
+  // A series card shows its episodes under its stops.
+  bool _episodios_debajo() const;
+  // The ring follows its stop when the stops around it come and go ("Más como esto" shows).
+  void _seguir_cursor(const std::vector<Parada>& ps);
+  void _recordar_cursor(const std::vector<Parada>& ps);
   int kb_i_ = -1;  // see cursor_teclado
+  std::string kb_w_, kb_e_;  // the ringed stop's widget and canvas tag
+  bool abriendo_ = false;  // a card is opening: its first build takes the keyboard
   const EntradaExtra* _extra_de(const ItemCatalogo& it) const;
   ClaveFicha _clave_extra(const ItemCatalogo& it) const;
 

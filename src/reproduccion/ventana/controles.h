@@ -194,8 +194,17 @@ class Controles {
   void _contenido_sin_foco();
   void _foco_lista_inicial();
   std::shared_ptr<ui::Lista> _lista_eps_viva() const;
+  // The open series card's episodes on screen, with a row to ring; else null.
+  std::shared_ptr<ui::Lista> _eps_a_la_vista() const;
   bool _nav_rail(teclas::Que q);
   bool _nav_browse(teclas::Que q);
+  // The sort bar's buttons on screen, left to right; none when the bar does not show.
+  std::vector<std::shared_ptr<ui::Btn>> _paradas_orden() const;
+  // The ring on the sort bar's button the keyboard is on, or on none of them.
+  void _pintar_orden(bool si);
+  // The sort bar takes the keyboard on its first button (d > 0) or its last.
+  void _orden_entrar(int d);
+  bool _tecla_orden(teclas::Que q);
   std::vector<std::shared_ptr<ui::Btn>> _paradas_barra() const;
   void _pintar_barra();
   // The picture's ring, while the player zone has the keys and they are in use there.
@@ -212,6 +221,7 @@ class Controles {
   int ctrl_i_ = -1;  // the control bar's button ringed, -1 when none
   bool por_teclas_ = false;   // the last key or click was a key: the picture's ring may show
   bool cuadro_pedido_ = false;  // a repaint of the picture's ring waits for idle time
+  int orden_i_ = 0;  // the sort bar's button the keyboard is on while the cursor is there
   double ultima_tecla_ = 0.0;
   double ultima_actividad_ = 0.0;
   std::optional<variantes::Ronda> ronda_vars_;  // the current fallback round

@@ -33,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,10 @@ bool Controles::_tecla(const tk::Evento& e) {
     if (s == Seccion::guia && app_.guia()->con_teclado()) return app_.guia()->guia_tecla(Q::pulsar);
     if (s == Seccion::estadisticas && app_.stats()->con_teclado()) return app_.stats()->stats_tecla(Q::pulsar);
   }
+  // Space on the sort bar's ringed button is its press, as Return is.
+  if (zona_ == Zona::contenido && zona_lista_ == ZonaLista::orden && pulsar && !zona_player_ && _nav_activa() &&
+      !_detalle_abierto() && !_paradas_orden().empty())
+    return _tecla_orden(Q::pulsar);
   // Space on a ringed button of the detail card is its press, as Return is.
   if (zona_ == Zona::contenido && zona_lista_ == ZonaLista::detalle && pulsar && app_.detalle()->cursor_teclado() >= 0 &&
       _detalle_abierto())
@@ -337,6 +342,7 @@ void Controles::_click_global(const tk::Evento& e) {
   app_.stats()->columna_foco(false);
   app_.stats()->contenido_sin_foco();
   if (app_.guia()->con_teclado()) app_.guia()->guia_quitar_foco();
+  if (zona_lista_ == ZonaLista::orden) _pintar_orden(false);
 }
 
 void Controles::_rueda_global(const tk::Evento& e) {
@@ -468,11 +474,36 @@ void Controles::_zona_ciclo(int d) {
       return;
     if (zona_ == Zona::contenido && s == Seccion::guia && app_.guia()->con_teclado() && app_.guia()->ciclo(d)) return;
   }
-  // From a list that shows the keyboard, Tab goes on to the content's next list first.
+  // In a series card Tab goes from its stops to its episodes, and Shift+Tab back.
+  if (zona_ == Zona::contenido && !zona_player_ && _detalle_abierto()) {
+    const auto eps = _eps_a_la_vista();
+    if (zona_lista_ == ZonaLista::detalle && d > 0 && eps) {
+      set_zona_lista(ZonaLista::eps);
+      _foco_lista_inicial();
+      return;
+    }
+    if (zona_lista_ == ZonaLista::eps && d < 0) {
+      set_zona_lista(ZonaLista::detalle);
+      return;
+    }
+  }
+  // From a list that shows the keyboard, Tab goes on to the content's next list first; on the
+  // sort bar it walks the bar's buttons before it goes on.
   const auto lista = _lista_de(zona_lista_);
   const bool con_cat = _con_categorias();
-  if (zona_ == Zona::contenido && !zona_player_ && lista && lista->teclado()) {
-    if (const auto z = teclado::lista_ciclo(zona_lista_, d, con_cat)) {
+  const int en_orden = _detalle_abierto() ? 0 : static_cast<int>(_paradas_orden().size());
+  const bool por_la_barra = zona_lista_ == ZonaLista::orden && en_orden > 0;
+  if (zona_ == Zona::contenido && !zona_player_ && por_la_barra && orden_i_ + d >= 0 && orden_i_ + d < en_orden) {
+    orden_i_ += d;
+    _pintar_orden(true);
+    return;
+  }
+  if (zona_ == Zona::contenido && !zona_player_ && ((lista && lista->teclado()) || por_la_barra)) {
+    if (const auto z = teclado::lista_ciclo(zona_lista_, d, con_cat, en_orden > 0)) {
+      if (*z == ZonaLista::orden) {
+        _orden_entrar(d);
+        return;
+      }
       set_zona_lista(*z);
       _foco_lista_inicial();
       return;
@@ -489,6 +520,10 @@ void Controles::_zona_ciclo(int d) {
   if (destino == Zona::contenido && s == Seccion::estadisticas) app_.stats()->contenido_entrar(d);
   if (destino == Zona::contenido && s == Seccion::guia) app_.guia()->entrar(d);
   // Back into the content by Shift+Tab, the keyboard lands on its last list.
+  if (destino == Zona::contenido && d < 0 && zona_lista_ == ZonaLista::detalle && _eps_a_la_vista()) {
+    set_zona_lista(ZonaLista::eps);
+    _foco_lista_inicial();
+  }
   if (destino == Zona::contenido && d < 0 && zona_lista_ == ZonaLista::cat) {
     if (const auto cat = _lista_de(ZonaLista::cat); cat && cat->teclado()) {
       set_zona_lista(ZonaLista::items);
@@ -704,6 +739,11 @@ std::shared_ptr<ui::Lista> Controles::_lista_eps_viva() const {
   return app_.detalle()->item_abierto() && l && l->vivo() ? l : nullptr;
 }
 
+std::shared_ptr<ui::Lista> Controles::_eps_a_la_vista() const {
+  const auto l = _lista_eps_viva();
+  return l && l->cuantos() > 0 && _mapeado(l->ruta()) ? l : nullptr;
+}
+
 std::shared_ptr<ui::Lista> Controles::_lista_de(ZonaLista z) const {
   if (!app_.esqueleto()->construido()) return nullptr;
   const PaginaBrowse& b = app_.esqueleto()->browse();
@@ -715,6 +755,7 @@ std::shared_ptr<ui::Lista> Controles::_lista_de(ZonaLista z) const {
 
 void Controles::set_zona_lista(ZonaLista z, bool kb) {
   zona_lista_ = z;
+  _pintar_orden(z == ZonaLista::orden && kb);
   // The card that takes the keyboard shows it at once, from the list by Right or back by Tab.
   if (z != ZonaLista::detalle || !kb) app_.detalle()->sin_teclado();
   else app_.detalle()->tomar_teclado();
@@ -730,6 +771,7 @@ void Controles::_contenido_sin_foco() {
   if (app_.inicio()) app_.inicio()->sin_teclado();
   app_.stats()->contenido_sin_foco();
   app_.detalle()->sin_teclado();
+  _pintar_orden(false);
   for (const ZonaLista nombre : {ZonaLista::cat, ZonaLista::items, ZonaLista::eps}) {
     auto l = _lista_de(nombre);
     if (l) l->marcar_teclado(false);
@@ -753,7 +795,8 @@ void Controles::_contenido_foco() {
   if (s == Seccion::conexion) return;
   if (!app_.esqueleto()->construido()) return;
   const PaginaBrowse& b = app_.esqueleto()->browse();
-  if (_detalle_abierto()) set_zona_lista(_lista_eps_viva() ? ZonaLista::eps : ZonaLista::detalle);
+  // An open card takes the keyboard on its buttons; a series' episodes come after them.
+  if (_detalle_abierto()) set_zona_lista(ZonaLista::detalle);
   else set_zona_lista(es_media(s) && _mapeado(b.col_cat()) ? ZonaLista::cat : ZonaLista::items);
   _foco_lista_inicial();
 }
@@ -809,12 +852,20 @@ bool Controles::_nav_browse(Q q) {
   if (z == ZonaLista::cat && !hay_cat) z = ZonaLista::items;
   if ((z == ZonaLista::eps || z == ZonaLista::detalle) && !card) z = ZonaLista::items;
   if (z == ZonaLista::eps && !_lista_eps_viva()) z = ZonaLista::detalle;
+  if (z == ZonaLista::orden && (card || _paradas_orden().empty())) z = ZonaLista::items;
+  if (z == ZonaLista::orden) return _tecla_orden(q);
   const bool activar = q == Q::aceptar;
 
   if (z == ZonaLista::detalle) {
     // The card's buttons and tabs first: Right and Left through them, Return on the one ringed.
     if (app_.detalle()->tecla(q)) return true;
-    if (activar && app_.detalle()->item_abierto()) {
+    if (q == Q::abajo) {
+      // Under a series card's stops, its episodes.
+      if (auto eps = _eps_a_la_vista()) {
+        set_zona_lista(ZonaLista::eps);
+        eps->sel_a(std::max(0L, eps->seleccion()));
+      }
+    } else if (activar && app_.detalle()->item_abierto()) {
       auto it = std::make_shared<const ItemCatalogo>(catalogo::item_de_json(*app_.detalle()->item_abierto()));
       const ColaItems cola{it};
       app_.reproductor()->reproducir(it, &cola);
@@ -830,7 +881,25 @@ bool Controles::_nav_browse(Q q) {
   const auto& items = b.lista_items();
   const bool muro = items->en_muro();
   const bool pagina = q == Q::pagina_arriba || q == Q::pagina_abajo;
-  if (q == Q::arriba || q == Q::abajo) {
+  if (q == Q::arriba && z == ZonaLista::items && muro && l->seleccion() >= 0 && l->seleccion() < items->cols() &&
+      !_paradas_orden().empty()) {
+    // Up from the wall's first row goes to the sort bar, on the button nearest above the title.
+    const int x = items->x_de_col(l->seleccion() % items->cols());
+    const auto ps = _paradas_orden();
+    int mejor = -1;
+    for (std::size_t i = 0; i < ps.size(); ++i) {
+      const auto medio = [&](const std::string& w) {
+        return std::abs(tk::llamar({"winfo", "rootx", Obj(w)}).entero() + tk::llamar({"winfo", "width", Obj(w)}).entero() / 2 - x);
+      };
+      if (mejor < 0 || medio(ps[i]->ruta()) < medio(ps[static_cast<std::size_t>(mejor)]->ruta())) mejor = static_cast<int>(i);
+    }
+    orden_i_ = std::max(0, mejor);
+    set_zona_lista(ZonaLista::orden);
+  } else if (q == Q::arriba && z == ZonaLista::eps && l->seleccion() <= 0) {
+    // Up from the first episode goes back to the card's seasons.
+    set_zona_lista(ZonaLista::detalle);
+    app_.detalle()->teclado_desde_episodios();
+  } else if (q == Q::arriba || q == Q::abajo) {
     set_zona_lista(z);
     l->mover(q == Q::arriba ? -1 : 1);
   } else if (pagina && s == Seccion::vivo && z == ZonaLista::items) {
@@ -874,6 +943,67 @@ bool Controles::_nav_browse(Q q) {
       items->sel_a(0);
     }
   }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The keyboard over the sort bar of the films' and series' wall
+
+std::vector<std::shared_ptr<ui::Btn>> Controles::_paradas_orden() const {
+  if (!app_.esqueleto()->construido()) return {};
+  const PaginaBrowse& b = app_.esqueleto()->browse();
+  if (!_mapeado(b.f_orden())) return {};
+  std::vector<std::shared_ptr<ui::Btn>> r;
+  for (const auto& btn : b.paradas_orden())
+    if (btn && btn->vivo() && _mapeado(btn->ruta())) r.push_back(btn);
+  return r;
+}
+
+void Controles::_pintar_orden(bool si) {
+  if (!app_.esqueleto()->construido()) return;
+  const auto ps = _paradas_orden();
+  if (!ps.empty()) orden_i_ = std::clamp(orden_i_, 0, static_cast<int>(ps.size()) - 1);
+  const std::string con = si && !ps.empty() ? ps[static_cast<std::size_t>(orden_i_)]->ruta() : std::string();
+  // Every button, shown or not, so that none keeps a ring for when the bar shows again.
+  for (const auto& btn : app_.esqueleto()->browse().paradas_orden())
+    if (btn && btn->vivo()) ui::anillo_control(btn->ruta(), btn->ruta() == con);
+}
+
+void Controles::_orden_entrar(int d) {
+  const int n = static_cast<int>(_paradas_orden().size());
+  orden_i_ = d > 0 ? 0 : std::max(0, n - 1);
+  set_zona_lista(ZonaLista::orden);
+}
+
+bool Controles::_tecla_orden(Q q) {
+  const auto ps = _paradas_orden();
+  const int n = static_cast<int>(ps.size());
+  if (n == 0) return true;
+  orden_i_ = std::clamp(orden_i_, 0, n - 1);
+  if (q == Q::izquierda && orden_i_ == 0) {
+    // Left of the bar, the categories, as from the wall's first column.
+    if (_con_categorias()) {
+      set_zona_lista(ZonaLista::cat);
+      _foco_lista_inicial();
+    }
+    return true;
+  }
+  if (q == Q::abajo) {
+    // Down, back on the title the user was on, as from the categories.
+    set_zona_lista(ZonaLista::items);
+    if (const auto items = _lista_de(ZonaLista::items)) items->sel_a(std::max(0L, items->seleccion()));
+    return true;
+  }
+  if (q == Q::aceptar || q == Q::pulsar) {
+    const auto btn = ps[static_cast<std::size_t>(orden_i_)];
+    if (btn->command) btn->command();
+    // The chosen order repaints the buttons: the ring is drawn again on what they wear now.
+    if (zona_lista_ == ZonaLista::orden && zona_ == Zona::contenido) _pintar_orden(true);
+    return true;
+  }
+  if (q == Q::izquierda || q == Q::derecha) orden_i_ = std::clamp(orden_i_ + (q == Q::izquierda ? -1 : 1), 0, n - 1);
+  else if (q == Q::primero || q == Q::ultimo) orden_i_ = q == Q::primero ? 0 : n - 1;
+  _pintar_orden(true);
   return true;
 }
 
