@@ -969,6 +969,8 @@ Indice::Indice(std::vector<ListaItems> listas, const ClaveItem& clave, bool prim
 void Indice::preparar_primeras_teclas() const { tabla_->preparar_un_signo(); }
 
 void Indice::_marcar_tramos() {
+  for (std::uint32_t i = 0, n = static_cast<std::uint32_t>(items_.size()); i < n; ++i)
+    if (items_[i]->vacio()) sin_tipo_.push_back(i);
   const std::less<const ItemCatalogo*> antes;
   for (std::uint32_t i = 0, n = static_cast<std::uint32_t>(items_.size()); i < n;) {
     std::uint32_t j = i + 1;
@@ -1046,9 +1048,10 @@ Primeros primeros_indice(const Indice& ix, const std::shared_ptr<const Indice::P
   detalle::AnioPos anio_pos;
   if (anio) anio_pos = [&](std::size_t i) { return anio(*ix.items_[parte->pos[i]]); };
   Primeros r;
+  const auto& sin_tipo = ix.sin_tipo_;
   const auto pos = rankear(FuenteParte(*ix.tabla_, parte), texto, cuantos, true, anio_pos, [&](std::size_t i) {
     ++r.total;
-    r.con_tipo += !ix.items_[parte->pos[i]]->vacio();
+    r.con_tipo += sin_tipo.empty() || !std::binary_search(sin_tipo.begin(), sin_tipo.end(), parte->pos[i]);
   });
   r.items.reserve(std::min(pos.size(), cuantos));
   for (std::size_t k = 0; k < pos.size() && k < cuantos; ++k) r.items.push_back(ix.items_[parte->pos[pos[k]]]);

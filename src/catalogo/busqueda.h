@@ -152,6 +152,9 @@ class Indice {
   std::vector<const ItemCatalogo*> items_;
   // Runs of items_ in ascending address order, where a record's place is found by halving.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> tramos_;
+  // The places of the records of no kind, ascending (most lists have none): a count of a long
+  // list's titles then reads no record.
+  std::vector<std::uint32_t> sin_tipo_;
   std::unique_ptr<const Tabla> tabla_;
 };
 
