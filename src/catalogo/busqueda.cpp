@@ -286,17 +286,29 @@ std::optional<std::uint32_t> titulo_de_saga(const Fuente& f, const Consulta& q, 
   return std::nullopt;
 }
 
+// With `cada_uno`, also every record of the uncut list, in no order, each once.
 std::vector<std::size_t> rankear(const Fuente& f, std::string_view texto, std::optional<std::size_t> limite,
-                                 bool ordenar, const detalle::AnioPos& anio) {
+                                 bool ordenar, const detalle::AnioPos& anio,
+                                 const std::function<void(std::size_t)>& cada_uno = {}) {
   const Consulta q(cartelera::norm(texto));
   std::vector<std::size_t> out;
   if (q.palabras.empty()) {
     out.resize(f.tamano());
     std::iota(out.begin(), out.end(), std::size_t{0});
+    if (cada_uno) std::for_each(out.begin(), out.end(), cada_uno);
     return out;
   }
-  std::vector<Hallado> h = coincidencias(f, q, ordenar && limite ? std::optional(*limite + 1) : std::nullopt);
+  std::vector<Hallado> h =
+      coincidencias(f, q, ordenar && limite && !cada_uno ? std::optional(*limite + 1) : std::nullopt);
   const std::uint32_t primero = anio ? titulo_de_saga(f, q, h, anio).value_or(NINGUNO) : NINGUNO;
+  if (cada_uno) {
+    bool entre = false;
+    for (const Hallado& x : h) {
+      cada_uno(x.pos);
+      entre = entre || x.pos == primero;
+    }
+    if (primero != NINGUNO && !entre) cada_uno(primero);
+  }
   if (ordenar) {
     // One more than the limit: the saga title may come out of the middle.
     const std::size_t tope = limite ? std::min(h.size(), *limite + 1) : h.size();
@@ -624,6 +636,8 @@ struct Indice::Tabla final : Fuente {
     auto evaluar_lista = [&](const std::vector<std::uint32_t>& lista) {
       constexpr std::size_t LEJOS = 16, CERCA = 8;
       const std::size_t m = lista.size();
+      // A first letter finds most of a long list: grown as it goes, it would be copied over.
+      todo.reserve(todo.size() + m);
       for (std::size_t k = 0; k < m; ++k) {
         if (en && !en->tiene(lista[k])) continue;
         if (k + LEJOS < m) {
@@ -639,6 +653,10 @@ struct Indice::Tabla final : Fuente {
     };
     auto evaluar_marcados = [&](const std::vector<std::uint64_t>& marcas) {
       std::vector<std::uint32_t> lista;
+      std::size_t cuantos = 0;
+      for (std::size_t b = 0; b < marcas.size(); ++b)
+        cuantos += static_cast<std::size_t>(std::popcount(en ? marcas[b] & en->marcas[b] : marcas[b]));
+      lista.reserve(cuantos);
       for (std::size_t b = 0; b < marcas.size(); ++b) {
         for (std::uint64_t m = en ? marcas[b] & en->marcas[b] : marcas[b]; m; m &= m - 1) {
           lista.push_back(static_cast<std::uint32_t>(b * 64 + static_cast<std::size_t>(std::countr_zero(m))));
@@ -951,6 +969,8 @@ Indice::Indice(std::vector<ListaItems> listas, const ClaveItem& clave, bool prim
 void Indice::preparar_primeras_teclas() const { tabla_->preparar_un_signo(); }
 
 void Indice::_marcar_tramos() {
+  for (std::uint32_t i = 0, n = static_cast<std::uint32_t>(items_.size()); i < n; ++i)
+    if (items_[i]->vacio()) sin_tipo_.push_back(i);
   const std::less<const ItemCatalogo*> antes;
   for (std::uint32_t i = 0, n = static_cast<std::uint32_t>(items_.size()); i < n;) {
     std::uint32_t j = i + 1;
@@ -1021,6 +1041,21 @@ std::vector<const ItemCatalogo*> filtrar_indice(const Indice& ix, const std::sha
   out.reserve(pos.size());
   for (std::size_t i : pos) out.push_back(ix.items_[parte->pos[i]]);
   return out;
+}
+
+Primeros primeros_indice(const Indice& ix, const std::shared_ptr<const Indice::Parte>& parte, std::string_view texto,
+                         std::size_t cuantos, const AnioItem& anio) {
+  detalle::AnioPos anio_pos;
+  if (anio) anio_pos = [&](std::size_t i) { return anio(*ix.items_[parte->pos[i]]); };
+  Primeros r;
+  const auto& sin_tipo = ix.sin_tipo_;
+  const auto pos = rankear(FuenteParte(*ix.tabla_, parte), texto, cuantos, true, anio_pos, [&](std::size_t i) {
+    ++r.total;
+    r.con_tipo += sin_tipo.empty() || !std::binary_search(sin_tipo.begin(), sin_tipo.end(), parte->pos[i]);
+  });
+  r.items.reserve(std::min(pos.size(), cuantos));
+  for (std::size_t k = 0; k < pos.size() && k < cuantos; ++k) r.items.push_back(ix.items_[parte->pos[pos[k]]]);
+  return r;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -89,6 +89,7 @@ std::vector<T> filtrar(const std::vector<T>& items, std::string_view texto, Clav
 }
 
 using ClaveItem = std::function<std::string(const ItemCatalogo&)>;
+struct Primeros;
 using AnioItem = std::function<int(const ItemCatalogo&)>;
 
 // The search index of a list of records: their normalised search texts in one buffer, split
@@ -144,11 +145,16 @@ class Indice {
   friend std::vector<const ItemCatalogo*> filtrar_indice(const Indice&, const std::shared_ptr<const Parte>&,
                                                          std::string_view, std::optional<std::size_t>, bool,
                                                          const AnioItem&);
+  friend Primeros primeros_indice(const Indice&, const std::shared_ptr<const Parte>&, std::string_view, std::size_t,
+                                  const AnioItem&);
   void _marcar_tramos();
   std::vector<ListaItems> listas_;
   std::vector<const ItemCatalogo*> items_;
   // Runs of items_ in ascending address order, where a record's place is found by halving.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> tramos_;
+  // The places of the records of no kind, ascending (most lists have none): a count of a long
+  // list's titles then reads no record.
+  std::vector<std::uint32_t> sin_tipo_;
   std::unique_ptr<const Tabla> tabla_;
 };
 
@@ -161,5 +167,15 @@ std::vector<const ItemCatalogo*> filtrar_indice(const Indice& ix, const std::sha
                                                 std::string_view texto,
                                                 std::optional<std::size_t> limite = std::nullopt, bool ordenar = true,
                                                 const AnioItem& anio = {});
+
+// The first `cuantos` records of filtrar_indice over the part (no limit, ranked), and how many
+// that whole list holds and how many of them have a type: what a long list shows first, for
+// the cost of scoring its records without ranking them all.
+struct Primeros {
+  std::vector<const ItemCatalogo*> items;
+  std::size_t total = 0, con_tipo = 0;
+};
+Primeros primeros_indice(const Indice& ix, const std::shared_ptr<const Indice::Parte>& parte, std::string_view texto,
+                         std::size_t cuantos, const AnioItem& anio = {});
 
 }  // namespace busqueda

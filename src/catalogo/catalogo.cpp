@@ -81,12 +81,29 @@ std::vector<std::string_view> partir(std::string_view normal) {
   return out;
 }
 
+bool blanco_ascii(unsigned char c) { return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20); }
+
+// The words of `s` (runs of characters that are not white space) joined by one blank. It runs
+// per title of a list: one pass, each word copied whole, without a list of the words.
 std::string colapsar(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (std::string_view p : texto::palabras(s)) {
+  const auto espacio = [s](std::size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      return blanco_ascii(b);
+    }
+    return texto::es_espacio(texto::siguiente(s, i));
+  };
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t ini = i;
+    if (espacio(i)) continue;
+    std::size_t fin = i;
+    for (std::size_t j = fin; fin < s.size() && !espacio(j);) fin = j;
     if (!out.empty()) out += ' ';
-    out.append(p);
+    out.append(s.substr(ini, fin - ini));
+    i = fin;
   }
   return out;
 }
@@ -181,7 +198,36 @@ std::string_view sin_prefijos(std::string_view s) {
   }
 }
 
-bool palabra_final_de_version(std::string_view palabra) { return todas_las_palabras(palabra, es_de_version); }
+// A word in ASCII needs no normaliser: its words are its runs of letters and digits in lower
+// case, and a "+" stands for "plus", which marks no version.
+bool palabra_final_de_version(std::string_view palabra) {
+  if (!texto::es_ascii(palabra)) return todas_las_palabras(palabra, es_de_version);
+  constexpr std::size_t LARGO = 16;  // longer than any word of palabras_version
+  char trozo[LARGO];
+  std::size_t largo = 0, partes = 0;
+  bool larga = false;
+  auto cerrar = [&] {
+    if (!largo && !larga) return true;
+    ++partes;
+    const bool es = !larga && es_de_version(std::string_view(trozo, largo));
+    largo = 0;
+    larga = false;
+    return es;
+  };
+  for (const char c : palabra) {
+    const bool letra = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (letra || (c >= 'A' && c <= 'Z')) {
+      if (largo == LARGO) {
+        larga = true;
+      } else {
+        trozo[largo++] = letra ? c : static_cast<char>(c - 'A' + 'a');
+      }
+      continue;
+    }
+    if (c == '+' || !cerrar()) return false;
+  }
+  return cerrar() && partes > 0;
+}
 
 char cierre_de(char c) { return c == '(' ? ')' : ']'; }
 
@@ -235,18 +281,22 @@ std::pair<std::string, std::string> titulo_limpio(std::string_view nombre) {
   std::string sin_notas;
   sin_notas.reserve(t.size());
   for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == '(' || t[i] == '[') {
-      const std::size_t j = t.find(cierre_de(t[i]), i + 1);
-      if (j != std::string::npos && nota_de_version(std::string_view(t).substr(i + 1, j - i - 1))) {
-        sin_notas += ' ';
-        i = j;
-        continue;
-      }
+    std::size_t abre = i;
+    while (abre < t.size() && t[abre] != '(' && t[abre] != '[') ++abre;
+    sin_notas.append(t, i, abre - i);
+    if (abre == t.size()) break;
+    i = abre;
+    const std::size_t j = t.find(cierre_de(t[i]), i + 1);
+    if (j != std::string::npos && nota_de_version(std::string_view(t).substr(i + 1, j - i - 1))) {
+      sin_notas += ' ';
+      i = j;
+      continue;
     }
     sin_notas += t[i];
   }
 
-  std::string limpio = colapsar(sin_notas);
+  // `t` came collapsed: only a year or a note taken out leaves blanks to collapse again.
+  std::string limpio = sin_notas.size() == t.size() && anio.empty() ? std::move(sin_notas) : colapsar(sin_notas);
   std::string_view v = recortar_marcas(limpio);
   for (;;) {
     const std::size_t blanco = v.rfind(' ');

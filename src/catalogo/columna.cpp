@@ -54,10 +54,23 @@ bool seccion_media(const Estado& e, Columna& c) {
   c.vivos.push_back(d.lista);
   const auto& base = base_seccion(d, e.cat_sel);
   std::vector<const ItemCatalogo*> items;
-  if (e.txt.empty()) items = base;
-  else if (e.indice && e.parte)
+  if (e.txt.empty()) {
+    items = base;
+  } else if (e.indice && e.parte && e.primeros && e.seccion != Seccion::vivo) {
+    auto p = busqueda::primeros_indice(*e.indice, e.parte, e.txt, e.primeros, busqueda::anio_item);
+    if (p.total > p.items.size()) {
+      c.cuenta = p.con_tipo;
+      c.parcial = true;
+      c.entradas.reserve(p.items.size());
+      for (const auto* it : p.items) c.entradas.push_back({it, nullptr, nullptr, {}, {}});
+      return true;
+    }
+    items = std::move(p.items);
+  } else if (e.indice && e.parte) {
     items = busqueda::filtrar_indice(*e.indice, e.parte, e.txt, std::nullopt, true, busqueda::anio_item);
-  else items = busqueda::filtrar(base, e.txt, busqueda::clave_item, std::nullopt, true, busqueda::anio_item);
+  } else {
+    items = busqueda::filtrar(base, e.txt, busqueda::clave_item, std::nullopt, true, busqueda::anio_item);
+  }
   if (e.seccion == Seccion::vivo) {
     if (e.agrupar) {
       if (e.grupos_vivo && !e.cat_sel && e.txt.empty()) {

@@ -39,6 +39,8 @@ struct Columna {
   std::string titulo;
   std::string vacio;
   std::size_t cuenta = 0;  // entries with a type
+  // Only the first entries of a search's list, which `cuenta` counts whole: the rest come later.
+  bool parcial = false;
   std::vector<secciones::Publicado> vivos;
   std::shared_ptr<const std::vector<ItemCatalogo>> propios;
   std::shared_ptr<const std::vector<catalogo::Json>> guardados;
@@ -72,6 +74,8 @@ struct Estado {
   // Its part holding the records a films, series or live view lists before its text; with
   // both, that view's text is looked for there.
   std::shared_ptr<const busqueda::Indice::Parte> parte;
+  // With both, a films or series view's text lists only so many entries first (0: all).
+  std::size_t primeros = 0;
   catalogo::Lector corto, calidad;
   catalogo::Prueba es_evento;
   // The grouping of the whole live section, when the caller keeps one for these lists and

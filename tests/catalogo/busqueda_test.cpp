@@ -168,6 +168,22 @@ TEST_F(Saga, NumeroQueNingunTituloLlevaEligeElEnesimoPorAnio) {
   EXPECT_EQ(buscar_saga("saga 4", false), Lista{});
 }
 
+// The saga's title put first, found or not by the text itself, is the first of the list shown
+// first and counted once.
+TEST_F(Saga, LosPrimerosDeUnaParteLlevanElTituloDeLaSaga) {
+  const busqueda::Indice ix(items, busqueda::clave_item);
+  const auto parte = ix.parte(items);
+  ASSERT_TRUE(parte);
+  for (const char* t : {"saga 4", "saga 1", "saga 2", "saga"}) {
+    const auto todo = busqueda::filtrar_indice(ix, parte, t, std::nullopt, true, busqueda::anio_item);
+    ASSERT_FALSE(todo.empty()) << t;
+    const auto p = busqueda::primeros_indice(ix, parte, t, 1, busqueda::anio_item);
+    EXPECT_EQ(p.items, std::vector<const ItemCatalogo*>{todo[0]}) << t;
+    EXPECT_EQ(p.total, todo.size()) << t;
+    EXPECT_EQ(p.con_tipo, todo.size()) << t;
+  }
+}
+
 // A country prefix of the panel is no part of the title: the film still belongs to its saga.
 TEST(Filtrar, SagaConPrefijoDePais) {
   std::deque<ItemCatalogo> r;
@@ -392,6 +408,10 @@ TEST(Indice, UnaParteComoLaBusquedaSimpleDeSusRegistros) {
     }
     secciones.push_back(std::move(l));
   }
+  // A record of no kind among the films: found, but not counted as a title.
+  ItemCatalogo sin_tipo;
+  sin_tipo.poner_nombre("Operaci\u00F3n mar");
+  secciones[1]->push_back(sin_tipo);
   const busqueda::Indice ix(std::vector<ListaItems>(secciones.begin(), secciones.end()), busqueda::clave_item);
   auto de = [](const std::vector<ItemCatalogo>& l, std::size_t cada, std::size_t resto) {
     std::vector<const ItemCatalogo*> r;
@@ -414,6 +434,7 @@ TEST(Indice, UnaParteComoLaBusquedaSimpleDeSusRegistros) {
   std::vector<std::string> tecleados;
   for (const std::string t : {"operacion faro", "casa papel 2", "mar", "marte 3", "estrela", "leon noche"})
     for (std::size_t n = 1; n <= t.size(); ++n) tecleados.push_back(t.substr(0, n));
+  tecleados.push_back("\u00BF?");
   for (std::size_t k = 0; k < tecleados.size(); ++k) {
     const std::string& t = tecleados[k];
     // Each text in a part chosen in turn, then the whole index now and then.
@@ -422,6 +443,18 @@ TEST(Indice, UnaParteComoLaBusquedaSimpleDeSusRegistros) {
       const auto simple = busqueda::filtrar(vistas[v], t, busqueda::clave_item, limite, true, busqueda::anio_item);
       ASSERT_EQ(busqueda::filtrar_indice(ix, partes[v], t, limite, true, busqueda::anio_item), simple)
           << "texto «" << t << "» en la vista " << v;
+    }
+    // The start of the list shown first is the whole list's, which is counted whole.
+    const auto todo = busqueda::filtrar_indice(ix, partes[v], t, std::nullopt, true, busqueda::anio_item);
+    for (const std::size_t cuantos : {std::size_t{1}, std::size_t{7}, todo.size() + 1}) {
+      const auto p = busqueda::primeros_indice(ix, partes[v], t, cuantos, busqueda::anio_item);
+      const std::vector<const ItemCatalogo*> inicio(todo.begin(), todo.begin() + static_cast<std::ptrdiff_t>(
+                                                                                     std::min(cuantos, todo.size())));
+      ASSERT_EQ(p.items, inicio) << "texto «" << t << "» en la vista " << v << ", " << cuantos << " primeros";
+      EXPECT_EQ(p.total, todo.size()) << t;
+      EXPECT_EQ(p.con_tipo, static_cast<std::size_t>(std::count_if(todo.begin(), todo.end(), [](const auto* it) {
+                              return !it->vacio();
+                            }))) << t;
     }
     if (k % 5 == 0) {
       ASSERT_EQ(busqueda::filtrar_indice(ix, t, std::nullopt, true, busqueda::anio_item),

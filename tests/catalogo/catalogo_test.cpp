@@ -60,7 +60,24 @@ INSTANTIATE_TEST_SUITE_P(
                     // Only codes in capitals before a dash, and only codes: these are titles.
                     CasoTitulo{"It - Cap\u00EDtulo 2 (2019)", "It - Cap\u00EDtulo 2", "2019"},
                     CasoTitulo{"AC/DC - Live", "AC/DC - Live", ""}, CasoTitulo{"X-Men (2000)", "X-Men", "2000"},
-                    CasoTitulo{"Coco (De vuelta)", "Coco (De vuelta)", ""}));
+                    CasoTitulo{"Coco (De vuelta)", "Coco (De vuelta)", ""},
+                    // White space of every kind, and the words that end a name, as the index
+                    // meets them in a long list.
+                    CasoTitulo{"\tToy\u00A0\u00A0Story\u3000(1995)\n", "Toy Story", "1995"},
+                    CasoTitulo{"Toy\x1FStory \x80 HD", "Toy Story \x80", ""},
+                    CasoTitulo{"Amor \xFF\xFE (2001)", "Amor \xFF\xFE", "2001"},
+                    CasoTitulo{"Inception 1080p x264-HD", "Inception", ""},
+                    CasoTitulo{"Inception x265.HEVC", "Inception", ""},
+                    CasoTitulo{"Inception HD+", "Inception HD+", ""},
+                    CasoTitulo{"Inception LATINO", "Inception", ""},
+                    CasoTitulo{"Inception Espa\u00F1ol", "Inception", ""},
+                    CasoTitulo{"Inception \uFF28\uFF24", "Inception", ""},
+                    CasoTitulo{"Inception -HD-", "Inception", ""},
+                    CasoTitulo{"Inception Skyshowtimeskyshowtime", "Inception Skyshowtimeskyshowtime", ""},
+                    CasoTitulo{"Inception Crunchyroll", "Inception", ""},
+                    CasoTitulo{"HD 4K", "HD 4K", ""}, CasoTitulo{"Up (2009) HD", "Up", "2009"},
+                    CasoTitulo{"Mar adentro_", "Mar adentro_", ""},
+                    CasoTitulo{"Mar adentro ..", "Mar adentro ..", ""}));
 
 struct CasoEpisodio {
   std::string titulo, numero, esperado;

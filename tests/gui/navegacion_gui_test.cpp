@@ -6,6 +6,7 @@
 #include "app/config.h"
 #include "app/constantes.h"
 #include "app/ventana/app.h"
+#include "catalogo/busqueda.h"
 #include "catalogo/cache.h"
 #include "catalogo/catalogo.h"
 #include "deportes/cartelera.h"
@@ -275,17 +276,53 @@ TEST_F(NavegacionApp, ElPunteroSobreLaBusquedaPreparaSuIndice) {
 // A wall of a big film list shown and left alone: its index is made as soon as it is shown,
 // without the pointer near the box nor the keyboard in it, so a first key by keyboard does not
 // wait for it.
-TEST_F(NavegacionApp, UnMuroGrandeEnReposoPreparaElIndice) {
+// The films "Película 1" to "Película <n>", as the panel sends them.
+std::string peliculas_numeradas(int n) {
   std::string cuerpo = "[";
-  for (int i = 1; i <= 60000; ++i)
+  for (int i = 1; i <= n; ++i)
     cuerpo += (i > 1 ? "," : "") + std::string(R"({"stream_id": )") + std::to_string(i) + R"(, "name": "Película )" +
               std::to_string(i) + R"(", "category_id": "1", "added": ")" + std::to_string(i) + R"("})";
-  x.programar("get_vod_streams", {.cuerpo = cuerpo + "]"}, fakes::Vez::siempre);
+  return cuerpo + "]";
+}
+
+TEST_F(NavegacionApp, UnMuroGrandeEnReposoPreparaElIndice) {
+  x.programar("get_vod_streams", {.cuerpo = peliculas_numeradas(60000)}, fakes::Vez::siempre);
   entrar();
   nav().ir(Seccion::peliculas);
   ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::peliculas).cargado; }, 60000));
   EXPECT_TRUE(bombear_hasta([&] { return NavegacionPorDentro::indice_listo(nav()); }, 60000));
   EXPECT_NE(tk::llamar({"focus"}).str(), a->esqueleto()->barra().e_buscar());
+}
+
+// A key typed on a big films wall: its first screens may come before the rest, but the list
+// ends as a plain search of the wall ranks it, its count whole from the start.
+TEST_F(NavegacionApp, UnaTeclaEnUnMuroGrandeDaSuListaEnteraYSuCuenta) {
+  x.programar("get_vod_streams", {.cuerpo = peliculas_numeradas(60000)}, fakes::Vez::siempre);
+  entrar();
+  nav().ir(Seccion::peliculas);
+  ASSERT_TRUE(bombear_hasta([&] { return nav().datos().at(Seccion::peliculas).cargado; }, 60000));
+  ASSERT_TRUE(bombear_hasta([&] { return NavegacionPorDentro::indice_listo(nav()); }, 60000));
+  const auto esperada = busqueda::filtrar(nav().datos().at(Seccion::peliculas).items(), "1", busqueda::clave_item,
+                                          std::nullopt, true, busqueda::anio_item);
+  ASSERT_GT(esperada.size(), 1000u);
+  const std::string antes = texto_de(b().lbl_items_n());
+  const std::string e = a->esqueleto()->barra().e_buscar();
+  nav().ph_in();
+  tk::llamar({e, "insert", 0, "1"});
+  nav().buscar_cambio();
+  auto mostrada = [&] {
+    std::vector<const ItemCatalogo*> r;
+    for (const auto& x : nav().lista_mostrada().entradas) r.push_back(x.it);
+    return r;
+  };
+  std::set<std::string> cuentas;
+  EXPECT_TRUE(bombear_hasta([&] {
+    cuentas.insert(texto_de(b().lbl_items_n()));
+    return mostrada() == esperada && !b().lista_items()->pendiente();
+  }, 60000));
+  EXPECT_EQ(b().lista_items()->cuantos(), static_cast<long>(esperada.size()));
+  cuentas.erase(antes);
+  EXPECT_EQ(cuentas, std::set<std::string>{std::to_string(esperada.size())});
 }
 
 // A whole page pasted into the box: the no-results text echoes its start on one line.

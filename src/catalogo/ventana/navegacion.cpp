@@ -997,6 +997,17 @@ void Navegacion::reagrupar_senales() {
   if (seccion_ == Seccion::vivo) refrescar_lista();
 }
 
+namespace {
+
+// A whole list's entries take milliseconds to free: let go of on a worker.
+template <class T>
+void soltar_aparte(App& a, T&& x) {
+  a.ejecutar([p = std::make_shared<std::decay_t<T>>(std::forward<T>(x))]() mutable { p.reset(); }, [] {},
+             [](const std::string&) {}, true);
+}
+
+}  // namespace
+
 void Navegacion::refrescar_lista() {
   if (seccion_ == Seccion::inicio || seccion_ == Seccion::conexion) return;
   const std::string txt = txt_buscar();
@@ -1043,6 +1054,8 @@ void Navegacion::refrescar_lista() {
     }
     if (ix) e.indice = ix->ix.get();
     if (ix && es_media(seccion_)) e.parte = _parte_indice(*ix, seccion_, e.cat_sel, e.datos->at(seccion_));
+    if (e.parte && columna::base_seccion(e.datos->at(seccion_), e.cat_sel).size() > GRANDE_SIN_INDICE)
+      e.primeros = PRIMEROS_A_LA_VISTA;
     // A big list searched without the index would hold the window for seconds: the list
     // shown stays until the index being made narrows it.
     const std::pair<Seccion, std::optional<std::string>> vista{seccion_, e.cat_sel};
@@ -1068,7 +1081,10 @@ void Navegacion::refrescar_lista() {
   }
   mostrada_ = nueva;
   if (ix) c->vivos.insert(c->vivos.end(), ix->listas.begin(), ix->listas.end());
-  shown_ = std::move(*c);
+  auto antes = std::exchange(shown_, std::move(*c));
+  if (antes.entradas.size() > PRIMEROS_A_LA_VISTA) soltar_aparte(app_, std::move(antes));
+  ++completar_;
+  if (shown_.parcial) _completar_lista(ix, e.parte, txt);
   if (app_.esqueleto() && app_.esqueleto()->construido()) {
     const PaginaBrowse& b = app_.esqueleto()->browse();
     b.lista_items()->set_vacio(shown_.vacio);
@@ -1079,6 +1095,27 @@ void Navegacion::refrescar_lista() {
   _alias_programar(e.seccion, txt, shown_items());
   _mirar_primera_vista();
   if (txt.empty()) _anticipar_indice();
+}
+
+void Navegacion::_completar_lista(std::shared_ptr<const IndiceCatalogo> ix,
+                                  std::shared_ptr<const busqueda::Indice::Parte> parte, const std::string& txt) {
+  app_.ejecutar(
+      [ix, parte, txt] {
+        const auto items = busqueda::filtrar_indice(*ix->ix, parte, txt, std::nullopt, true, busqueda::anio_item);
+        std::vector<columna::Entrada> r;
+        r.reserve(items.size());
+        for (const auto* it : items) r.push_back({it, nullptr, nullptr, {}, {}});
+        return r;
+      },
+      // The records belong to the lists the column keeps alive since its first entries.
+      [this, vez = completar_](std::vector<columna::Entrada> r) {
+        if (vez != completar_ || !shown_.parcial) return soltar_aparte(app_, std::move(r));
+        shown_.entradas = std::move(r);
+        shown_.parcial = false;
+        if (app_.esqueleto() && app_.esqueleto()->construido())
+          app_.esqueleto()->browse().lista_items()->set_items(static_cast<long>(shown_.entradas.size()), true);
+      },
+      [](const std::string&) {}, true, app::Vigia(vida_));
 }
 
 std::map<std::string, std::string> Navegacion::_senales_pref() const {

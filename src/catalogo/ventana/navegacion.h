@@ -220,6 +220,12 @@ class Navegacion {
   std::optional<std::pair<Seccion, std::optional<std::string>>> mostrada_;
   // Records past which a view's text waits for the index rather than scan them all.
   static constexpr std::size_t GRANDE_SIN_INDICE = 50000;
+  // A view that big draws the first screens of its text's list at once; the whole list is
+  // ranked on a worker and takes their place (`completar_` counts the column's makings).
+  static constexpr std::size_t PRIMEROS_A_LA_VISTA = 256;
+  std::uint64_t completar_ = 0;
+  void _completar_lista(std::shared_ptr<const IndiceCatalogo> ix, std::shared_ptr<const busqueda::Indice::Parte> parte,
+                        const std::string& txt);
   // The raw lists last processed from the cache or the server, per section, for the quiet
   // refresh's comparison.
   std::map<Seccion, secciones::Previo> previos_;
