@@ -23,7 +23,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -31,10 +33,13 @@ extern char** environ;
 
 namespace {
 
-// Prints the threads of process $p (with gdb's stacks where gdb is installed), then kills it
-// and every process it started, however deep (but not this watcher): its children, the members
-// of its process group and of every group led by one of them, and so on.
+// `volcar` prints the threads of process $p (with gdb's stacks where gdb is installed); `acabar`
+// kills it and every process it started, however deep (but not this watcher): its children, the
+// members of its process group and of every group led by one of them, and so on.
 constexpr const char* kVolcado = R"guion(senal=
+# An output that closed fails its writes instead of ending this watcher before it has ended
+# what the program left running.
+trap '' PIPE
 for s in INT TERM HUP; do
   trap "senal=$s; kill -s $s -- -$p 2>/dev/null" "$s"
 done
@@ -75,7 +80,6 @@ volcar() {
       gdb -batch -nx -p "$p" -ex "thread apply all bt" 2>&1
     fi
   } >&2
-  acabar
 }
 )guion";
 
@@ -87,6 +91,7 @@ while kill -0 "$p" 2>/dev/null; do
 done
 kill -0 "$p" 2>/dev/null || exit 0
 volcar "vigia_salida: el programa de pruebas $p sigue vivo un minuto después de sus pruebas"
+acabar
 )guion";
 
 // Reads a line per stage on its input: what the program does from then on, or an empty line
@@ -111,22 +116,25 @@ while :; do
     continue
   fi
   if [ "$r" -le 128 ]; then
-    # What it left running first: a terminal that went would end this watcher as it writes.
-    acabar
+    # Said before what it left running is ended, which on a busy machine takes a while: the
+    # report is the one thing this run still owes.
     echo "vigia_salida: el programa de pruebas $p terminó en $etapa, antes de acabar sus pruebas" >&2
     sin_correr
+    acabar
     exit 0
   fi
   kill -0 "$p" 2>/dev/null || exit 0
   volcar "vigia_salida: $etapa del programa de pruebas $p pasó de $limite s"
   sin_correr
+  acabar
   exit 0
 done
 )guion";
 
 // Starts bash with the dump function and `guion`, with `entrada` (or nothing) as its input and
-// `lista` (or nothing) as its descriptor 3, in process group `grupo` (0: one of its own).
-void lanzar(const char* guion, const std::string& extra, int entrada, int lista, pid_t grupo) {
+// `lista` (or nothing) as its descriptor 3, in process group `grupo` (0: one of its own); false
+// when it could not be started.
+bool lanzar(const char* guion, const std::string& extra, int entrada, int lista, pid_t grupo) {
   const std::string pid = std::to_string(::getpid());
   const std::string texto = "p=" + pid + "\n" + kVolcado + guion;
   char* argv[] = {const_cast<char*>("bash"),        const_cast<char*>("-c"),
@@ -143,12 +151,16 @@ void lanzar(const char* guion, const std::string& extra, int entrada, int lista,
   posix_spawnattr_setpgroup(&atributos, grupo);
   pid_t hijo = 0;
   // Never waited for: each ends with the program, or a tenth of a second after it.
-  if (::posix_spawn(&hijo, "/bin/bash", &acciones, &atributos, argv, environ) != 0 && grupo != 0) {
+  int e = ::posix_spawn(&hijo, "/bin/bash", &acciones, &atributos, argv, environ);
+  if (e != 0 && grupo != 0) {
     posix_spawnattr_setpgroup(&atributos, 0);
-    (void)::posix_spawn(&hijo, "/bin/bash", &acciones, &atributos, argv, environ);
+    e = ::posix_spawn(&hijo, "/bin/bash", &acciones, &atributos, argv, environ);
   }
   posix_spawnattr_destroy(&atributos);
   posix_spawn_file_actions_destroy(&acciones);
+  // A run that nothing watches says so, rather than a crash saying nothing later.
+  if (e != 0) std::fprintf(stderr, "vigia_salida: no se pudo lanzar el vigía (%s): nada dirá dónde se cae\n", std::strerror(e));
+  return e == 0;
 }
 
 std::string nombre_caso(const testing::TestInfo& t) {
@@ -177,9 +189,10 @@ class VigiaSalida : public testing::EmptyTestEventListener {
     lista_ = ::memfd_create("casos", MFD_CLOEXEC);
     int par[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, par) != 0) return;
-    lanzar(kCaso, std::to_string(limite), par[1], lista_, grupo_vigias_);
+    const bool vigilado = lanzar(kCaso, std::to_string(limite), par[1], lista_, grupo_vigias_);
     ::close(par[1]);
-    aviso_ = par[0];
+    if (vigilado) aviso_ = par[0];
+    else ::close(par[0]);
   }
   void OnTestIterationStart(const testing::UnitTest& u, int) override {
     if (lista_ < 0) return;

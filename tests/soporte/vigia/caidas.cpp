@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 extern char** environ;
 
@@ -41,10 +42,12 @@ class Caidas : public testing::Test {
 
 TEST_F(Caidas, Antes) { SUCCEED(); }
 
-// Its child keeps the program's output as its own.
+// Its child keeps the program's output as its own; CAER_MARCA names it in its command line.
 TEST_F(Caidas, SeCae) {
   if (!pedido("CAER_EN", "caso")) return;
-  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>("sleep 600; :"), nullptr};
+  std::string orden = "sleep 600; : ";
+  if (const char* m = std::getenv("CAER_MARCA")) orden += m;
+  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), orden.data(), nullptr};
   pid_t hijo = 0;
   ASSERT_EQ(::posix_spawn(&hijo, "/bin/sh", nullptr, nullptr, argv, environ), 0);
   caer();

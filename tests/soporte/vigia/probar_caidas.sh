@@ -41,4 +41,24 @@ caso|muerte|el caso Caidas.SeCae|Caidas.Despues Siguiente.Uno Siguiente.Dos
 caso|salida|el caso Caidas.SeCae|Caidas.Despues Siguiente.Uno Siguiente.Dos
 preparacion|aborto|la preparación de la suite Caidas|Caidas.Antes Caidas.SeCae Caidas.Despues Siguiente.Uno Siguiente.Dos
 CASOS
+# An error output that nobody reads any more: what the program left running is ended all the
+# same. The pipe's only reader is closed before the program starts.
+marca=caidas_sin_lector_$$
+mkfifo "$dir/tubo"
+exec 4<>"$dir/tubo" 5>"$dir/tubo" 4<&-
+# In a shell of its own, which the closed pipe may end as it tells of the abort.
+(CAER_EN=caso CAER_POR=aborto CAER_MARCA=$marca timeout -s KILL 45 "$programa" >/dev/null 2>&5 5>&-) 2>/dev/null
+exec 5>&-
+i=0
+while pgrep -f "$marca" >/dev/null && [ "$i" -lt 100 ]; do
+  sleep 0.1
+  i=$((i + 1))
+done
+if pgrep -f "$marca" >/dev/null; then
+  echo "FALLO caso/aborto sin lector: su hijo sigue vivo" >&2
+  pkill -KILL -f "$marca"
+  fallos=$((fallos + 1))
+else
+  echo "bien caso/aborto sin lector"
+fi
 exit "$fallos"
