@@ -19,14 +19,15 @@ git clone --quiet --no-checkout "$raiz" "$tmp/kuvo" || exit 1
 git -C "$tmp/kuvo" checkout --quiet --detach "$(git -C "$raiz" rev-parse "$commit")" || exit 1
 
 # Each command of the test scripts is traced on a descriptor of its own and stamped with the
-# time it arrives, so the phases can be told apart without touching the scripts.
+# time it arrives, so the phases can be told apart without touching the scripts. Every bash
+# turns its tracing on from a start-up file and takes no other option of its caller: exported
+# shell options would hand the scripts' errexit to every bash below them.
 exec 9> >(while IFS= read -r linea; do printf '%s %s\n' "$EPOCHREALTIME" "$linea"; done >"$tmp/traza")
-export CCACHE_DISABLE=1 BASH_XTRACEFD=9
+echo 'set -x' >"$tmp/trazar.sh"
+export CCACHE_DISABLE=1 BASH_XTRACEFD=9 BASH_ENV="$tmp/trazar.sh"
 inicio=$EPOCHREALTIME
 (
   cd "$tmp/kuvo" || exit 1
-  set -x
-  export SHELLOPTS
   exec taskset -c 0,1 ./.ci/run
 ) >"$tmp/salida.log" 2>&1
 rc=$?

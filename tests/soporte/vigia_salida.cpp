@@ -27,7 +27,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 extern char** environ;
 
@@ -149,12 +151,21 @@ bool lanzar(const char* guion, const std::string& extra, int entrada, int lista,
   posix_spawnattr_init(&atributos);
   posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&atributos, grupo);
+  // Shell options and start-up files of the caller's shell stay out of it: with errexit, a
+  // kill that finds the program already gone would end the watcher before it says anything.
+  std::vector<char*> entorno;
+  for (char** v = environ; *v; ++v) {
+    const std::string_view par = *v;
+    const auto nombre = par.substr(0, par.find('='));
+    if (nombre != "SHELLOPTS" && nombre != "BASHOPTS" && nombre != "BASH_ENV" && nombre != "ENV") entorno.push_back(*v);
+  }
+  entorno.push_back(nullptr);
   pid_t hijo = 0;
   // Never waited for: each ends with the program, or a tenth of a second after it.
-  int e = ::posix_spawn(&hijo, "/bin/bash", &acciones, &atributos, argv, environ);
+  int e = ::posix_spawn(&hijo, "/bin/bash", &acciones, &atributos, argv, entorno.data());
   if (e != 0 && grupo != 0) {
     posix_spawnattr_setpgroup(&atributos, 0);
-    e = ::posix_spawn(&hijo, "/bin/bash", &acciones, &atributos, argv, environ);
+    e = ::posix_spawn(&hijo, "/bin/bash", &acciones, &atributos, argv, entorno.data());
   }
   posix_spawnattr_destroy(&atributos);
   posix_spawn_file_actions_destroy(&acciones);

@@ -11,8 +11,10 @@ fallos=0
 while IFS='|' read -r donde como etapa faltan; do
   inicio=$(date +%s)
   # The pipe ends only when every holder of the program's output has closed it; its child
-  # would hold it for 600 s, the bound below kills the program at 45 s.
-  (CAER_EN=$donde CAER_POR=$como timeout -s KILL 45 "$programa" 2>&1; echo "código $?") | cat >"$dir/salida"
+  # would hold it for 600 s, the bound below kills the program at 45 s. The strict options of
+  # a shell that exports them are in its environment: the watcher's shell must not take them.
+  (CAER_EN=$donde CAER_POR=$como SHELLOPTS=errexit:nounset:pipefail timeout -s KILL 45 "$programa" 2>&1
+   echo "código $?") | cat >"$dir/salida"
   tardo=$(($(date +%s) - inicio))
   dichos=$(sed -n 's/^vigia_salida: no corrió //p' "$dir/salida" | tr '\n' ' ' | sed 's/ $//')
   if [ "$tardo" -gt 40 ]; then
@@ -47,7 +49,8 @@ marca=caidas_sin_lector_$$
 mkfifo "$dir/tubo"
 exec 4<>"$dir/tubo" 5>"$dir/tubo" 4<&-
 # In a shell of its own, which the closed pipe may end as it tells of the abort.
-(CAER_EN=caso CAER_POR=aborto CAER_MARCA=$marca timeout -s KILL 45 "$programa" >/dev/null 2>&5 5>&-) 2>/dev/null
+(CAER_EN=caso CAER_POR=aborto CAER_MARCA=$marca SHELLOPTS=errexit:nounset:pipefail timeout -s KILL 45 "$programa" \
+   >/dev/null 2>&5 5>&-) 2>/dev/null
 exec 5>&-
 i=0
 while pgrep -f "$marca" >/dev/null && [ "$i" -lt 100 ]; do
