@@ -18,20 +18,26 @@ inline void clic(const std::string& w) {
   tk::actualizar();
 }
 
+// The text a label or a button shows.
+inline std::string texto_de(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
+
+// The same, "" for a widget that shows none (a frame, a canvas) or that is gone: what a check
+// that polls the keyboard reads, since on its way a rebuilt window may hand it to a frame.
+inline std::string texto_o_nada(const std::string& w) {
+  try {
+    return texto_de(w);
+  } catch (const tk::Error&) {
+    return {};
+  }
+}
+
 // The first widget under `raiz`, depth first, that shows `texto`; "" when none.
 inline std::string con_texto(const std::string& raiz, const std::string& texto) {
   for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
-    try {
-      if (tk::llamar({h, "cget", "-text"}).str() == texto) return h.str();
-    } catch (const tk::Error&) {
-      // A widget without text.
-    }
+    if (texto_o_nada(h.str()) == texto) return h.str();
     if (std::string r = con_texto(h.str(), texto); !r.empty()) return r;
   }
   return {};
 }
-
-// The text a label or a button shows.
-inline std::string texto_de(const std::string& w) { return tk::llamar({w, "cget", "-text"}).str(); }
 
 }  // namespace gestos

@@ -312,7 +312,7 @@ TEST_F(TecladoVentanas, LasFlechasRecorrenLasCategoriasDeLosAjustes) {
   const std::string izq = aj + ".cuerpo.izq";
   const auto en_categoria = [&](const std::string& cat) {
     const std::string f = foco();
-    return dentro(f, izq) && f != izq && tk::llamar({f, "cget", "-text"}).str() == cat && a->ajustes()->categoria() == cat;
+    return dentro(f, izq) && f != izq && gestos::texto_o_nada(f) == cat && a->ajustes()->categoria() == cat;
   };
   ASSERT_EQ(foco(), a->ajustes()->buscador());
   tecla("Tab");
@@ -397,9 +397,8 @@ TEST_F(TecladoVentanas, TrasCambiarDePerfilDesdeAjustesElTecladoVuelveAlBotonDeL
   // The keyboard on the "Abrir" of the row titled "Perfiles" of the settings window.
   const auto en_abrir = [&] {
     const std::string aj = a->ajustes()->ventana(), f = foco();
-    if (aj.empty() || !con_teclado(aj) || !dentro(f, aj) || tk::llamar({f, "cget", "-text"}).str() != "Abrir") return false;
-    const std::string titulo = tk::llamar({"winfo", "parent", f}).str() + ".tx.t";
-    return tk::existe(titulo) && tk::llamar({titulo, "cget", "-text"}).str() == "Perfiles";
+    if (aj.empty() || !con_teclado(aj) || !dentro(f, aj) || gestos::texto_o_nada(f) != "Abrir") return false;
+    return gestos::texto_o_nada(tk::llamar({"winfo", "parent", f}).str() + ".tx.t") == "Perfiles";
   };
   for (const char* cat : {"Mi cuenta", "Familia"}) {
     SCOPED_TRACE(cat);

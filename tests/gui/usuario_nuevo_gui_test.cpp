@@ -157,13 +157,7 @@ TEST_F(UsuarioNuevo, CuandoApareceElKuvoSeRecorreConLasFlechasDesdeLoElegido) {
     return !f.empty() && !dentro(f, aj) && (hijo = tk::llamar({"winfo", "toplevel", f}).str()) != "." &&
            con_teclado(hijo);
   })) << donde_teclado();
-  const auto texto_foco = [] {
-    try {
-      return gestos::texto_de(foco());
-    } catch (const tk::Error&) {
-      return std::string();
-    }
-  };
+  const auto texto_foco = [] { return gestos::texto_o_nada(foco()); };
   EXPECT_TRUE(bombear_hasta([&] { return texto_foco() == "Momentos + resumen cada 8 min"; }, 3000))
       << "the keyboard on " << foco();
   tecla("Down");
