@@ -5,6 +5,7 @@
 // every key exactly one ring shows where the keyboard is; every button and field on screen is
 // reached by those keys; and Space or Return typed where the ring is presses it.
 #include "contrato.h"
+#include "gestos.h"
 #include "gui/reloj_de_mediodia.h"
 #include "tecla_tabla.h"
 #include "teclado_x.h"
@@ -51,13 +52,7 @@ using nucleo::bombear_hasta;
 
 std::string cget(const std::string& w, const char* o) { return tk::llamar({w, "cget", o}).str(); }
 
-std::string texto_de(const std::string& w) {
-  try {
-    return cget(w, "-text");
-  } catch (const tk::Error&) {
-    return "";
-  }
-}
+using gestos::texto_o_nada;
 
 // --- What the screen shows -------------------------------------------------------------------
 
@@ -89,7 +84,7 @@ std::string id_de(const std::string& w) {
       r += " in";
       break;
     }
-  return r + " \"" + texto_de(w) + "\" " + std::to_string(x) + "," + std::to_string(y);
+  return r + " \"" + texto_o_nada(w) + "\" " + std::to_string(x) + "," + std::to_string(y);
 }
 
 // A ring: the border of a widget, or an outline drawn on a canvas around its items.
@@ -460,7 +455,7 @@ class PaginasConTeclado : public VentanaMedios {
       p.teclado_dentro = [this] { return !a->multivista()->ventana().empty() && teclado_x::con_teclado(a->multivista()->ventana()); };
       // Return on the cell heard is its click, which leaves it heard.
       p.igual_al_pulsar = [this](const std::string& w) {
-        return tk::existe(w) && texto_de(w).find("se escucha") != std::string::npos ? std::string("it is heard already")
+        return tk::existe(w) && texto_o_nada(w).find("se escucha") != std::string::npos ? std::string("it is heard already")
                                                                                      : std::string();
       };
       // A cell's frame: the one heard wears an outline of its own, told from the ring by its colour.
@@ -722,7 +717,7 @@ class PaginasConTeclado : public VentanaMedios {
     std::function<void(const std::string&)> hijos = [&](const std::string& w) {
       for (const auto& h : tk::llamar({"winfo", "children", w}).elementos()) {
         if (!tk::llamar({"winfo", "viewable", h}).booleano()) continue;
-        r += "|" + h.str() + "=" + texto_de(h.str());
+        r += "|" + h.str() + "=" + texto_o_nada(h.str());
         try {
           r += "/" + cget(h.str(), "-background");
         } catch (const tk::Error&) {
@@ -856,7 +851,7 @@ class FichaDeSerie : public PaginasConTeclado {
       ADD_FAILURE() << r;
       return {};
     }
-    return rs[0].caja.empty() ? texto_de(rs[0].w) : rs[0].w;
+    return rs[0].caja.empty() ? texto_o_nada(rs[0].w) : rs[0].w;
   }
   // `k` typed, and the ring's text (or canvas) after it.
   std::string con(const char* k) {
