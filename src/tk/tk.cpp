@@ -340,6 +340,11 @@ bool existe(std::string_view ventana) {
   return llamar({"winfo", "exists", Obj(ventana)}).booleano();
 }
 
+bool dentro_de(std::string_view w, std::string_view ventana) {
+  if (ventana.empty() || !w.starts_with(ventana)) return false;
+  return w.size() == ventana.size() || ventana == "." || w[ventana.size()] == '.';
+}
+
 bool mapeado(std::string_view ventana) {
   try {
     return !ventana.empty() && existe(ventana) && llamar({"winfo", "ismapped", Obj(ventana)}).booleano();

@@ -96,6 +96,8 @@ void actualizar(bool solo_tareas_ociosas = false);
 // otherwise), running no event or idle task.
 void enviar_a_la_pantalla();
 bool existe(std::string_view ventana);  // winfo exists
+// The widget path `w` is `ventana` or one of its children; false when `ventana` is "".
+bool dentro_de(std::string_view w, std::string_view ventana);
 // A window name not given before in this run: `prefijo` and the next number counted for that
 // prefix (".modal" gives ".modal1", then ".modal2"). numero_nuevo gives the number alone, for
 // several windows that share it.

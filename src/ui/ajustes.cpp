@@ -48,11 +48,6 @@ bool existe(const std::string& w) {
   }
 }
 
-// The widget path lies in `w` (is it or one of its children).
-bool dentro_de(const std::string& hijo, const std::string& w) {
-  return hijo == w || (hijo.size() > w.size() && hijo.compare(0, w.size(), w) == 0 && hijo[w.size()] == '.');
-}
-
 // What a page of the window shows: its heading, each row's title, detail and buttons.
 std::string lo_que_muestra(const std::vector<ajustes::FilaAjuste>& tabla, const ajustes::Vista& v) {
   std::string r = v.encabezado;
@@ -193,7 +188,7 @@ std::string Ajustes::ventana_ajustes(std::optional<std::string> cat) {
     if (!ab) return;
     const auto debajo = tk::llamar_si_vive({"winfo", "containing", e.X, e.Y});
     const std::string w = debajo ? debajo->str() : std::string();
-    if (w.empty() || !dentro_de(w, ab->marco)) return;
+    if (w.empty() || !tk::dentro_de(w, ab->marco)) return;
     const long n = ui::pasos_de(e, "ajustes");
     if (n != 0) tk::llamar({Obj(ab->cv), "yview", "scroll", static_cast<int>(-n), "units"});
   });
@@ -260,14 +255,14 @@ void Ajustes::_armar() {
   EnFila vuelta;
   try {
     const std::string f = tk::llamar({"focus"}).str();
-    foco_perdido = !f.empty() && (dentro_de(f, ab->izq) || dentro_de(f, ab->der)) && f != ab->izq && f != ab->der;
-    if (foco_perdido && dentro_de(f, ab->der)) foco = en_fila(f);
-    if (dentro_de(f, ab->top)) ab->abridor.clear();
-    if (!f.empty() && !dentro_de(f, ab->top)) {
+    foco_perdido = !f.empty() && (tk::dentro_de(f, ab->izq) || tk::dentro_de(f, ab->der)) && f != ab->izq && f != ab->der;
+    if (foco_perdido && tk::dentro_de(f, ab->der)) foco = en_fila(f);
+    if (tk::dentro_de(f, ab->top)) ab->abridor.clear();
+    if (!f.empty() && !tk::dentro_de(f, ab->top)) {
       std::string l = tk::llamar({"focus", "-lastfor", Obj(ab->top)}).str();
       // Made again once already while that window is up: the button made for it then.
-      if (!(dentro_de(l, ab->der) && l != ab->der) && existe(ab->abridor)) l = ab->abridor;
-      if (dentro_de(l, ab->der) && l != ab->der) {
+      if (!(tk::dentro_de(l, ab->der) && l != ab->der) && existe(ab->abridor)) l = ab->abridor;
+      if (tk::dentro_de(l, ab->der) && l != ab->der) {
         abridor = l;
         vuelta = en_fila(l);
       }
@@ -465,12 +460,12 @@ Ajustes::Lugar Ajustes::lugar() const {
   l.cat = ab_->cat;
   try {
     const std::string f = tk::llamar({"focus"}).str();
-    if (f.empty() || !dentro_de(f, ab_->top)) return l;
+    if (f.empty() || !tk::dentro_de(f, ab_->top)) return l;
     l.teclado = true;
     l.ruta = f.substr(ab_->top.size());
     if (tk::llamar({"winfo", "class", Obj(f)}).str() == "Label") l.texto = tk::llamar({Obj(f), "cget", "-text"}).str();
     const std::string fila = tk::llamar({"winfo", "parent", Obj(f)}).str();
-    if (dentro_de(f, ab_->der) && existe(fila + ".tx.t"))
+    if (tk::dentro_de(f, ab_->der) && existe(fila + ".tx.t"))
       l.fila = tk::llamar({Obj(fila + ".tx.t"), "cget", "-text"}).str();
   } catch (const tk::Error&) {
     // The focused widget went meanwhile: the window takes the keyboard as when opened.

@@ -26,12 +26,6 @@ namespace {
 
 reglas::Caja caja(const app::Area& a) { return {a.x1, a.y1, a.x2, a.y2}; }
 
-// The widget path lies in the window `top` (is it or one of its children).
-bool dentro_de(const std::string& w, const std::string& top) {
-  return !top.empty() && (w == top || (w.size() > top.size() && w.compare(0, top.size(), top) == 0 &&
-                                       (top == "." || w[top.size()] == '.')));
-}
-
 int winfo(const char* que, const std::string& w) { return tk::llamar({"winfo", que, Obj(w)}).entero(); }
 
 // A borderless top-level `top` above the main window, with a one-pixel border and its inner
@@ -97,7 +91,7 @@ bool visible(const std::string& w) {
 // The first stop of Tab inside `top` that is on screen, "" when none is yet.
 std::string primera_parada(const std::string& top) {
   const std::string n = tk::llamar({"tk_focusNext", Obj(top)}).str();
-  return n != top && dentro_de(n, top) && visible(n) ? n : std::string();
+  return n != top && tk::dentro_de(n, top) && visible(n) ? n : std::string();
 }
 
 // The X window of `top` and the one Tk wraps it in; Tk follows the keyboard through the latter.
@@ -350,7 +344,7 @@ void Emergentes::_enlazar_teclado() {
       const std::string f = tk::llamar({"focus"}).str();
       bool otra = false;
       for (const auto& [w, t] : teclado_)
-        if (w != e.W && dentro_de(f, w) && visible(w)) otra = true;
+        if (w != e.W && tk::dentro_de(f, w) && visible(w)) otra = true;
       if (!otra) p->second.pendiente = true;
     } catch (const tk::Error&) {
       // The window went meanwhile.
@@ -402,7 +396,7 @@ void Emergentes::dar_teclado(const std::string& top, const std::string& primero)
     p->second.orden = ++orden_teclado_;
     try {
       std::string f = tk::llamar({"focus"}).str();
-      p->second.volver = dentro_de(f, top) ? "" : f;
+      p->second.volver = tk::dentro_de(f, top) ? "" : f;
       if (!p->second.volver.empty()) p->second.volver_top = tk::llamar({"winfo", "toplevel", Obj(f)}).str();
       auto tags = tk::llamar({"bindtags", Obj(top)}).elementos();
       tags.insert(tags.begin() + (tags.empty() ? 0 : 1), Obj(ETIQUETA_TECLADO));
@@ -413,7 +407,7 @@ void Emergentes::dar_teclado(const std::string& top, const std::string& primero)
   }
   // The first stop may map a moment after the window itself: its own mapping hands it over.
   const std::string& pr = p->second.primero;
-  if (!pr.empty() && pr != top && dentro_de(pr, top) && _existe(pr) && !visible(pr) && p->second.primero_enlazado != pr) {
+  if (!pr.empty() && pr != top && tk::dentro_de(pr, top) && _existe(pr) && !visible(pr) && p->second.primero_enlazado != pr) {
     p->second.primero_enlazado = pr;
     dueno_->enlazar(pr, "<Map>", [this, top, pr](const tk::Evento& e) {
       if (e.W == pr) _tomar_teclado(top, true);
@@ -480,11 +474,11 @@ void Emergentes::_tomar_teclado(const std::string& top, bool insistir) {
     const std::string f = tk::llamar({"focus"}).str();
     // Soon after it showed, a window that has the program's keyboard gets the screen's too.
     if (!p->second.pendiente) {
-      if (insistir && dentro_de(f, top)) {
+      if (insistir && tk::dentro_de(f, top)) {
         // Its widgets may map a moment after the window itself, or its owner gave the bare
         // window the keyboard meanwhile: the first stop still takes it.
         const std::string& primero = p->second.primero;
-        if (f == top && !primero.empty() && primero != top && dentro_de(primero, top) && visible(primero))
+        if (f == top && !primero.empty() && primero != top && tk::dentro_de(primero, top) && visible(primero))
           tk::llamar({"focus", Obj(primero)});
         else if (f == top && p->second.parada)
           if (const std::string n = primera_parada(top); !n.empty()) tk::llamar({"focus", Obj(n)});
@@ -492,11 +486,11 @@ void Emergentes::_tomar_teclado(const std::string& top, bool insistir) {
       }
       return;
     }
-    if (!dentro_de(f, top) || (f == top && (!p->second.primero.empty() || p->second.parada))) {
+    if (!tk::dentro_de(f, top) || (f == top && (!p->second.primero.empty() || p->second.parada))) {
       std::string ultimo = tk::llamar({"focus", "-lastfor", Obj(top)}).str();
-      if (!dentro_de(ultimo, top) || !visible(ultimo) || ultimo == top) ultimo = top;
+      if (!tk::dentro_de(ultimo, top) || !visible(ultimo) || ultimo == top) ultimo = top;
       // Its widgets may map a moment after the window itself: the first one still takes it.
-      if (ultimo == top && dentro_de(p->second.primero, top) && tk::existe(p->second.primero))
+      if (ultimo == top && tk::dentro_de(p->second.primero, top) && tk::existe(p->second.primero))
         ultimo = p->second.primero;
       // A window held by itself shows no ring: its first stop of Tab takes it instead.
       if (ultimo == top && p->second.parada)
@@ -538,18 +532,18 @@ void Emergentes::devolver_teclado(const std::string& top) {
     // itself held it); run before the window is gone, so that no moment without it reads as
     // the program having gone to the background.
     const std::string f = tk::llamar({"focus"}).str();
-    if (f.empty() ? !foco_x_en(top) : !dentro_de(f, top)) return;
+    if (f.empty() ? !foco_x_en(top) : !tk::dentro_de(f, top)) return;
     std::string destino;
     if (!volver.empty() && tk::existe(volver)) {
       const std::string suyo = tk::llamar({"winfo", "toplevel", Obj(volver)}).str();
-      if (!dentro_de(volver, top) && visible(volver)) destino = volver;
+      if (!tk::dentro_de(volver, top) && visible(volver)) destino = volver;
       else if (suyo != top && visible(suyo)) destino = suyo;
     } else if (!volver_top.empty() && volver_top != top && tk::existe(volver_top) && visible(volver_top)) {
       // The widget was made again while this window was open (a rebuilt row): its window
       // takes the keyboard back, where it last had it.
       destino = volver_top;
       const std::string ultimo = tk::llamar({"focus", "-lastfor", Obj(volver_top)}).str();
-      if (dentro_de(ultimo, volver_top) && visible(ultimo)) destino = ultimo;
+      if (tk::dentro_de(ultimo, volver_top) && visible(ultimo)) destino = ultimo;
     }
     if (destino.empty()) {
       destino = ".";
@@ -582,7 +576,7 @@ void Emergentes::vuelta_rehecha(const std::string& antes, const std::string& aho
 
 bool Emergentes::retomar_teclado(const std::string& antes) {
   for (auto& [w, t] : teclado_) {
-    if (!dentro_de(antes, w) || !visible(w)) continue;
+    if (!tk::dentro_de(antes, w) || !visible(w)) continue;
     tk::llamar_si_vive({"raise", Obj(w)});
     t.pendiente = true;
     _tomar_teclado(w);
@@ -594,7 +588,7 @@ bool Emergentes::retomar_teclado(const std::string& antes) {
 bool Emergentes::teclado_recien_tomado() const {
   if (tomado_.empty() || plataforma::segundos_epoca() - tomado_t_ > 0.25 || !visible(tomado_)) return false;
   const auto foco = tk::llamar_si_vive({"focus"});
-  return foco && dentro_de(foco->str(), tomado_);
+  return foco && tk::dentro_de(foco->str(), tomado_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -675,8 +669,8 @@ void Emergentes::cerrar_menu() {
 void Emergentes::_clic_fuera_menu(const tk::Evento& e) {
   if (!menu_abierto()) return;
   if (plataforma::segundos_epoca() - menu_abierto_t_ < 0.3) return;
-  if (dentro_de(e.W, menu_top_)) return;
-  if (menu_ancla_ && dentro_de(e.W, *menu_ancla_)) menu_cerrado_t_ = plataforma::segundos_epoca();
+  if (tk::dentro_de(e.W, menu_top_)) return;
+  if (menu_ancla_ && tk::dentro_de(e.W, *menu_ancla_)) menu_cerrado_t_ = plataforma::segundos_epoca();
   cerrar_menu();
 }
 

@@ -85,6 +85,20 @@ TEST_F(Tk, ErrorDeTclSeLanzaComoExcepcion) {
   EXPECT_THROW(tk::Obj("abc").entero(), tk::Error);
 }
 
+// A window's children share its path and a dot; a sibling whose name only starts alike is not one.
+TEST(TkRutas, DentroDeUnaVentana) {
+  struct Caso {
+    const char* w;
+    const char* ventana;
+    bool dentro;
+  } casos[] = {
+      {".a", ".a", true},        {".a.b.c", ".a", true}, {".ab", ".a", false}, {".a", ".a.b", false},
+      {".x", ".", true},         {".", ".", true},       {".a", "", false},    {"", "", false},
+      {".ajustes.der", ".ajustes.d", false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(tk::dentro_de(c.w, c.ventana), c.dentro) << c.w << " en " << c.ventana;
+}
+
 TEST_F(Tk, LlamadaDeDuenoMuertoNoCorre) {
   int llamadas = 0;
   tk::Obj script;
