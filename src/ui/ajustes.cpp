@@ -255,7 +255,8 @@ void Ajustes::_armar() {
   EnFila vuelta;
   try {
     const std::string f = tk::llamar({"focus"}).str();
-    foco_perdido = !f.empty() && (tk::dentro_de(f, ab->izq) || tk::dentro_de(f, ab->der)) && f != ab->izq && f != ab->der;
+    foco_perdido =
+        !f.empty() && (tk::dentro_de(f, ab->izq) || tk::dentro_de(f, ab->der)) && f != ab->izq && f != ab->der;
     if (foco_perdido && tk::dentro_de(f, ab->der)) foco = en_fila(f);
     if (tk::dentro_de(f, ab->top)) ab->abridor.clear();
     if (!f.empty() && !tk::dentro_de(f, ab->top)) {

@@ -407,7 +407,8 @@ void Emergentes::dar_teclado(const std::string& top, const std::string& primero)
   }
   // The first stop may map a moment after the window itself: its own mapping hands it over.
   const std::string& pr = p->second.primero;
-  if (!pr.empty() && pr != top && tk::dentro_de(pr, top) && _existe(pr) && !visible(pr) && p->second.primero_enlazado != pr) {
+  if (!pr.empty() && pr != top && tk::dentro_de(pr, top) && _existe(pr) && !visible(pr) &&
+      p->second.primero_enlazado != pr) {
     p->second.primero_enlazado = pr;
     dueno_->enlazar(pr, "<Map>", [this, top, pr](const tk::Evento& e) {
       if (e.W == pr) _tomar_teclado(top, true);
