@@ -18,8 +18,8 @@ endfunction()
 # kuvo_codigo_de_prueba(): in the sanitizer builds, the test code, fakes, fuzz harnesses and
 # benchmarks of the calling folder compile without optimisation. They keep every check of both
 # sanitizers: a template or inline function of the program that they call has a copy in their
-# objects too, and the linker may keep theirs for the whole program. The undefined-behaviour
-# checks make these objects take about half as long again to compile, and a quarter more memory.
+# objects too, and the linker may keep theirs for the whole program. Unoptimised, clang compiles
+# these objects with both sanitizers in half the time GCC takes.
 macro(kuvo_codigo_de_prueba)
   if(KUVO_SANITIZE OR KUVO_TSAN)
     add_compile_options(-O0)

@@ -19,8 +19,9 @@ PAQUETES=(
   fonts-dejavu-core fonts-noto-core fonts-noto-color-emoji fonts-bebas-neue
   fonts-fantasma fonts-b612 fonts-klaudia-berenika fonts-courier-prime fonts-comfortaa fonts-ferrite-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the parse of each batched file on its own (scripts/comprobar_aislados.sh)
-  clang-16
+  # the test build's compiler, its sanitizer runtimes and the symbolizer that names the functions
+  # of their reports; it also parses each batched file alone (scripts/comprobar_aislados.sh)
+  clang-16 libclang-rt-16-dev llvm-16
   # the trailer page's own script, run by its test
   nodejs
   xvfb xauth xdotool xcompmgr openbox x11-utils ffmpeg openssl ca-certificates curl python3 gdb

@@ -238,7 +238,7 @@ TEST_F(VentanasActualizacion, ObligatoriaNoSeReemplazaYFalloConReintento) {
   EXPECT_TRUE(tk::existe(w));
 
   // The retry downloads again and reaches the installing state.
-  srv.responder("/k.exe", {.cuerpo = cuerpo});
+  srv.responder("/k.exe", fakes::Guion{.cuerpo = cuerpo});
   std::string reint;
   for (const auto& h : tk::llamar({"winfo", "children", w + ".pie"}).elementos())
     if (tk::llamar({h, "cget", "-text"}).str() == "Reintentar") reint = h.str();

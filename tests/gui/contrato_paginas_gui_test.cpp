@@ -454,7 +454,7 @@ class PaginasConTeclado : public VentanaMedios {
       p.raices = [this] { return std::vector<std::string>{a->multivista()->ventana()}; };
       p.teclado_dentro = [this] { return !a->multivista()->ventana().empty() && teclado_x::con_teclado(a->multivista()->ventana()); };
       // Return on the cell heard is its click, which leaves it heard.
-      p.igual_al_pulsar = [this](const std::string& w) {
+      p.igual_al_pulsar = [](const std::string& w) {
         return tk::existe(w) && texto_o_nada(w).find("se escucha") != std::string::npos ? std::string("it is heard already")
                                                                                      : std::string();
       };

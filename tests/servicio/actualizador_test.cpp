@@ -322,7 +322,7 @@ TEST_F(Descarga, AntesDePedir) {
   }
   // One byte short of twice the size plus 50 MiB.
   info.url = srv.url("/k.exe");
-  srv.responder("/k.exe", {.cuerpo = cuerpo});
+  srv.responder("/k.exe", fakes::Guion{.cuerpo = cuerpo});
   libre = 2 * cuerpo.size() + 52'428'800 - 1;
   try {
     actualizador::descargar(info, {}, {}, op);
@@ -356,7 +356,7 @@ TEST_F(Descarga, AntesDePedir) {
 
 TEST_F(Descarga, CancelarEnMedio) {
   // The body trickles so that the cancel lands in the middle of it (the pause paces the fake).
-  srv.responder("/k.exe", {.cuerpo = cuerpo, .trozo = 16384, .pausa = std::chrono::milliseconds(20)});
+  srv.responder("/k.exe", fakes::Guion{.cuerpo = cuerpo, .trozo = 16384, .pausa = std::chrono::milliseconds(20)});
   std::atomic<bool> cancelar{false};
   std::int64_t visto = 0;
   try {
