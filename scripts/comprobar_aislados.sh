@@ -44,9 +44,48 @@ ESTANDAR = """#include <algorithm>
 """
 JSON = "#include <nlohmann/json.hpp>\n"
 PRUEBAS = "#include <gtest/gtest.h>\n"
+# The library templates that most files instantiate, instantiated once in the precompiled header
+# instead of in every parse (it keeps them): this declares nothing a file could lean on but a
+# namespace of its own.
+USO_JSON = """namespace kuvo_aislados_pch {
+template <class J> inline void usar_json() {
+  J j = J::parse(std::string()), o = J::object(), a = J::array();
+  (void)J::parse(std::string_view());
+  (void)J::parse(std::string(), nullptr, false);
+  j["a"] = 1; j["b"] = "x"; j["c"] = std::string(); j["d"] = true; j["e"] = 1.5; j["f"] = nullptr;
+  j["g"] = static_cast<long long>(1); j["h"] = std::size_t{1}; j["i"] = std::vector<std::string>{};
+  a.push_back(j); a.push_back(1); a.push_back("x"); a.push_back(std::string()); a.emplace_back(o);
+  (void)j.dump(); (void)j.dump(2);
+  (void)j.template get<std::string>(); (void)j.template get<int>(); (void)j.template get<bool>();
+  (void)j.template get<double>(); (void)j.template get<long long>(); (void)j.template get<std::int64_t>();
+  (void)j.value("k", std::string()); (void)j.value("k", 0); (void)j.value("k", false); (void)j.value("k", 0.0);
+  (void)j.value("k", "");
+  for (auto& [k, v] : j.items()) (void)v;
+  for (const auto& v : a) (void)v.is_string();
+  (void)j.contains("k"); (void)j.find("k"); (void)j.at("k"); (void)j.size(); (void)(j == o); (void)j.is_object();
+}
+inline void usar() {
+  usar_json<nlohmann::json>();
+  usar_json<nlohmann::ordered_json>();
+  nlohmann::json a = nlohmann::ordered_json(); nlohmann::ordered_json b = a; (void)b;
+}
+}  // namespace kuvo_aislados_pch
+"""
+USO_PRUEBAS = """namespace kuvo_aislados_pch {
+inline void usar_pruebas() {
+  int i = 0; std::size_t n = 0; std::string s; bool b = false; double d = 0; long long l = 0;
+  EXPECT_EQ(i, 0); EXPECT_EQ(n, 0u); EXPECT_EQ(s, ""); EXPECT_EQ(s, s); EXPECT_EQ(b, false);
+  EXPECT_EQ(l, 0); EXPECT_NE(i, 1); EXPECT_GT(n, 0u); EXPECT_LT(i, 1); EXPECT_GE(i, 0); EXPECT_LE(i, 0);
+  EXPECT_DOUBLE_EQ(d, 0.0); EXPECT_NEAR(d, 0.0, 1.0); EXPECT_TRUE(b); EXPECT_FALSE(b);
+  EXPECT_EQ(std::vector<std::string>{}, std::vector<std::string>{}); EXPECT_STREQ(s.c_str(), "");
+  ASSERT_TRUE(testing::AssertionSuccess()) << s; SCOPED_TRACE(s);
+}
+}  // namespace kuvo_aislados_pch
+"""
 # What each kind of file gets precompiled: the bigger header costs more to load than a small
 # file takes to parse, so each file gets the smallest one that covers what it includes.
-PRECOMPILADAS = {"std": ESTANDAR, "json": ESTANDAR + JSON, "pruebas": ESTANDAR + JSON + PRUEBAS}
+PRECOMPILADAS = {"std": ESTANDAR, "json": ESTANDAR + JSON + USO_JSON,
+                 "pruebas": ESTANDAR + JSON + USO_JSON + PRUEBAS + USO_PRUEBAS}
 
 def sin_salida(orden, fuente):
     """The command line without its launcher, its input, its output and its dependency file,
