@@ -253,11 +253,20 @@ void Ajustes::_armar() {
   // keyboard back to the same button made again.
   std::string abridor;
   EnFila vuelta;
+  // While another program holds the desktop's keyboard, the widget this window gives it back to
+  // when it returns.
+  bool sin_teclado = false;
   try {
     const std::string f = tk::llamar({"focus"}).str();
+    std::string g = f;
+    if (f.empty()) {
+      const std::string l = tk::llamar({"focus", "-lastfor", Obj(ab->top)}).str();
+      sin_teclado = tk::dentro_de(l, ab->izq) || tk::dentro_de(l, ab->der);
+      if (sin_teclado) g = l;
+    }
     foco_perdido =
-        !f.empty() && (tk::dentro_de(f, ab->izq) || tk::dentro_de(f, ab->der)) && f != ab->izq && f != ab->der;
-    if (foco_perdido && tk::dentro_de(f, ab->der)) foco = en_fila(f);
+        !g.empty() && (tk::dentro_de(g, ab->izq) || tk::dentro_de(g, ab->der)) && g != ab->izq && g != ab->der;
+    if (foco_perdido && tk::dentro_de(g, ab->der)) foco = en_fila(g);
     if (tk::dentro_de(f, ab->top)) ab->abridor.clear();
     if (!f.empty() && !tk::dentro_de(f, ab->top)) {
       std::string l = tk::llamar({"focus", "-lastfor", Obj(ab->top)}).str();
@@ -436,10 +445,12 @@ void Ajustes::_armar() {
     const std::string boton = mismo_boton(foco);
     const std::string destino = !foco_rail.empty() ? foco_rail : boton;
     if (!destino.empty()) {
+      // Without the desktop's keyboard, Tk keeps it as the window's widget for when it returns.
       tk::llamar({"focus", Obj(destino)});
       // The widget made again is the window's place for the keyboard: the bare window's own
       // focus, which Tk gives it when the old widget dies, comes back here, not to the search box.
-      if (foco_perdido) app_.emergentes()->dar_teclado(ab->top, destino);
+      // Handed over only while the program has the keyboard: it would take it from the other one.
+      if (foco_perdido && !sin_teclado) app_.emergentes()->dar_teclado(ab->top, destino);
     } else if (foco_perdido) {
       tk::llamar({"focus", Obj(ab->entrada)});
     }

@@ -12,6 +12,7 @@
 #include "reproduccion/ventana/superficie.h"
 #include "reproduccion/ventana/vlc.h"
 #include "texto/unicode.h"
+#include "ui/ajustes.h"
 #include "ui/barra_superior.h"
 #include "ui/btn.h"
 #include "ui/emergentes.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -592,6 +594,60 @@ TEST_F(Emergentes_, OtroProgramaConElTecladoCierraElMenuYMarcaLaAusencia) {
   }, 5000));
   EXPECT_TRUE(bombear_hasta([&] { return em().fuera_desde() == 0.0; }, 5000));
   EXPECT_GT(desde, 0.0);
+  XDestroyWindow(d, otra);
+  XCloseDisplay(d);
+}
+
+// The settings made again while another program has the keyboard (a change of what "Mi cuenta"
+// shows): the window keeps the button it was on, made again, for the keyboard's return, not the
+// search box.
+TEST_F(Emergentes_, LosAjustesRehechosConElTecladoEnOtroProgramaLoDevuelvenASuBoton) {
+  ASSERT_NO_FATAL_FAILURE(abrir_conectado());
+  const std::string aj = a->ajustes()->ventana_ajustes("Mi cuenta");
+  ASSERT_FALSE(aj.empty());
+  std::function<std::string(const std::string&)> salir = [&](const std::string& raiz) {
+    for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
+      try {
+        if (tk::llamar({h, "cget", "-text"}).str() == "Cerrar sesión" && tk::llamar({h, "cget", "-takefocus"}).str() == "1")
+          return h.str();
+      } catch (const tk::Error&) {
+      }
+      if (std::string r = salir(h.str()); !r.empty()) return r;
+    }
+    return std::string();
+  };
+  const std::string b = salir(aj);
+  ASSERT_FALSE(b.empty());
+  ASSERT_TRUE(bombear_hasta([&] {
+    tk::llamar({"focus", "-force", b});
+    tk::actualizar();
+    return tk::llamar({"focus"}).str() == b;
+  }, 5000));
+  const std::string id = tk::llamar({"winfo", "id", b}).str();
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_TRUE(d);
+  const Window otra = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 80, 80, 0, 0, 0);
+  XMapWindow(d, otra);
+  XSync(d, False);
+  ASSERT_TRUE(bombear_hasta([&] {
+    XWindowAttributes at{};
+    XGetWindowAttributes(d, otra, &at);
+    if (at.map_state != IsViewable) return false;
+    XSetInputFocus(d, otra, RevertToParent, CurrentTime);
+    XSync(d, False);
+    return tk::llamar({"focus"}).str().empty();
+  }, 5000));
+  // The search box's variable written again makes the page again, as any change it shows does.
+  const std::string var = tk::llamar({a->ajustes()->buscador(), "cget", "-textvariable"}).str();
+  tk::llamar({"set", var, tk::llamar({"set", var}).str()});
+  tk::actualizar();
+  const std::string rehecho = salir(aj);
+  ASSERT_FALSE(rehecho.empty());
+  EXPECT_NE(tk::llamar({"winfo", "id", rehecho}).str(), id) << "the page was made again";
+  EXPECT_TRUE(tk::llamar({"focus"}).str().empty()) << "the other program keeps the keyboard";
+  // What the window gives the keyboard back to when the desktop returns it (a window manager
+  // hands a window its own last focus); the bare window would pass it on to the search box.
+  EXPECT_EQ(tk::llamar({"focus", "-lastfor", aj}).str(), rehecho);
   XDestroyWindow(d, otra);
   XCloseDisplay(d);
 }
