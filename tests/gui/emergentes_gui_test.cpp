@@ -5,6 +5,7 @@
 // a typo.
 #include "emergentes_por_dentro.h"
 #include "ventana_medios.h"
+#include "gui/otro_programa.h"
 #include "soporte/procesos.h"
 #include <cstdio>
 
@@ -17,8 +18,6 @@
 #include "ui/btn.h"
 #include "ui/emergentes.h"
 #include "ui/pagina_conexion.h"
-
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -570,19 +569,8 @@ TEST_F(Emergentes_, OtroProgramaConElTecladoCierraElMenuYMarcaLaAusencia) {
   ASSERT_TRUE(em().menu_abierto());
   ASSERT_EQ(em().fuera_desde(), 0.0);
   // Another program's window takes the keyboard.
-  Display* d = XOpenDisplay(nullptr);
-  ASSERT_TRUE(d);
-  const Window otra = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 80, 80, 0, 0, 0);
-  XMapWindow(d, otra);
-  XSync(d, False);
-  ASSERT_TRUE(bombear_hasta([&] {
-    XWindowAttributes at{};
-    XGetWindowAttributes(d, otra, &at);
-    if (at.map_state != IsViewable) return false;
-    XSetInputFocus(d, otra, RevertToParent, CurrentTime);
-    XSync(d, False);
-    return tk::llamar({"focus"}).str().empty();
-  }, 5000));
+  OtroPrograma otra;
+  ASSERT_TRUE(otra.tomar_teclado([] { return tk::llamar({"focus"}).str().empty(); }, std::chrono::milliseconds(5000)));
   // (The stay-on-top state of borderless windows needs a window manager to show.)
   EXPECT_TRUE(bombear_hasta([&] { return !em().menu_abierto() && em().fuera_desde() > 0; }, 5000));
   const double desde = em().fuera_desde();
@@ -594,8 +582,6 @@ TEST_F(Emergentes_, OtroProgramaConElTecladoCierraElMenuYMarcaLaAusencia) {
   }, 5000));
   EXPECT_TRUE(bombear_hasta([&] { return em().fuera_desde() == 0.0; }, 5000));
   EXPECT_GT(desde, 0.0);
-  XDestroyWindow(d, otra);
-  XCloseDisplay(d);
 }
 
 // The settings made again while another program has the keyboard (a change of what "Mi cuenta"
@@ -624,19 +610,8 @@ TEST_F(Emergentes_, LosAjustesRehechosConElTecladoEnOtroProgramaLoDevuelvenASuBo
     return tk::llamar({"focus"}).str() == b;
   }, 5000));
   const std::string id = tk::llamar({"winfo", "id", b}).str();
-  Display* d = XOpenDisplay(nullptr);
-  ASSERT_TRUE(d);
-  const Window otra = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 80, 80, 0, 0, 0);
-  XMapWindow(d, otra);
-  XSync(d, False);
-  ASSERT_TRUE(bombear_hasta([&] {
-    XWindowAttributes at{};
-    XGetWindowAttributes(d, otra, &at);
-    if (at.map_state != IsViewable) return false;
-    XSetInputFocus(d, otra, RevertToParent, CurrentTime);
-    XSync(d, False);
-    return tk::llamar({"focus"}).str().empty();
-  }, 5000));
+  OtroPrograma otra;
+  ASSERT_TRUE(otra.tomar_teclado([] { return tk::llamar({"focus"}).str().empty(); }, std::chrono::milliseconds(5000)));
   // The search box's variable written again makes the page again, as any change it shows does.
   const std::string var = tk::llamar({a->ajustes()->buscador(), "cget", "-textvariable"}).str();
   tk::llamar({"set", var, tk::llamar({"set", var}).str()});
@@ -648,8 +623,6 @@ TEST_F(Emergentes_, LosAjustesRehechosConElTecladoEnOtroProgramaLoDevuelvenASuBo
   // What the window gives the keyboard back to when the desktop returns it (a window manager
   // hands a window its own last focus); the bare window would pass it on to the search box.
   EXPECT_EQ(tk::llamar({"focus", "-lastfor", aj}).str(), rehecho);
-  XDestroyWindow(d, otra);
-  XCloseDisplay(d);
 }
 
 

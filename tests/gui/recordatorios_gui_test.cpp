@@ -7,6 +7,7 @@
 #include "deportes/ventana/pagina_guia.h"
 #include "fakes/systemd_falso.h"
 #include "gui/gestos.h"
+#include "gui/otro_programa.h"
 #include "perfiles/ventana/recordatorios.h"
 #include "plataforma/hilo_suelto.h"
 #include "plataforma/ventana_forma.h"
@@ -172,18 +173,8 @@ TEST_F(RecordatoriosConCuenta, UnAvisoConOtroProgramaDelanteMarcaLaBarra) {
   };
   EXPECT_FALSE(marcada());
   // Another program's window takes the keyboard.
-  Display* d = XOpenDisplay(nullptr);
-  ASSERT_NE(d, nullptr);
-  const Window otra = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 40, 40, 0, 0, 0);
-  XMapRaised(d, otra);
-  XSync(d, False);
-  ASSERT_TRUE(bombear_hasta([&] {
-    XWindowAttributes at{};
-    XGetWindowAttributes(d, otra, &at);
-    if (at.map_state == IsViewable) XSetInputFocus(d, otra, RevertToParent, CurrentTime);
-    XSync(d, False);
-    return !RecordatoriosPorDentro(r).app_activa();
-  }, 10000));
+  OtroPrograma otra;
+  ASSERT_TRUE(otra.tomar_teclado([&] { return !RecordatoriosPorDentro(r).app_activa(); }, std::chrono::milliseconds(10000)));
 
   RecordatoriosPorDentro(r).recordar_tic();
   ASSERT_EQ(r.toasts().size(), 1u);
@@ -192,8 +183,6 @@ TEST_F(RecordatoriosConCuenta, UnAvisoConOtroProgramaDelanteMarcaLaBarra) {
   clic(boton(t + ".c.b", "Ver canales"));
   EXPECT_EQ(a->navegacion()->seccion(), Seccion::guia);
   EXPECT_FALSE(marcada());
-  XDestroyWindow(d, otra);
-  XCloseDisplay(d);
 }
 
 TEST_F(RecordatoriosConCuenta, DiezMinutosAntesYSuBotonAbreLaGuia) {
