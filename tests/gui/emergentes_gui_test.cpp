@@ -5,6 +5,7 @@
 // a typo.
 #include "emergentes_por_dentro.h"
 #include "ventana_medios.h"
+#include "gui/contrato.h"
 #include "gui/otro_programa.h"
 #include "soporte/procesos.h"
 #include <cstdio>
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -591,17 +591,7 @@ TEST_F(Emergentes_, LosAjustesRehechosConElTecladoEnOtroProgramaLoDevuelvenASuBo
   ASSERT_NO_FATAL_FAILURE(abrir_conectado());
   const std::string aj = a->ajustes()->ventana_ajustes("Mi cuenta");
   ASSERT_FALSE(aj.empty());
-  std::function<std::string(const std::string&)> salir = [&](const std::string& raiz) {
-    for (const auto& h : tk::llamar({"winfo", "children", raiz}).elementos()) {
-      try {
-        if (tk::llamar({h, "cget", "-text"}).str() == "Cerrar sesión" && tk::llamar({h, "cget", "-takefocus"}).str() == "1")
-          return h.str();
-      } catch (const tk::Error&) {
-      }
-      if (std::string r = salir(h.str()); !r.empty()) return r;
-    }
-    return std::string();
-  };
+  const auto salir = [](const std::string& raiz) { return contrato::boton_con(raiz, "Cerrar sesión"); };
   const std::string b = salir(aj);
   ASSERT_FALSE(b.empty());
   ASSERT_TRUE(bombear_hasta([&] {

@@ -46,16 +46,8 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libdbus\n";
 }
 
-// GCC names the address sanitizer by a macro, clang by a feature test.
-#if defined(__SANITIZE_ADDRESS__)
-#define KUVO_CON_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KUVO_CON_ASAN 1
-#endif
-#endif
-
-#ifdef KUVO_CON_ASAN
+// The build says so for clang, which has no macro of its own for it.
+#if defined(__SANITIZE_ADDRESS__) || defined(KUVO_ENLAZA_ASAN)
 #include <dlfcn.h>
 #include <link.h>
 
