@@ -9,7 +9,10 @@
 # precompiled, once per set of build options (the programs of a tree share it), with the JSON
 # library and the test framework for a file whose own includes reach them (the closure of its
 # quoted includes, read as text), so a missing include of theirs goes unseen: every other
-# header a file uses it must include itself.
+# header a file uses it must include itself. A header of ours that a file reads before any line
+# of its own (its first include, that header's first, and so on, with only system headers before
+# each) also comes precompiled, on top, when three files of a build line share it: it is read
+# first either way, so the file sees the same.
 # The parse is clang's, with the tree's own flags: its precompiled headers keep the templates
 # they instantiate, where GCC's make every file instantiate them again, and it takes half the
 # time. Both read the same standard library headers, so a missing include shows alike.
@@ -192,6 +195,51 @@ for e in json.load(open(lotes)):
 
 por_numero = {g[0]: g for g in grupos.values()}
 
+COMENTARIOS = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
+DIRECTIVA = re.compile(r'\s*#\s*(\w+)\s*(.*)')
+primeras = {}
+
+def primera_propia(ruta, rutas):
+    """The first header of ours that this file includes before any line of its own, with only
+    system headers before it; None when code or another directive comes first."""
+    ruta = os.path.realpath(ruta)
+    if ruta in primeras:
+        return primeras[ruta]
+    primeras[ruta] = None
+    try:
+        texto = COMENTARIOS.sub(" ", open(ruta, errors="replace").read())
+    except OSError:
+        return None
+    r = None
+    for l in texto.splitlines():
+        if not l.strip():
+            continue
+        d = DIRECTIVA.match(l)
+        if not d or d.group(1) not in ("include", "pragma") or (d.group(1) == "pragma" and d.group(2).strip() != "once"):
+            break
+        m = INCLUDE.match(l)
+        if not m:
+            continue
+        if m.group(1) == "<":
+            continue
+        hallados = [os.path.realpath(c) for c in (os.path.join(x, m.group(2)) for x in [os.path.dirname(ruta)] + rutas)
+                    if os.path.isfile(c)]
+        if hallados and all(h == hallados[0] for h in hallados):
+            r = hallados[0]
+        break
+    primeras[ruta] = r
+    return r
+
+def cadena(ruta, rutas):
+    """The headers of ours that the compiler reads, each whole, before anything else of ours:
+    the file's first own include, that header's, and so on. Precompiling any of them before the
+    file changes nothing it sees."""
+    r, h = [], primera_propia(ruta, rutas)
+    while h and h not in r:
+        r.append(h)
+        h = primera_propia(h, rutas)
+    return r
+
 # Macros of the project and of libraries that no precompiled header includes: each parse gets
 # them on its own command line, after the libraries, which never read them.
 AJENAS = ("KUVO_", "BOOST_", "SIMDJSON_", "CPPHTTPLIB_")
@@ -230,15 +278,46 @@ def precompilar(uso):
     if r.returncode:
         sys.exit(f"comprobar_aislados: no se pudo precompilar {h}:\n{r.stderr}")
 
+# A header of ours that at least three files of one build line read first comes precompiled
+# too, on top of their libraries: for each file, the highest such header of its chain.
+cuantas = {}
+cadenas = {(n, f): cadena(os.path.join(por_numero[n][2], f), por_numero[n][3]) for n, _, f in trabajo}
+for n, k, f in trabajo:
+    for h in cadenas[(n, f)]:
+        cuantas[(n, k, h)] = cuantas.get((n, k, h), 0) + 1
+propia_de = {(n, f): next((h for h in cadenas[(n, f)] if cuantas[(n, k, h)] >= 3), None) for n, k, f in trabajo}
+propias = sorted({(n, k, propia_de[(n, f)]) for n, k, f in trabajo if propia_de[(n, f)]})
+numero_propia = {p: i for i, p in enumerate(propias)}
+hechas = set()
+
+def cabecera_propia(p):
+    return os.path.join(tmp, f"propia_{numero_propia[p]}", "comun.h")
+
+def precompilar_propia(p):
+    """A header that does not compile after its libraries alone is left to each file's parse,
+    which tells it."""
+    n, k, h = p
+    _, base, carpeta, _ = por_numero[n]
+    c = cabecera_propia(p)
+    os.makedirs(os.path.dirname(c))
+    open(c, "w").write(f'#include "{h}"\n')
+    r = subprocess.run(base + ["-include-pch", cabecera(pch_de[n], k) + ".pch", "-fpch-instantiate-templates",
+                               "-x", "c++-header", c, "-o", c + ".pch"], cwd=carpeta, capture_output=True, text=True)
+    if not r.returncode:
+        hechas.add(p)
+
 def analizar(t):
     n, k, f = t
     _, base, carpeta, _ = por_numero[n]
-    r = subprocess.run(base + ["-include-pch", cabecera(pch_de[n], k) + ".pch", "-fsyntax-only", f],
+    p = (n, k, propia_de[(n, f)])
+    pch = cabecera_propia(p) if p in hechas else cabecera(pch_de[n], k)
+    r = subprocess.run(base + ["-include-pch", pch + ".pch", "-fsyntax-only", f],
                        cwd=carpeta, capture_output=True, text=True)
     return f, r.returncode, r.stderr
 
 with concurrent.futures.ThreadPoolExecutor(trabajos) as ex:
     list(ex.map(precompilar, usados))
+    list(ex.map(precompilar_propia, propias))
     fallos = [r for r in ex.map(analizar, trabajo) if r[1]]
 for f, _, err in fallos:
     sys.stdout.write(f"--- {f} no compila solo:\n{err}")
