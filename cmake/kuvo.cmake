@@ -26,6 +26,25 @@ macro(kuvo_codigo_de_prueba)
   endif()
 endmacro()
 
+# kuvo_estandar_precompilado(<target> [REUSE_FROM <target>]): in clang's sanitizer build, the
+# standard library headers that the one-file-at-a-time parse (scripts/comprobar_aislados.sh)
+# gives every file come precompiled to a program whose sources are compiled one by one (fuzz
+# harnesses, benchmarks), where they were most of each file's compile. As in that parse, a
+# missing include of one of them goes unseen there; the Release build compiles these files
+# without it.
+function(kuvo_estandar_precompilado destino)
+  cmake_parse_arguments(ARG "" "REUSE_FROM" "" ${ARGN})
+  if(NOT KUVO_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  if(ARG_REUSE_FROM)
+    target_precompile_headers(${destino} REUSE_FROM ${ARG_REUSE_FROM})
+  else()
+    target_precompile_headers(${destino} PRIVATE <algorithm> <atomic> <chrono> <cstdint> <filesystem> <functional>
+                              <map> <memory> <optional> <string> <string_view> <vector>)
+  endif()
+endfunction()
+
 # kuvo_aparte_del_lote(<files...>): a test file that opens a whole namespace of the program
 # for its tables (`using namespace x;` at file level) would open it for the files after it in
 # its batch too, so it compiles on its own.
