@@ -26,6 +26,11 @@ macro(kuvo_codigo_de_prueba)
   endif()
 endmacro()
 
+# The standard library headers that scripts/comprobar_aislados.sh precompiles for every file it
+# parses (its ESTANDAR), in the same order.
+set(KUVO_ESTANDAR_PRECOMPILADO <algorithm> <atomic> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
+    <optional> <string> <string_view> <vector>)
+
 # kuvo_estandar_precompilado(<target> [REUSE_FROM <target>]): in clang's sanitizer build, the
 # standard library headers that the one-file-at-a-time parse (scripts/comprobar_aislados.sh)
 # gives every file come precompiled to a program whose sources are compiled one by one (fuzz
@@ -40,8 +45,7 @@ function(kuvo_estandar_precompilado destino)
   if(ARG_REUSE_FROM)
     target_precompile_headers(${destino} REUSE_FROM ${ARG_REUSE_FROM})
   else()
-    target_precompile_headers(${destino} PRIVATE <algorithm> <atomic> <chrono> <cstdint> <filesystem> <functional>
-                              <map> <memory> <optional> <string> <string_view> <vector>)
+    target_precompile_headers(${destino} PRIVATE ${KUVO_ESTANDAR_PRECOMPILADO})
   endif()
 endfunction()
 
@@ -60,13 +64,13 @@ function(kuvo_aparte_del_lote)
   endforeach()
 endfunction()
 
-# kuvo_pruebas(<folder> DEPS <targets...> [PROCESADORES n] [PANTALLA_PROPIA]): one GoogleTest
-# program per folder of tests/, labelled with the folder; PROCESADORES is how many cores ctest
-# counts for each test; PANTALLA_PROPIA runs each test on an X display of its own. ctest runs
-# each suite as one test, in one process (cmake/pruebas_por_suite.cmake). The test command runs
-# them all under Xvfb.
+# kuvo_pruebas(<folder> DEPS <targets...> [PROCESADORES n] [PANTALLA_PROPIA] [PRECOMPILADO_PROPIO]):
+# one GoogleTest program per folder of tests/, labelled with the folder; PROCESADORES is how many
+# cores ctest counts for each test; PANTALLA_PROPIA runs each test on an X display of its own
+# (PRECOMPILADO_PROPIO below). ctest runs each suite as one test, in one process
+# (cmake/pruebas_por_suite.cmake). The test command runs them all under Xvfb.
 function(kuvo_pruebas nombre)
-  cmake_parse_arguments(ARG "PANTALLA_PROPIA" "PROCESADORES" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PANTALLA_PROPIA;PRECOMPILADO_PROPIO" "PROCESADORES" "DEPS" ${ARGN})
   file(GLOB fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${nombre}/*.cpp)
   if(NOT fuentes)
     return()
@@ -78,9 +82,20 @@ function(kuvo_pruebas nombre)
                              KUVO_BINARIOS="${CMAKE_BINARY_DIR}")
   target_link_libraries(pruebas_${nombre} PRIVATE ${ARG_DEPS} kuvo_pruebas_comun GTest::gtest GTest::gmock GTest::gtest_main)
   if(KUVO_PCH)
-    # GoogleTest and the JSON library are parsed once per test program instead of per file.
-    target_precompile_headers(pruebas_${nombre} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp> <chrono> <filesystem>
-                              <functional> <map> <memory> <string> <thread> <vector>)
+    # The standard library, the JSON library and GoogleTest are parsed once per test program
+    # instead of once per batch: the headers scripts/comprobar_aislados.sh precompiles for a test
+    # file, so the first file of a batch, which it does not parse again, is held to the same.
+    # One copy, made by the first test program, serves them all; PRECOMPILADO_PROPIO makes one
+    # for a program whose libraries change how the headers compile (-pthread).
+    get_property(primero GLOBAL PROPERTY KUVO_PRUEBAS_PRECOMPILADAS)
+    if(primero AND NOT ARG_PRECOMPILADO_PROPIO)
+      target_precompile_headers(pruebas_${nombre} REUSE_FROM ${primero})
+    else()
+      target_precompile_headers(pruebas_${nombre} PRIVATE ${KUVO_ESTANDAR_PRECOMPILADO} <nlohmann/json.hpp> <gtest/gtest.h>)
+      if(NOT ARG_PRECOMPILADO_PROPIO)
+        set_property(GLOBAL PROPERTY KUVO_PRUEBAS_PRECOMPILADAS pruebas_${nombre})
+      endif()
+    endif()
   endif()
   if(NOT ARG_PROCESADORES)
     set(ARG_PROCESADORES 1)

@@ -91,18 +91,24 @@ PRECOMPILADAS = {"std": ESTANDAR, "json": ESTANDAR + JSON + USO_JSON,
                  "pruebas": ESTANDAR + JSON + USO_JSON + PRUEBAS + USO_PRUEBAS}
 
 def sin_salida(orden, fuente):
-    """The command line without its launcher, its input, its output and its dependency file,
-    for the parsing compiler. GCC's own warning switches are unknown to it."""
+    """The command line without its launcher, its input, its output, its dependency file and
+    the build's own precompiled header (the parse brings the same headers precompiled), for the
+    parsing compiler. GCC's own warning switches are unknown to it."""
     if orden and orden[0].endswith("ccache"):
         orden = orden[1:]
-    r, saltar = [COMPILADOR], False
-    for a in orden[1:]:
+    r, saltar, i = [COMPILADOR], False, 1
+    while i < len(orden):
+        a = orden[i]
         if saltar:
             saltar = False
+        elif a == "-Xclang" and orden[i + 1:i + 3] in (["-include-pch", "-Xclang"], ["-include", "-Xclang"]) and \
+                i + 3 < len(orden) and os.path.basename(orden[i + 3]).startswith("cmake_pch"):
+            i += 3
         elif a in ("-o", "-MF", "-MT"):
             saltar = True
-        elif a not in ("-c", "-MD", "-MMD", fuente):
+        elif a not in ("-c", "-MD", "-MMD", "-Winvalid-pch", fuente):
             r.append(a)
+        i += 1
     return r + ["-Wno-unknown-warning-option"]
 
 ya_solos = set()

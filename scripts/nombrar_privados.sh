@@ -28,8 +28,14 @@ fuentes = raiz + "/src/"
 CONFIG = ("{Checks: '-*,readability-identifier-naming', CheckOptions: ["
           "{key: readability-identifier-naming.PrivateMemberSuffix, value: '_'},"
           "{key: readability-identifier-naming.PrivateMethodPrefix, value: '_'}]}")
+# clang-tidy reads the tree's command lines without its precompiled header, which its own clang
+# could not load: each file includes those headers itself.
 entradas = json.load(open(base))
-arbol = os.path.dirname(base)
+for e in entradas:
+    e["command"] = re.sub(r" -Winvalid-pch| -Xclang -include(-pch)? -Xclang \S*cmake_pch\S*", "", e["command"])
+arbol = f"{tmp}/ordenes"
+os.mkdir(arbol)
+json.dump(entradas, open(f"{arbol}/compile_commands.json", "w"))
 
 def uno(i, e):
     salida = f"{tmp}/{i}.yaml"
