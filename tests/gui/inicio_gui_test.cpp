@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <chrono>
 #include <functional>
@@ -48,7 +49,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 using nucleo::bombear_durante;
 using nucleo::bombear_hasta;
@@ -864,6 +868,36 @@ TEST_F(InicioApp, ElEscudoHalladoEnLineaSigueEnElProximoInicio) {
   api.fallar(std::string(fakes::RUTA_BUSQUEDA), {.estado = 500}, 1000);
   ASSERT_NO_FATAL_FAILURE(abrir());
   EXPECT_EQ(a->guia()->buscar_escudo("Deportes Raros", ""), url);
+}
+
+// A crest the search has no logo of is asked of the back end the user named, by the
+// environment or by the settings, not of the built-in one.
+TEST_F(InicioApp, ElEscudoSinLogoSePideAlBackEndNombrado) {
+  api.demorar(std::chrono::milliseconds(0));
+  api.equipos("Deportes Sin Logo", R"({"results": []})");
+  auto pedidas = std::make_shared<std::atomic<int>>(0);
+  api.fijar(std::string(fakes::RUTA_FICHA), [pedidas](const fakes::Registro& r) {
+    for (const auto& [k, v] : r.consulta)
+      if (k == "equipo" && v == "Deportes Sin Logo") ++*pedidas;
+    return fakes::json("{}");
+  });
+  const std::vector<std::pair<const char*, std::function<void()>>> casos = {
+      {"entorno", [&] { poner_entorno("KUVO_BACKEND", api.url()); }},
+      {"ajustes", [&] {
+         poner_entorno("KUVO_BACKEND", "");
+         std::ofstream(app::CONFIG_FILE) << nlohmann::json{{"backend", api.url()}}.dump();
+       }},
+  };
+  for (const auto& [nombre, preparar] : casos) {
+    SCOPED_TRACE(nombre);
+    preparar();
+    const int antes = *pedidas;
+    entrar();
+    EXPECT_EQ(a->guia()->buscar_escudo("Deportes Sin Logo", ""), "");
+    EXPECT_TRUE(bombear_hasta([&] { return *pedidas == antes + 1; }, 20000)) << "asked of the named back end";
+    a.reset();
+  }
+  EXPECT_EQ(log().find("escudos"), std::string::npos) << log();
 }
 
 TEST_F(InicioApp, CampanaYPunteroSobreUnaTarjeta) {

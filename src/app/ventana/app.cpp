@@ -118,6 +118,16 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
   estilos();
   // The settings, read once: the features read them from their first use on.
   cfg_ = std::make_unique<app::CfgPerfil>(_leer_config());
+  // The Xtream server and the back end, before a feature keeps a copy: the environment, then
+  // the settings file, then the built-in hosts that never resolve.
+  for (auto [clave, entorno, destino] : {std::tuple{"servidor", "KUVO_SERVIDOR", &app::SERVIDOR},
+                                         std::tuple{"backend", "KUVO_BACKEND", &app::BACKEND}}) {
+    try {
+      if (auto d = sesion::direccion_configurada(cfg_->get(clave), std::getenv(entorno), clave)) *destino = *d;
+    } catch (const std::invalid_argument& e) {
+      app::log_error(e.what());
+    }
+  }
   // The picture engine's module loads now that the splash is up, here and before any worker
   // can ask for a picture: a worker still opening it when a short run ends would hold the
   // loader's lock through the exit.
@@ -211,16 +221,6 @@ App::App() : dueno_(std::make_unique<tk::Dueno>()) {
     if (s == Seccion::inicio && inicio_) inicio_->refrescar_home();
   });
   navegacion_->enganchar();
-  // The Xtream server and the back end: the environment, then the settings file, then the
-  // built-in hosts that never resolve.
-  for (auto [clave, entorno, destino] : {std::tuple{"servidor", "KUVO_SERVIDOR", &app::SERVIDOR},
-                                         std::tuple{"backend", "KUVO_BACKEND", &app::BACKEND}}) {
-    try {
-      if (auto d = sesion::direccion_configurada(cfg_->get(clave), std::getenv(entorno), clave)) *destino = *d;
-    } catch (const std::invalid_argument& e) {
-      app::log_error(e.what());
-    }
-  }
   cfg_->migrar_recordatorios();
   hora_chile::fijar_desfase_sync(cfg_->get("sync_desfase"));
   try {
