@@ -445,6 +445,9 @@ void Ajustes::_armar() {
     const std::string boton = mismo_boton(foco);
     const std::string destino = !foco_rail.empty() ? foco_rail : boton;
     if (!destino.empty()) {
+      // A widget not yet mapped would take the focus only once it shows, and a rebuild before
+      // then would find the keyboard on the bare window: laid out first.
+      if (!tk::llamar({"winfo", "ismapped", Obj(destino)}).booleano()) tk::actualizar(true);
       // Without the desktop's keyboard, Tk keeps it as the window's widget for when it returns.
       tk::llamar({"focus", Obj(destino)});
       // The widget made again is the window's place for the keyboard: the bare window's own

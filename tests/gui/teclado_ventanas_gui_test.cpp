@@ -385,6 +385,15 @@ TEST_F(TecladoVentanas, UnBotonQueCambiaDeTextoGuardaElTeclado) {
   std::string cambiar;
   ASSERT_TRUE(bombear_hasta([&] { return !(cambiar = con_texto(aj, "Cambiar PIN…")).empty(); }, 3000));
   EXPECT_TRUE(bombear_hasta([&] { return foco() == cambiar; }, 3000)) << "the keyboard went to " << foco();
+
+  // Made again twice before the window is next drawn (a busy machine): the second rebuild
+  // still finds the keyboard on the row.
+  a->cfg()->set("pin_parental", "");
+  a->ajustes()->refrescar();
+  a->cfg()->set("pin_parental", "guardado");
+  a->ajustes()->refrescar();
+  ASSERT_TRUE(bombear_hasta([&] { return !(cambiar = con_texto(aj, "Cambiar PIN…")).empty(); }, 3000));
+  EXPECT_TRUE(bombear_hasta([&] { return foco() == cambiar; }, 3000)) << "the keyboard went to " << foco();
 }
 
 // A profile switched by keys from the settings' "Perfiles" row, in each category that has the
