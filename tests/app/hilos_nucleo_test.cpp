@@ -88,10 +88,16 @@ TEST(Pool, SusHilosSonLosQueSuTrabajoPide) {
     return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator());
   };
   const auto antes = hilos();
-  app::Pool p(4);
-  EXPECT_EQ(hilos(), antes) << "no thread before the first task";
+  // Outlives the pool's threads, and is opened however the case ends, before the pool waits
+  // for its tasks.
   Pestillo pestillo;
   std::atomic<int> empezadas{0};
+  app::Pool p(4);
+  struct Abrir {
+    Pestillo& p;
+    ~Abrir() { p.abrir(); }
+  } abrir{pestillo};
+  EXPECT_EQ(hilos(), antes) << "no thread before the first task";
   const auto retenida = [&] {
     ++empezadas;
     pestillo.esperar();
@@ -102,7 +108,6 @@ TEST(Pool, SusHilosSonLosQueSuTrabajoPide) {
   ASSERT_TRUE(p.enviar(retenida));
   ASSERT_TRUE(soporte::esperar([&] { return empezadas == 3; }, soporte::PLAZO, "la tercera tarea empezada"));
   EXPECT_EQ(hilos(), antes + 3);
-  pestillo.abrir();
 }
 
 TEST(Pool, ApagadoRechazaYDescartaLoQueEspera) {
