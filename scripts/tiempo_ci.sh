@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # How long CI takes from cold on a two-core machine: clones the committed HEAD afresh, runs
-# .ci/run in it on cores 0 and 1 with ccache off, and prints
+# .ci/run in it on cores 0 and 1 (or the two that KUVO_NUCLEOS names, "2,3") with ccache off,
+# and prints
 #   ci_frio_2nucleos_s <seconds>
 # then the time of each phase (build; the tests, beside which the ThreadSanitizer tree, the
 # Release demo build and the parse of files on their own; what the ThreadSanitizer build still
@@ -28,7 +29,7 @@ export CCACHE_DISABLE=1 BASH_XTRACEFD=9 BASH_ENV="$tmp/trazar.sh"
 inicio=$EPOCHREALTIME
 (
   cd "$tmp/kuvo" || exit 1
-  exec taskset -c 0,1 ./.ci/run
+  exec taskset -c "${KUVO_NUCLEOS:-0,1}" ./.ci/run
 ) >"$tmp/salida.log" 2>&1
 rc=$?
 fin=$EPOCHREALTIME
