@@ -600,7 +600,9 @@ void Reproductor::cerrar(const std::string& motivo) {
       // The player's listener failed at its end: the end itself still happens.
     }
   }
-  pool_->enviar([this] { _recoger(); });
+  // A player going away takes its pool with it: a close still running then asks it for nothing.
+  std::lock_guard l(cerrojo_);
+  if (!parar_) pool_->enviar([this] { _recoger(); });
 }
 
 // A browser whose window went ends soon after: it is reaped then, not left a zombie until the

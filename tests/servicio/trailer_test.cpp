@@ -488,6 +488,20 @@ TEST_F(ReproductorTrailer, SinChromiumLaPaginaQueCallaCuentaComoCerrada) {
   }
 }
 
+// A player that goes while its closing callback still runs (the card left as the trailer ends):
+// the close ends with it, and nothing is asked of the player's pool once it is going.
+TEST_F(ReproductorTrailer, SeVaMientrasSuCierreAvisa) {
+  auto r = hacer(false);
+  std::atomic<bool> avisando{false};
+  ASSERT_TRUE(r->abrir("dQw4w9WgXcQ", "T", {0, 0, 640, 360}, [&](const std::string&) {
+    avisando = true;
+    std::this_thread::sleep_for(300ms);
+  }));
+  r->cerrar_en_fondo("fuera");
+  ASSERT_TRUE(soporte::esperar([&] { return avisando.load(); }, 5s));
+  r.reset();
+}
+
 // The overlaid mode starts Chromium with its own profile, and the profile's lock goes only
 // when the process it names is gone. A browser that ends without a window is told as such.
 TEST_F(ReproductorTrailer, ChromiumConPerfilPropioYCerrojoHuerfano) {
