@@ -338,6 +338,58 @@ TEST_F(TrasLaMascara, DetenerMuestraElTextoSobreElVideo) {
   }, 10000)) << falta;
 }
 
+// The columns' key over what is on screen, a paused picture or a film's card: the columns come and
+// go beside it, and nothing it shows is taken off the screen and put back (a blink, or a paused
+// picture gone black) on the way.
+using PanelesSobreLoMostrado = PaginasDelRail;
+TEST_F(PanelesSobreLoMostrado, NadaDeLoMostradoSeQuitaDeLaPantalla) {
+  enum class Que_ { pausa, ficha };
+  for (const Que_ caso : {Que_::pausa, Que_::ficha}) {
+    SCOPED_TRACE(caso == Que_::pausa ? "a paused channel" : "a film's card");
+    std::string raiz;
+    if (caso == Que_::pausa) {
+      ASSERT_NO_FATAL_FAILURE(entrar(Desde::pausa));
+      raiz = b().col_video();
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ir(Seccion::peliculas));
+      ASSERT_TRUE(bombear_hasta([&] {
+        tk::actualizar(true);
+        return nav().datos().at(Seccion::peliculas).cargado && !nav().lista_mostrada().entradas.empty() &&
+               !b().lista_items()->pendiente();
+      }, 30000));
+      tk::llamar({"event", "generate", b().lista_items()->cv(), "<Button-1>", "-x", 80, "-y", 100});
+      ASSERT_TRUE(bombear_hasta([&] {
+        return a->detalle()->item_abierto() && mapeado(b().f_detalle() + ".cv.act");
+      }, 20000));
+      raiz = b().f_detalle();
+    }
+    tk::actualizar();
+    const bool antes = nav().paneles();
+    std::vector<std::string> quitados;
+    tk::Dueno d;
+    d.enlazar("all", "<Unmap>", [&](const tk::Evento& e) {
+      if (e.W == raiz || e.W.starts_with(raiz + ".") || raiz.starts_with(e.W + ".")) quitados.push_back(e.W);
+    });
+    for (int vez = 0; vez < 2; ++vez) {
+      tecla(Que::paneles);
+      ASSERT_TRUE(bombear_hasta([&] { return nav().paneles() == (vez == 0 ? !antes : antes); }, 10000));
+      nucleo::bombear_durante(500);
+      EXPECT_EQ(quitados, std::vector<std::string>{}) << "after the key's press " << vez + 1;
+      quitados.clear();
+      if (caso == Que_::pausa) {
+        // The paused picture fills its new size, still in the middle.
+        std::string falta;
+        EXPECT_TRUE(bombear_hasta([&] {
+          falta = que_falta(Seccion::vivo, Desde::pausa);
+          return falta.empty();
+        }, 10000)) << falta;
+      } else {
+        EXPECT_TRUE(mapeado(b().f_detalle() + ".cv.act"));
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Desde, PaginasDelRail,
                          ::testing::Values(Desde::vivo, Desde::pelicula, Desde::episodio, Desde::pausa, Desde::detenido,
                                            Desde::episodio_detenido, Desde::multivista, Desde::mascara, Desde::sin_paneles,

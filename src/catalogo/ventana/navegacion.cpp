@@ -93,6 +93,42 @@ void olvidar(const std::string& w) {
   if (tk::existe(w) && gestionado(w)) tk::llamar({"pack", "forget", Obj(w)});
 }
 
+struct Colocado {
+  std::string w;
+  std::vector<Obj> opciones;
+};
+
+// Packs `quiero`, in its order, as the only ones of `todos` (which share one master) on screen.
+// Taking a shown widget off and putting it back would clear it with all it holds (a card's
+// buttons, a paused picture) until it is drawn again: one already in place stays there, and only
+// its options change.
+void colocar(const std::vector<std::string>& todos, const std::vector<Colocado>& quiero) {
+  const auto pedido = [&](const std::string& w) {
+    return std::any_of(quiero.begin(), quiero.end(), [&](const Colocado& q) { return q.w == w; });
+  };
+  for (const auto& w : todos)
+    if (!pedido(w)) olvidar(w);
+  if (quiero.empty()) return;
+  std::vector<std::string> ahora, presentes;
+  for (const auto& h : tk::llamar({"pack", "slaves", tk::llamar({"winfo", "parent", Obj(quiero.front().w)})}).elementos())
+    if (pedido(h.str())) ahora.push_back(h.str());
+  for (const auto& q : quiero)
+    if (std::find(ahora.begin(), ahora.end(), q.w) != ahora.end()) presentes.push_back(q.w);
+  if (ahora != presentes)
+    for (const auto& q : quiero) olvidar(q.w);
+  for (std::size_t i = 0; i < quiero.size(); ++i) {
+    std::vector<Obj> args{"pack", Obj(quiero[i].w)};
+    args.insert(args.end(), quiero[i].opciones.begin(), quiero[i].opciones.end());
+    if (!gestionado(quiero[i].w))
+      for (std::size_t j = i + 1; j < quiero.size(); ++j)
+        if (gestionado(quiero[j].w)) {
+          args.insert(args.end(), {"-before", Obj(quiero[j].w)});
+          break;
+        }
+    tk::llamar(args);
+  }
+}
+
 }  // namespace
 
 Navegacion::Navegacion(App& app) : app_(app), dueno_(std::make_unique<tk::Dueno>()) {
@@ -539,7 +575,6 @@ void Navegacion::mostrar_vista() {
   if (!app_.esqueleto() || !app_.esqueleto()->construido()) return;
   const Arbol& a = app_.esqueleto()->arbol();
   const PaginaBrowse& b = app_.esqueleto()->browse();
-  for (const auto& p : {b.pagina(), a.pg_home(), a.conexion().pg_conexion(), a.pg_guia(), a.pg_stats()}) olvidar(p);
   const bool fs = app_.superficie()->fullscreen();
   if (fs && es_pagina(seccion_)) seccion_ = ultima_browse_;
   const std::string& rail = app_.esqueleto()->rail().marco();
@@ -549,23 +584,30 @@ void Navegacion::mostrar_vista() {
     tk::llamar({"pack", "forget", Obj(rail)});
   }
   app_.reproductor()->barra();
+  const std::vector<std::string> paginas{b.pagina(), a.pg_home(), a.conexion().pg_conexion(), a.pg_guia(), a.pg_stats()};
+  const std::vector<Obj> llenar{"-fill", "both", "-expand", 1};
   if (es_pagina(seccion_)) {
     const std::string p = seccion_ == Seccion::inicio     ? a.pg_home()
                           : seccion_ == Seccion::conexion ? a.conexion().pg_conexion()
                           : seccion_ == Seccion::guia     ? a.pg_guia()
                                                           : a.pg_stats();
+    // A rail page is put up afresh, so that it comes on screen again: the sign-in page gives
+    // the keyboard to its field when it does, and the window coming forward relies on that.
+    for (const auto& w : paginas) olvidar(w);
     tk::llamar({"pack", Obj(p), "-fill", "both", "-expand", 1});
     return;
   }
-  tk::llamar({"pack", Obj(b.pagina()), "-fill", "both", "-expand", 1});
-  for (const auto& c : {b.col_cat(), b.col_items(), b.col_video()}) olvidar(c);
+  colocar(paginas, {{b.pagina(), llenar}});
+  const std::vector<std::string> columnas{b.col_cat(), b.col_items(), b.col_video()};
+  std::vector<Colocado> cols;
   if (_es_muro()) {
     b.lista_items()->modo_muro(ui::POSTER.first + 26, ui::POSTER.second + dp(84),
                              [this](const std::string& cv, long i, int x, int y, int cw, bool hov) {
                                _dib_celda(cv, i, x, y, cw, hov);
                              });
-    if (es_media(seccion_)) tk::llamar({"pack", Obj(b.col_cat()), "-side", "left", "-fill", "y"});
-    tk::llamar({"pack", Obj(b.col_items()), "-side", "left", "-fill", "both", "-expand", 1});
+    if (es_media(seccion_)) cols.push_back({b.col_cat(), {"-side", "left", "-fill", "y"}});
+    cols.push_back({b.col_items(), {"-side", "left", "-fill", "both", "-expand", 1}});
+    colocar(columnas, cols);
     if (seccion_ == Seccion::peliculas || seccion_ == Seccion::series) {
       tk::llamar({"pack", Obj(b.f_orden()), "-side", "right", "-padx", Obj::lista({0, 10})});
       _pintar_orden();
@@ -580,10 +622,11 @@ void Navegacion::mostrar_vista() {
   const bool solo_ver = vista_ == Vista::ficha || (act && es_pelicula(*act) && es_muro_sec(seccion_));
   // The columns hide beside a title only: with nothing loaded they are the way to choose one.
   if (!fs && (panels_ || !act) && !solo_ver) {
-    if (es_media(seccion_)) tk::llamar({"pack", Obj(b.col_cat()), "-side", "left", "-fill", "y"});
-    tk::llamar({"pack", Obj(b.col_items()), "-side", "left", "-fill", "y"});
+    if (es_media(seccion_)) cols.push_back({b.col_cat(), {"-side", "left", "-fill", "y"}});
+    cols.push_back({b.col_items(), {"-side", "left", "-fill", "y"}});
   }
-  tk::llamar({"pack", Obj(b.col_video()), "-side", "left", "-fill", "both", "-expand", 1});
+  cols.push_back({b.col_video(), {"-side", "left", "-fill", "both", "-expand", 1}});
+  colocar(columnas, cols);
   app_.reproductor()->mostrar_vacio();
 }
 

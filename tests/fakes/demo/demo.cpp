@@ -288,6 +288,8 @@ void servir_estadisticas(fakes::ApiDeportesFalsa& api) {
         items.push_back(e);
     return respuesta_json({{"items", items}});
   });
+  // The crest search knows no logo for the demo's teams, as the service answers for a club it has none of.
+  api.fijar(std::string(fakes::RUTA_BUSQUEDA), fakes::json(R"({"results": []})"));
   semilla = 0;
   std::set<std::string> con_marcador = {fakes::ruta_marcador("soccer/chi.1")};
   for (const auto& l : estadisticas::LIGAS()) {
