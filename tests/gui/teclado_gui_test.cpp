@@ -141,17 +141,21 @@ TEST_F(TecladoGui, EnElIngresoReturnConectaYLosAtajosNoHacenNada) {
   ASSERT_TRUE(bombear_hasta([&] { return con_teclado("."); })) << donde_teclado();
   const std::string recordar = pc.card() + ".recordar";
   ASSERT_TRUE(tk::mapeado(recordar));
-  tk::actualizar();
-  const auto e = [&](const char* q) { return tk::llamar({"winfo", q, recordar}).entero(); };
-  xdotool({"mousemove", std::to_string(e("rootx") + 8), std::to_string(e("rooty") + e("height") / 2), "click", "1"});
-  ASSERT_TRUE(bombear_hasta([&] { return pc.recordar(); })) << "the click ticked the box";
-  // The page gives the keyboard to a field of its own a moment after it shows: a letter then
-  // goes into that field, and Ctrl+K does not take it to the top search box.
+  // The page gives the keyboard to a field of its own a moment after it shows.
   std::string campo;
   ASSERT_TRUE(bombear_hasta([&] {
     campo = tk::llamar({"focus"}).str();
     return campo == pc.e_user() || campo == pc.e_pass();
   }, 10000)) << "the keyboard never reached the page's fields; " << donde_teclado();
+  // Past the layout that follows the window's coming on screen, the click ticks the box and
+  // the keyboard stays in the field: a letter then goes there, and Ctrl+K does not take it to
+  // the top search box.
+  nucleo::bombear_durante(500);
+  const auto e = [&](const char* q) { return tk::llamar({"winfo", q, recordar}).entero(); };
+  xdotool({"mousemove", std::to_string(e("rootx") + 8), std::to_string(e("rooty") + e("height") / 2), "click", "1"});
+  ASSERT_TRUE(bombear_hasta([&] { return pc.recordar(); })) << "the click ticked the box";
+  nucleo::bombear_durante(300);
+  ASSERT_EQ(tk::llamar({"focus"}).str(), campo) << "the click on the box took the keyboard from the field; " << donde_teclado();
   const std::string escrito = tk::llamar({campo, "get"}).str();
   teclado_x::pulsar(teclas::Donde::ventana, teclas::Que::buscar);
   teclear({"x"});

@@ -325,7 +325,11 @@ void Controles::_click_global(const tk::Evento& e) {
   // The click opened a window that has the keyboard now: it keeps it.
   if (app_.emergentes()->teclado_recien_tomado()) return;
   const bool en_entry = clase(e.W) == "Entry";
-  if (!en_entry) {
+  // On the sign-in page the keys only fill its fields: a click on its box or its link leaves
+  // the keyboard in the field it was in.
+  const std::string& ingreso = app_.esqueleto()->construido() ? app_.esqueleto()->conexion().pg_conexion() : std::string();
+  const bool en_la_pagina = !ingreso.empty() && en_ingreso() && (e.W == ingreso || e.W.starts_with(ingreso + "."));
+  if (!en_entry && !en_la_pagina) {
     tk::llamar_si_vive({"focus", "."});
   }
   zona_ = en_entry ? Zona::search : Zona::contenido;
