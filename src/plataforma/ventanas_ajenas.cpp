@@ -14,6 +14,21 @@ namespace plataforma {
 
 namespace {
 
+// Asks the window manager, through the root window, to add (`si`) or take away one state of the
+// client window `id`.
+void pedir_estado(Display* d, unsigned long id, Atom que, bool si) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = id;
+  e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = si ? 1 : 0;  // add, remove
+  e.xclient.data.l[1] = static_cast<long>(que);
+  e.xclient.data.l[2] = 0;
+  e.xclient.data.l[3] = 1;  // from a normal program
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
 // Xlib's default error handler ends the process; a window of another program may vanish at
 // any moment, so every call here runs under this guard and syncs before letting go.
 class Guardia {
@@ -193,6 +208,16 @@ void pedir_cierre(unsigned long id) {
   XSendEvent(d, id, False, NoEventMask, &e);
 }
 
+void pedir_debajo(unsigned long id) {
+  Guardia g;
+  Display* d = g.d();
+  if (!d || id == 0) return;
+  XWindowAttributes at{};
+  if (XGetWindowAttributes(d, id, &at) == 0 || at.map_state == IsUnmapped) return;
+  pedir_estado(d, id, XInternAtom(d, "_NET_WM_STATE_BELOW", False), true);
+  XSync(d, False);
+}
+
 void pedir_atencion(unsigned long id, bool si) {
   Guardia g;
   Display* d = g.d();
@@ -201,18 +226,7 @@ void pedir_atencion(unsigned long id, bool si) {
   const Atom atencion = XInternAtom(d, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
   XWindowAttributes at{};
   if (XGetWindowAttributes(d, id, &at) == 0) return;
-  if (at.map_state != IsUnmapped) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = id;
-    e.xclient.message_type = estado;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = si ? 1 : 0;  // add, remove
-    e.xclient.data.l[1] = static_cast<long>(atencion);
-    e.xclient.data.l[2] = 0;
-    e.xclient.data.l[3] = 1;  // from a normal program
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  }
+  if (at.map_state != IsUnmapped) pedir_estado(d, id, atencion, si);
   std::vector<Atom> lista = lista_propiedad(d, id, estado, XA_ATOM, 1024);
   const bool estaba = std::find(lista.begin(), lista.end(), atencion) != lista.end();
   if (si == estaba) return;

@@ -48,4 +48,10 @@ void pedir_cierre(unsigned long id);
 // window mapped later. `id` is the client window (the one the window manager manages).
 void pedir_atencion(unsigned long id, bool si);
 
+// Asks the window manager to keep the mapped client window `id` under the other windows
+// (_NET_WM_STATE_BELOW). A window manager may show a window it maps next under the window that
+// holds the keyboard until it gives that one the keyboard; under the others, `id` stays under
+// it from the start.
+void pedir_debajo(unsigned long id);
+
 }  // namespace plataforma

@@ -7,6 +7,7 @@
 #include "plataforma/monitores.h"
 #include "plataforma/ventana_argb.h"
 #include "plataforma/ventana_forma.h"
+#include "plataforma/ventanas_ajenas.h"
 #include "reproduccion/teclas.h"
 #include "ui/titulo.h"
 
@@ -337,6 +338,9 @@ void Mascara::devolver_video() {
 
 void Mascara::bajar() {
   tk::llamar_si_vive({"wm", "attributes", Obj(top_), "-topmost", 0});
+  // A window manager may show a window it maps under the one with the keyboard until it has
+  // moved the keyboard: kept under the others, the mask leaves the main window on top at once.
+  if (tk::existe(top_)) plataforma::pedir_debajo(id_x(top_, "frame"));
   // The video window lowered first stays over the art, lowered last.
   tk::llamar_si_vive({"lower", Obj(vtop_)});
   tk::llamar_si_vive({"lower", Obj(top_)});

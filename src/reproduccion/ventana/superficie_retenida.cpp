@@ -222,6 +222,14 @@ void Superficie::_puente_poner() {
     const fi::Rect l = marco_antes_.ancho > 0 ? marco_antes_ : _marco_en_ventana();
     // Over the whole window's content, which the toolkit may still be laying out again.
     _mostrar_retenida(*p, ".puente_video", l.x, l.y, l.ancho, l.alto, true);
+    // Inside the wrapper that the window manager sizes, not inside the content: a maximised
+    // window comes back at full size while its content keeps, for a moment, the size it was
+    // given while hidden. There the picture would be cut at the content's edge, and the rest
+    // of the wrapper would show what the screen had before rather than black.
+    if (const unsigned long envoltura = plataforma::padre_x(id_de("."))) {
+      plataforma::pintar_al_exponer(envoltura, true);
+      plataforma::poner_dentro(id_de(".puente_video"), envoltura, l.x, l.y, l.ancho, l.alto);
+    }
     puente_ = std::move(p);
     puente_en_ = l;
   } catch (const std::exception& e) {
