@@ -215,7 +215,6 @@ void pedir_debajo(unsigned long id) {
   XWindowAttributes at{};
   if (XGetWindowAttributes(d, id, &at) == 0 || at.map_state == IsUnmapped) return;
   pedir_estado(d, id, XInternAtom(d, "_NET_WM_STATE_BELOW", False), true);
-  XSync(d, False);
 }
 
 void pedir_atencion(unsigned long id, bool si) {

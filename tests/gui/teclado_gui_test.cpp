@@ -147,14 +147,11 @@ TEST_F(TecladoGui, EnElIngresoReturnConectaYLosAtajosNoHacenNada) {
     campo = tk::llamar({"focus"}).str();
     return campo == pc.e_user() || campo == pc.e_pass();
   }, 10000)) << "the keyboard never reached the page's fields; " << donde_teclado();
-  // Past the layout that follows the window's coming on screen, the click ticks the box and
-  // the keyboard stays in the field: a letter then goes there, and Ctrl+K does not take it to
-  // the top search box.
-  nucleo::bombear_durante(500);
+  // The click ticks the box and the keyboard stays in the field: a letter then goes there, and
+  // Ctrl+K does not take it to the top search box.
   const auto e = [&](const char* q) { return tk::llamar({"winfo", q, recordar}).entero(); };
   xdotool({"mousemove", std::to_string(e("rootx") + 8), std::to_string(e("rooty") + e("height") / 2), "click", "1"});
   ASSERT_TRUE(bombear_hasta([&] { return pc.recordar(); })) << "the click ticked the box";
-  nucleo::bombear_durante(300);
   ASSERT_EQ(tk::llamar({"focus"}).str(), campo) << "the click on the box took the keyboard from the field; " << donde_teclado();
   const std::string escrito = tk::llamar({campo, "get"}).str();
   teclado_x::pulsar(teclas::Donde::ventana, teclas::Que::buscar);

@@ -327,8 +327,7 @@ void Controles::_click_global(const tk::Evento& e) {
   const bool en_entry = clase(e.W) == "Entry";
   // On the sign-in page the keys only fill its fields: a click on its box or its link leaves
   // the keyboard in the field it was in.
-  const std::string& ingreso = app_.esqueleto()->construido() ? app_.esqueleto()->conexion().pg_conexion() : std::string();
-  const bool en_la_pagina = !ingreso.empty() && en_ingreso() && (e.W == ingreso || e.W.starts_with(ingreso + "."));
+  const bool en_la_pagina = en_ingreso() && tk::dentro_de(e.W, app_.esqueleto()->conexion().pg_conexion());
   if (!en_entry && !en_la_pagina) {
     tk::llamar_si_vive({"focus", "."});
   }
